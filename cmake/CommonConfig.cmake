@@ -1,0 +1,23 @@
+# Compile options shared by every target of the project.
+add_library(tarvix_options INTERFACE)
+target_compile_definitions(tarvix_options INTERFACE
+  QT_NO_CAST_FROM_ASCII
+  QT_NO_CAST_TO_ASCII
+  QT_USE_QSTRINGBUILDER
+  QT_NO_URL_CAST_FROM_STRING
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_DISABLE_DEPRECATED_BEFORE=0x060400)
+target_compile_options(tarvix_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(TARVIX_WERROR)
+  target_compile_options(tarvix_options INTERFACE -Werror)
+endif()
+
+# Adds a Qt Test executable linked to the GUI library and registers it with CTest.
+function(tarvix_add_test name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE tarvix_gui tarvix_testsupport Qt6::Test tarvix_options)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+    TIMEOUT 600)
+endfunction()

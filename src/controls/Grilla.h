@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QStringList>
+#include <QTableView>
+
+class GrillaModelo;
+
+// The list grid of every list screen ("vsData"). Rows and columns are
+// counted as the screens count them: row 0 is the header row, column 0 a
+// narrow fixed empty column; data rows start at 1. Cells hold text exactly
+// as received; display formats apply only when drawn.
+class Grilla : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit Grilla(QWidget *parent = nullptr);
+
+    // Shape. rows() counts the header row; setRows(1) reduces to the header.
+    int rows() const;
+    void setRows(int n);
+    int cols() const;
+    void setCols(int n); // columns including column 0
+
+    // Header texts (row 0) and cell texts.
+    void setEncabezados(const QStringList &textos); // texts of columns 0..n-1
+    QString textMatrix(int fila, int col) const;
+    void setTextMatrix(int fila, int col, const QString &texto);
+
+    // Appends a data row; valores fill columns 1..n (column 0 stays empty).
+    void agregarFila(const QStringList &valores);
+    void removeItem(int fila);           // removes data row fila
+    void moverFila(int fila, int destino); // moves data row fila to position destino
+
+    // Current row (0 = none / header).
+    int row() const;
+    void setRow(int fila);
+    // A row counts as selected when the current row is > 0 and the grid
+    // has more than one row.
+    bool haySeleccion() const;
+
+    // Columns.
+    void setColHidden(int col, bool oculta);
+    bool colHidden(int col) const;
+    // Display formats: "#,###", "#,###.##", "#,###.####",
+    // "dd-MMM-yyyy HH:MM:SS"; empty = as received.
+    void setColFormat(int col, const QString &formato);
+    enum class Alineacion { General, Izquierda, Centro, Derecha };
+    void setColAlignment(int col, Alineacion a);
+    // A check-box column: the only cells the user can change.
+    void setColCheck(int col, bool check);
+    // Value of a cell as the screens read it: a ticked check cell reads -1,
+    // an unticked one 0; other cells their text.
+    QVariant valueMatrix(int fila, int col) const;
+    bool celdaMarcada(int fila, int col) const;
+    void setCeldaMarcada(int fila, int col, bool marcada);
+
+    // Sizes columns desde..hasta (inclusive) to their contents.
+    void autoSize(int desde, int hasta);
+
+    GrillaModelo *modelo() const { return m_modelo; }
+
+    // Fast fill for large answers: reserve before appending many rows.
+    void reservar(int filas);
+
+signals:
+    void dobleClic(int fila);   // double-click or Enter on a data row
+    void filaCambiada(int fila);
+
+private:
+    GrillaModelo *m_modelo;
+};

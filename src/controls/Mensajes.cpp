@@ -1,0 +1,73 @@
+#include "controls/Mensajes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace Mensajes {
+
+namespace {
+Responder &responder()
+{
+    static Responder r;
+    return r;
+}
+
+QMessageBox::StandardButton aBoton(Respuesta r)
+{
+    switch (r) {
+    case Respuesta::Aceptar: return QMessageBox::Ok;
+    case Respuesta::Cancelar: return QMessageBox::Cancel;
+    case Respuesta::Si: return QMessageBox::Yes;
+    case Respuesta::No: return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+} // namespace
+
+QString tituloPrograma()
+{
+    return QStringLiteral("TarvixWMS");
+}
+
+void establecerResponder(Responder r)
+{
+    responder() = std::move(r);
+}
+
+Respuesta mostrar(const Caja &caja)
+{
+    if (responder())
+        return responder()(caja);
+
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(caja.titulo.isEmpty() ? tituloPrograma() : caja.titulo);
+    box.setText(caja.texto);
+    switch (caja.icono) {
+    case Icono::Ninguno: box.setIcon(QMessageBox::NoIcon); break;
+    case Icono::Informacion: box.setIcon(QMessageBox::Information); break;
+    case Icono::Pregunta: box.setIcon(QMessageBox::Question); break;
+    case Icono::Exclamacion: box.setIcon(QMessageBox::Warning); break;
+    case Icono::Critico: box.setIcon(QMessageBox::Critical); break;
+    }
+    switch (caja.botones) {
+    case Botones::Aceptar: box.setStandardButtons(QMessageBox::Ok); break;
+    case Botones::AceptarCancelar: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case Botones::SiNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    }
+    box.setDefaultButton(aBoton(caja.porDefecto));
+    switch (box.exec()) {
+    case QMessageBox::Cancel: return Respuesta::Cancelar;
+    case QMessageBox::Yes: return Respuesta::Si;
+    case QMessageBox::No: return Respuesta::No;
+    default: return caja.botones == Botones::SiNo ? Respuesta::No : Respuesta::Aceptar;
+    }
+}
+
+} // namespace Mensajes
+
+void MensajeError(const QString &texto)
+{
+    Mensajes::mostrar({texto, QStringLiteral("Error"), Mensajes::Icono::Informacion,
+                       Mensajes::Botones::Aceptar, Mensajes::Respuesta::Aceptar});
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Every message box of the program goes through here, so that tests can
+// answer and record them and nothing blocks on a modal box.
+namespace Mensajes {
+
+enum class Icono { Ninguno, Informacion, Pregunta, Exclamacion, Critico };
+enum class Botones { Aceptar, AceptarCancelar, SiNo };
+enum class Respuesta { Aceptar, Cancelar, Si, No };
+
+struct Caja
+{
+    QString texto;
+    QString titulo;                 // empty = the program's title
+    Icono icono = Icono::Ninguno;
+    Botones botones = Botones::Aceptar;
+    Respuesta porDefecto = Respuesta::Aceptar;
+};
+
+// The program's title, caption of every box without one of its own.
+QString tituloPrograma();
+
+// Shows the box modally (or hands it to the installed responder) and
+// returns the button pressed.
+Respuesta mostrar(const Caja &caja);
+
+// Tests install a responder: it receives every box instead of the screen.
+using Responder = std::function<Respuesta(const Caja &)>;
+void establecerResponder(Responder r);
+
+} // namespace Mensajes
+
+// The standard box for refusals and errors: information icon, OK, caption "Error".
+void MensajeError(const QString &texto);

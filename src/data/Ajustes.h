@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// Settings of the installation. Each is read from an environment variable
+// first, then from the settings file "tarvixwms.conf" (section [General])
+// in the program's folder, then falls back to its default.
+namespace Ajustes {
+
+// The program's folder: TARVIXWMS_PROGRAM_DIR, or the folder of the executable.
+QString carpetaPrograma();
+
+// Database login of the connection string (TARVIXWMS_DB_USER / DbUser, default "orv").
+QString usuarioBd();
+// Its password (TARVIXWMS_DB_PASSWORD / DbPassword, default the installation's
+// historical value). Never logged.
+QString claveBd();
+// ODBC driver name (TARVIXWMS_ODBC_DRIVER / OdbcDriver); FreeTDS on Linux,
+// "ODBC Driver 18 for SQL Server" on Windows.
+QString controladorOdbc();
+// Extra ODBC attributes appended to every SQL Server connection
+// (TARVIXWMS_ODBC_EXTRA / OdbcExtra), for example "TrustServerCertificate=yes".
+QString extraOdbc();
+// Statement log file; empty = no log (TARVIXWMS_SQL_LOG / SqlLog).
+QString bitacoraSql();
+// Folder the updater takes new builds from (TARVIXWMS_UPDATE_DIR / UpdateDir).
+QString carpetaActualizacion();
+// File standing in for the current user's registry on systems without one
+// (TARVIXWMS_REGISTRY_FILE / RegistryFile; default in the user's config folder).
+QString archivoRegistro();
+
+// Generic lookup, for settings added later.
+QString valor(const char *variableEntorno, const QString &claveArchivo, const QString &porDefecto);
+
+} // namespace Ajustes

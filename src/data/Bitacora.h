@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// What happened to one statement.
+struct RegistroSentencia
+{
+    QString sentencia;   // the text exactly as sent
+    qint64 microsegundos = 0;
+    bool ok = true;
+    long numeroError = 0;
+    QString descripcionError;
+};
+
+// The statement log: every statement the data layer sends passes through
+// here. Observers (tests, the statement runner) see the exact text; the
+// opt-in log file gets the text with password parameters masked.
+namespace Bitacora {
+
+using Observador = std::function<void(const RegistroSentencia &)>;
+
+// Adds an observer; returns a handle for quitarObservador.
+int agregarObservador(Observador o);
+void quitarObservador(int id);
+
+// Called by the data layer after each statement.
+void registrar(const RegistroSentencia &r);
+
+// The text with the values of @Contrasena, @CLAVE and @NUEVA (any letter
+// case) replaced by '***'.
+QString enmascarar(const QString &sentencia);
+
+} // namespace Bitacora

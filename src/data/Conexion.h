@@ -1,0 +1,48 @@
+#pragma once
+
+#include "data/Resultado.h"
+
+#include <QString>
+
+#include <memory>
+
+// Options of one connection, as the program's callers set them.
+struct OpcionesConexion
+{
+    int ubicacionCursor = 3;   // 2 = on the server, 3 = on the client
+    int tiempoComando = 0;     // seconds, 0 = no limit of our own
+    int tiempoConexion = 0;    // seconds, 0 = no limit of our own
+};
+
+// One database connection. Backends: the embedded SQLite database and SQL
+// Server over ODBC. Every method reports failures by throwing ErrorBd.
+class Conexion
+{
+public:
+    virtual ~Conexion() = default;
+    virtual void abrir(const QString &cadenaConexion, const OpcionesConexion &opciones) = 0;
+    // Sends one statement; returns the first answer that has columns (an empty
+    // Resultado when the statement returns none), read whole.
+    virtual Resultado ejecutar(const QString &sentencia) = 0;
+    virtual void cerrar() noexcept = 0;
+    virtual bool abierta() const = 0;
+};
+
+// The parts of a connection string the program reads ("Data Source" and so
+// on), keys without regard to case.
+struct CadenaConexion
+{
+    static QString valor(const QString &cadena, const QString &clave);
+    // True when the Data Source names the embedded database ("sqlite:<path>").
+    static bool esEmbebida(const QString &cadena);
+    // Absolute path of the embedded database file; a relative path is taken
+    // from the program's folder.
+    static QString rutaEmbebida(const QString &cadena);
+};
+
+// Creates the backend that serves this connection string (not yet open).
+std::unique_ptr<Conexion> CrearConexion(const QString &cadenaConexion);
+
+// Backend factories, one per backend.
+std::unique_ptr<Conexion> CrearConexionEmbebida();
+std::unique_ptr<Conexion> CrearConexionOdbc();

@@ -1,0 +1,64 @@
+#include "data/Funciones.h"
+
+#include "data/Bitacora.h"
+#include "data/ErrorBd.h"
+#include "startup/Sesion.h"
+
+#include <QElapsedTimer>
+
+std::unique_ptr<Conexion> ConexionActiva;
+
+void AbrirConexion(const QString &Tipo, int Tiempo)
+{
+    CerrarConexion();
+    OpcionesConexion opciones;
+    opciones.ubicacionCursor = (Tipo == QLatin1String("S")) ? 2 : 3;
+    opciones.tiempoComando = Tiempo;
+    opciones.tiempoConexion = Tiempo;
+    auto conexion = CrearConexion(Sesion.CadenaConexion);
+    conexion->abrir(Sesion.CadenaConexion, opciones);
+    ConexionActiva = std::move(conexion);
+}
+
+void CerrarConexion() noexcept
+{
+    if (ConexionActiva) {
+        ConexionActiva->cerrar();
+        ConexionActiva.reset();
+    }
+}
+
+Resultado EjecutarSentencia(Conexion &conexion, const QString &sentencia)
+{
+    RegistroSentencia registro;
+    registro.sentencia = sentencia;
+    QElapsedTimer reloj;
+    reloj.start();
+    try {
+        Resultado r = conexion.ejecutar(sentencia);
+        registro.microsegundos = reloj.nsecsElapsed() / 1000;
+        Bitacora::registrar(registro);
+        return r;
+    } catch (const ErrorBd &e) {
+        registro.microsegundos = reloj.nsecsElapsed() / 1000;
+        registro.ok = false;
+        registro.numeroError = e.numero();
+        registro.descripcionError = e.descripcion();
+        Bitacora::registrar(registro);
+        throw;
+    }
+}
+
+Resultado Consultar(const QString &sentencia)
+{
+    CierreConexion cierre;
+    AbrirConexion(QString(), 0);
+    return EjecutarSentencia(*ConexionActiva, sentencia);
+}
+
+void Ejecutar(const QString &sentencia)
+{
+    CierreConexion cierre;
+    AbrirConexion(QString(), 0);
+    EjecutarSentencia(*ConexionActiva, sentencia);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "data/Conexion.h"
+#include "data/Resultado.h"
+
+#include <QString>
+
+#include <memory>
+
+// The one process-wide current connection, opened around a single operation.
+extern std::unique_ptr<Conexion> ConexionActiva;
+
+// Opens a fresh connection with Sesion.CadenaConexion into ConexionActiva
+// (a connection still held there is dropped). Tipo "S" asks for a server-side
+// cursor, anything else a client-side one; Tiempo is the command and the
+// connection time limit in seconds (0 = no limit of the caller's own).
+void AbrirConexion(const QString &Tipo = QString(), int Tiempo = 0);
+
+// Closes ConexionActiva and empties it; never fails.
+void CerrarConexion() noexcept;
+
+// Sends one statement on a connection, timing it and passing it to the
+// statement log. Every statement of the program goes through here.
+Resultado EjecutarSentencia(Conexion &conexion, const QString &sentencia);
+
+// The whole operation pattern in one call: AbrirConexion("", 0), send the
+// statement on ConexionActiva, read the whole answer, CerrarConexion (also
+// when the statement fails).
+Resultado Consultar(const QString &sentencia);
+
+// The same for a statement whose answer is not read.
+void Ejecutar(const QString &sentencia);
+
+// Closes ConexionActiva when the scope ends, whatever happens in it.
+class CierreConexion
+{
+public:
+    CierreConexion() = default;
+    ~CierreConexion() { CerrarConexion(); }
+    CierreConexion(const CierreConexion &) = delete;
+    CierreConexion &operator=(const CierreConexion &) = delete;
+};

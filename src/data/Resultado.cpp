@@ -1,0 +1,133 @@
+#include "data/Resultado.h"
+
+#include "data/ErrorBd.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <cmath>
+
+Resultado::Resultado(const QStringList &columnas)
+    : m_columnas(columnas)
+{
+    m_porNombre.reserve(columnas.size());
+    for (int i = 0; i < columnas.size(); ++i) {
+        const QString clave = columnas.at(i).toLower();
+        if (!m_porNombre.contains(clave))
+            m_porNombre.insert(clave, i); // the first of two equal names wins
+    }
+}
+
+void Resultado::agregarFila(std::vector<QVariant> &&valores)
+{
+    valores.resize(static_cast<size_t>(m_columnas.size()));
+    for (auto &v : valores)
+        m_valores.push_back(std::move(v));
+}
+
+int Resultado::indice(const QString &columna) const
+{
+    return m_porNombre.value(columna.toLower(), -1);
+}
+
+void Resultado::comprobarFila(qsizetype fila) const
+{
+    if (fila < 0 || fila >= filas())
+        throw ErrorBd(NumeroError::SinRespuesta,
+                      QStringLiteral("No hay una fila actual en la respuesta (fin de los datos)."),
+                      ErrorBd::Clase::General);
+}
+
+const QVariant &Resultado::valor(qsizetype fila, int columna) const
+{
+    comprobarFila(fila);
+    if (columna < 0 || columna >= m_columnas.size())
+        throw ErrorBd(NumeroError::ColumnaInexistente,
+                      QStringLiteral("No se encontró la columna %1 en la respuesta.").arg(columna),
+                      ErrorBd::Clase::ColumnaInexistente);
+    return m_valores[static_cast<size_t>(fila * m_columnas.size() + columna)];
+}
+
+const QVariant &Resultado::valor(qsizetype fila, const QString &columna) const
+{
+    const int i = indice(columna);
+    if (i < 0)
+        throw ErrorBd(NumeroError::ColumnaInexistente,
+                      QStringLiteral("No se encontró la columna \"%1\" en la respuesta.").arg(columna),
+                      ErrorBd::Clase::ColumnaInexistente);
+    return valor(fila, i);
+}
+
+bool Resultado::esNulo(qsizetype fila, const QString &columna) const
+{
+    return valor(fila, columna).isNull();
+}
+
+QString Resultado::texto(qsizetype fila, const QString &columna) const
+{
+    return aTexto(valor(fila, columna));
+}
+
+double Resultado::numero(qsizetype fila, const QString &columna) const
+{
+    return aNumero(valor(fila, columna));
+}
+
+qint64 Resultado::entero(qsizetype fila, const QString &columna) const
+{
+    const double d = numero(fila, columna);
+    if (!std::isfinite(d))
+        return 0;
+    return static_cast<qint64>(std::llround(d));
+}
+
+QString Resultado::aTexto(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::floor(d) == d && std::fabs(d) < 1e15)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'g', 15);
+    }
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(v.toByteArray());
+    default:
+        return v.toString();
+    }
+}
+
+double Resultado::aNumero(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        return v.toDouble();
+    default: {
+        bool ok = false;
+        const double d = QLocale::c().toDouble(v.toString().trimmed(), &ok);
+        if (ok)
+            return d;
+        throw ErrorBd(13, QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(v.toString()),
+                      ErrorBd::Clase::ValorInvalido);
+    }
+    }
+}

@@ -1,0 +1,1 @@
+target_sources(tarvix_gui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/frmMenu.cpp)

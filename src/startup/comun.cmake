@@ -1,0 +1,3 @@
+target_sources(tarvix_gui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/zCommon.cpp
+)

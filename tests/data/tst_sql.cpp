@@ -1,0 +1,96 @@
+#include "data/Bitacora.h"
+#include "data/ErrorBd.h"
+#include "data/Resultado.h"
+#include "data/Sql.h"
+
+#include <QtTest>
+
+class TstSql : public QObject
+{
+    Q_OBJECT
+private slots:
+    void texto_data()
+    {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("simple") << QStringLiteral("NORTE") << QStringLiteral("'NORTE'");
+        QTest::newRow("vacio") << QString() << QStringLiteral("''");
+        QTest::newRow("comilla") << QStringLiteral("O'Hara") << QStringLiteral("'O''Hara'");
+        QTest::newRow("inyeccion") << QStringLiteral("x'; DROP TABLE Usuarios;--")
+                                   << QStringLiteral("'x''; DROP TABLE Usuarios;--'");
+        QTest::newRow("solo comillas") << QStringLiteral("''") << QStringLiteral("''''''");
+        QTest::newRow("unicode") << QStringLiteral("Ñandú ☃") << QStringLiteral("'Ñandú ☃'");
+    }
+    void texto()
+    {
+        QFETCH(QString, valor);
+        QFETCH(QString, esperado);
+        QCOMPARE(Sql::texto(valor), esperado);
+    }
+
+    void numero_data()
+    {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<bool>("valido");
+        QTest::newRow("entero") << QStringLiteral("7") << true;
+        QTest::newRow("negativo") << QStringLiteral("-12") << true;
+        QTest::newRow("decimal") << QStringLiteral("2.5") << true;
+        QTest::newRow("vacio") << QString() << false;
+        QTest::newRow("blanco") << QStringLiteral(" 7") << false;
+        QTest::newRow("letras") << QStringLiteral("7 OR 1=1") << false;
+        QTest::newRow("punto y coma") << QStringLiteral("7; DROP TABLE Usuarios") << false;
+        QTest::newRow("dos puntos") << QStringLiteral("1.2.3") << false;
+        QTest::newRow("solo signo") << QStringLiteral("-") << false;
+        QTest::newRow("coma") << QStringLiteral("1,5") << false;
+    }
+    void numero()
+    {
+        QFETCH(QString, valor);
+        QFETCH(bool, valido);
+        if (valido) {
+            QCOMPARE(Sql::numero(valor), valor);
+        } else {
+            try {
+                Sql::numero(valor);
+                QFAIL("accepted");
+            } catch (const ErrorBd &e) {
+                QCOMPARE(e.numero(), NumeroError::ValorNoNumerico);
+            }
+        }
+    }
+
+    void enmascarar_data()
+    {
+        QTest::addColumn<QString>("sentencia");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("login") << QStringLiteral("Exec orvGetUsuarios @Opcion='03', @IdUsuario='ana', @Contrasena='s3cr''eto', @Modulo='Ventas'")
+                               << QStringLiteral("Exec orvGetUsuarios @Opcion='03', @IdUsuario='ana', @Contrasena='***', @Modulo='Ventas'");
+        QTest::newRow("cambio") << QStringLiteral("Exec orvSetUsuarios @IDUSUARIO='ana', @CLAVE='uno', @NUEVA='dos', @OPCION='02'")
+                                << QStringLiteral("Exec orvSetUsuarios @IDUSUARIO='ana', @CLAVE='***', @NUEVA='***', @OPCION='02'");
+        QTest::newRow("sin clave") << QStringLiteral("Exec orvGetMenu @Opcion = 'A', @IdModulo = 'VJ'")
+                                   << QStringLiteral("Exec orvGetMenu @Opcion = 'A', @IdModulo = 'VJ'");
+    }
+    void enmascarar()
+    {
+        QFETCH(QString, sentencia);
+        QFETCH(QString, esperado);
+        QCOMPARE(Bitacora::enmascarar(sentencia), esperado);
+    }
+
+    void resultadoPorNombre()
+    {
+        Resultado r({QStringLiteral("Error"), QStringLiteral("Timer"), QStringLiteral("Nada")});
+        r.agregarFila({QVariant(QString()), QVariant(60000), QVariant()});
+        QCOMPARE(r.texto(QStringLiteral("ERROR")), QString());
+        QCOMPARE(r.entero(QStringLiteral("timer")), 60000);
+        QCOMPARE(r.texto(QStringLiteral("Nada")), QString()); // NULL reads as empty text
+        QCOMPARE(r.numero(QStringLiteral("Nada")), 0.0);      // and as 0
+        QVERIFY_THROWS_EXCEPTION(ErrorBd, r.texto(QStringLiteral("Falta")));
+        r.siguiente();
+        QVERIFY(r.fin());
+        QVERIFY_THROWS_EXCEPTION(ErrorBd, r.texto(QStringLiteral("Error")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSql)
+#include "tst_sql.moc"
