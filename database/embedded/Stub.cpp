@@ -14,7 +14,3 @@ std::unique_ptr<Conexion> CrearConexionEmbebida()
 {
     throw ErrorBd(0, QStringLiteral("no disponible"));
 }
-std::unique_ptr<Conexion> CrearConexionOdbc()
-{
-    throw ErrorBd(0, QStringLiteral("no disponible"));
-}

@@ -30,6 +30,14 @@ QString CadenaConexion::rutaEmbebida(const QString &cadena)
     return QDir::cleanPath(ruta);
 }
 
+QString CadenaConexionPara(const QString &servidor)
+{
+    return QStringLiteral("Provider=SQLOLEDB.1;Password=") + Ajustes::claveBd()
+           + QStringLiteral(";Persist Security Info=True;User ID=") + Ajustes::usuarioBd()
+           + QStringLiteral(";Initial Catalog=TarvixOne;Data Source=") + servidor
+           + QStringLiteral(";Network Library=dbmssocn");
+}
+
 std::unique_ptr<Conexion> CrearConexion(const QString &cadenaConexion)
 {
     if (CadenaConexion::esEmbebida(cadenaConexion))

@@ -40,6 +40,11 @@ struct CadenaConexion
     static QString rutaEmbebida(const QString &cadena);
 };
 
+// The connection string the login builds for a profile's server: fixed
+// provider, the database login and password of the installation's settings
+// (Ajustes), catalog "TarvixOne", Data Source = servidor as given.
+QString CadenaConexionPara(const QString &servidor);
+
 // Creates the backend that serves this connection string (not yet open).
 std::unique_ptr<Conexion> CrearConexion(const QString &cadenaConexion);
 

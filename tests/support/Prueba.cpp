@@ -2,6 +2,7 @@
 
 #include "controls/Programa.h"
 #include "data/Bitacora.h"
+#include "data/Conexion.h"
 #include "data/Funciones.h"
 #include "database/embedded/BaseEmbebida.h"
 #include "startup/Sesion.h"
@@ -91,9 +92,7 @@ QString EntornoPrueba::servidor() const { return QStringLiteral("sqlite:demo.db"
 
 QString EntornoPrueba::cadenaConexion() const
 {
-    return QStringLiteral("Provider=SQLOLEDB.1;Password=*~247581;Persist Security Info=True;User ID=orv;"
-                          "Initial Catalog=TarvixOne;Data Source=")
-           + servidor() + QStringLiteral(";Network Library=dbmssocn");
+    return CadenaConexionPara(servidor());
 }
 
 QStringList EntornoPrueba::sentencias() const { return m_sentencias; }
