@@ -4,11 +4,17 @@
 #include <QTableView>
 
 class GrillaModelo;
+class Resultado;
 
 // The list grid of every list screen ("vsData"). Rows and columns are
 // counted as the screens count them: row 0 is the header row, column 0 a
 // narrow fixed empty column; data rows start at 1. Cells hold text exactly
 // as received; display formats apply only when drawn.
+//
+// When rows are added to a grid without data rows, row 1 becomes the current
+// row, as the classic grid's cursor sits on the first data row. Row and
+// column numbers out of range raise std::out_of_range ("Subscript out of
+// range"), which the event guard shows. Tick marks are kept for columns 0-31.
 class Grilla : public QTableView
 {
     Q_OBJECT
@@ -62,10 +68,30 @@ public:
     // Fast fill for large answers: reserve before appending many rows.
     void reservar(int filas);
 
+    // Fills from an answer: reduces to the header row, appends one row per
+    // record with the named fields (as text) in columns 1..n, then sizes
+    // columns 1 to the last to their contents.
+    void llenar(const Resultado &r, const QStringList &campos);
+
+    // Width of the fixed column 0 (105 twips) in pixels.
+    int anchoColumnaFija() const;
+
 signals:
     void dobleClic(int fila);   // double-click or Enter on a data row
     void filaCambiada(int fila);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
 private:
+    void comprobarFila(int fila, bool encabezado) const;
+    void comprobarColumna(int col) const;
+    int columnaInicial() const;
+    void alternarMarca(const QModelIndex &i);
+    void notificarFila();
+
     GrillaModelo *m_modelo;
+    int m_filaNotificada = 0;
 };

@@ -1,0 +1,441 @@
+#include "controls/Grilla.h"
+
+#include "controls/GrillaModelo.h"
+#include "controls/Programa.h"
+#include "data/Resultado.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <functional>
+#include <queue>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// Draws the fixed column like a header and check cells as a centred box.
+// Ticks are toggled by the grid itself, never by the delegate.
+class DelegadoGrilla : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        if (index.column() == 0) {
+            painter->fillRect(option.rect, option.palette.button());
+            return;
+        }
+        const QVariant marca = index.data(Qt::CheckStateRole);
+        if (!marca.isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget *w = option.widget;
+        QStyle *estilo = w ? w->style() : QApplication::style();
+        opt.features &= ~(QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay);
+        opt.text.clear();
+        estilo->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, w);
+        const int ancho = estilo->pixelMetric(QStyle::PM_IndicatorWidth, &opt, w);
+        const int alto = estilo->pixelMetric(QStyle::PM_IndicatorHeight, &opt, w);
+        QStyleOptionViewItem caja = opt;
+        caja.rect = QRect(option.rect.center() - QPoint(ancho / 2, alto / 2), QSize(ancho, alto));
+        caja.state &= ~(QStyle::State_On | QStyle::State_Off);
+        caja.state |= marca.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        estilo->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &caja, painter, w);
+    }
+
+    bool editorEvent(QEvent *, QAbstractItemModel *, const QStyleOptionViewItem &,
+                     const QModelIndex &) override
+    {
+        return false;
+    }
+};
+
+[[noreturn]] void fueraDeRango()
+{
+    throw std::out_of_range("Subscript out of range");
+}
+
+} // namespace
+
+Grilla::Grilla(QWidget *parent)
+    : QTableView(parent)
+    , m_modelo(new GrillaModelo(this))
+{
+    setModel(m_modelo);
+    setItemDelegate(new DelegadoGrilla(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTabKeyNavigation(false);
+
+    QHeaderView *v = verticalHeader();
+    v->hide();
+    v->setSectionResizeMode(QHeaderView::Fixed);
+    v->setDefaultSectionSize(fontMetrics().height() + 4);
+
+    QHeaderView *h = horizontalHeader();
+    h->setHighlightSections(false);
+    h->setMinimumSectionSize(0);
+    h->setSectionResizeMode(QHeaderView::Interactive);
+    h->setSectionResizeMode(0, QHeaderView::Fixed);
+    h->resizeSection(0, anchoColumnaFija());
+
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { notificarFila(); });
+    connect(m_modelo, &QAbstractItemModel::modelReset, this, [this] { notificarFila(); });
+    connect(m_modelo, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int primera, int) {
+                // the first data rows of an empty grid: the cursor goes to row 1
+                if (primera == 0 && !currentIndex().isValid())
+                    setRow(1);
+            });
+}
+
+int Grilla::anchoColumnaFija() const
+{
+    return qRound(105.0 * logicalDpiX() / 1440.0);
+}
+
+int Grilla::rows() const
+{
+    return m_modelo->filas() + 1;
+}
+
+void Grilla::setRows(int n)
+{
+    m_modelo->anunciar();
+    n = std::max(n, 1);
+    if (n == 1)
+        m_modelo->limpiar();
+    else
+        m_modelo->setFilas(n - 1);
+    notificarFila();
+}
+
+int Grilla::cols() const
+{
+    return m_modelo->columnas();
+}
+
+void Grilla::setCols(int n)
+{
+    m_modelo->setColumnas(n);
+    horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    horizontalHeader()->resizeSection(0, anchoColumnaFija());
+}
+
+void Grilla::comprobarFila(int fila, bool encabezado) const
+{
+    if (fila < (encabezado ? 0 : 1) || fila >= rows())
+        fueraDeRango();
+}
+
+void Grilla::comprobarColumna(int col) const
+{
+    if (col < 0 || col >= cols())
+        fueraDeRango();
+}
+
+void Grilla::setEncabezados(const QStringList &textos)
+{
+    if (!textos.isEmpty())
+        setCols(static_cast<int>(textos.size()));
+    for (int c = 0; c < textos.size(); ++c)
+        m_modelo->setEncabezado(c, textos.at(c));
+}
+
+QString Grilla::textMatrix(int fila, int col) const
+{
+    comprobarFila(fila, true);
+    comprobarColumna(col);
+    return fila == 0 ? m_modelo->encabezado(col) : m_modelo->texto(fila - 1, col);
+}
+
+void Grilla::setTextMatrix(int fila, int col, const QString &texto)
+{
+    comprobarFila(fila, true);
+    comprobarColumna(col);
+    if (fila == 0)
+        m_modelo->setEncabezado(col, texto);
+    else
+        m_modelo->setTexto(fila - 1, col, texto);
+}
+
+void Grilla::agregarFila(const QStringList &valores)
+{
+    // values beyond the last column are dropped, as the classic grid does
+    if (valores.size() >= cols())
+        m_modelo->agregarFila(valores.mid(0, cols() - 1));
+    else
+        m_modelo->agregarFila(valores);
+    if (m_modelo->filas() == 1)
+        m_modelo->anunciar(); // the first row becomes current at once
+}
+
+void Grilla::removeItem(int fila)
+{
+    comprobarFila(fila, false);
+    m_modelo->anunciar();
+    const int antes = row();
+    m_modelo->quitarFila(fila - 1);
+    int despues = antes;
+    if (antes == fila)
+        despues = std::min(fila, rows() - 1);
+    else if (antes > fila)
+        despues = antes - 1;
+    setRow(despues);
+}
+
+void Grilla::moverFila(int fila, int destino)
+{
+    comprobarFila(fila, false);
+    comprobarFila(destino, false);
+    m_modelo->anunciar();
+    const int antes = row();
+    m_modelo->moverFila(fila - 1, destino - 1);
+    int despues = antes;
+    if (antes == fila)
+        despues = destino;
+    else if (fila < antes && antes <= destino)
+        despues = antes - 1;
+    else if (destino <= antes && antes < fila)
+        despues = antes + 1;
+    setRow(despues);
+    if (despues > 0)
+        scrollTo(m_modelo->index(despues - 1, std::max(currentIndex().column(), 0)));
+}
+
+int Grilla::row() const
+{
+    m_modelo->anunciar();
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() + 1 : 0;
+}
+
+int Grilla::columnaInicial() const
+{
+    const QModelIndex i = currentIndex();
+    if (i.isValid())
+        return i.column();
+    for (int c = 1; c < cols(); ++c)
+        if (!isColumnHidden(c))
+            return c;
+    return 0;
+}
+
+void Grilla::setRow(int fila)
+{
+    m_modelo->anunciar();
+    if (fila == 0) {
+        selectionModel()->clearCurrentIndex();
+        selectionModel()->clearSelection();
+    } else {
+        comprobarFila(fila, false);
+        selectionModel()->setCurrentIndex(m_modelo->index(fila - 1, columnaInicial()),
+                                          QItemSelectionModel::ClearAndSelect
+                                              | QItemSelectionModel::Rows);
+    }
+    notificarFila();
+}
+
+bool Grilla::haySeleccion() const
+{
+    return row() > 0 && rows() > 1;
+}
+
+void Grilla::notificarFila()
+{
+    const int r = row();
+    if (r != m_filaNotificada) {
+        m_filaNotificada = r;
+        emit filaCambiada(r);
+    }
+}
+
+void Grilla::setColHidden(int col, bool oculta)
+{
+    comprobarColumna(col);
+    setColumnHidden(col, oculta);
+}
+
+bool Grilla::colHidden(int col) const
+{
+    comprobarColumna(col);
+    return isColumnHidden(col);
+}
+
+void Grilla::setColFormat(int col, const QString &formato)
+{
+    comprobarColumna(col);
+    m_modelo->setFormato(col, formato);
+}
+
+void Grilla::setColAlignment(int col, Alineacion a)
+{
+    comprobarColumna(col);
+    m_modelo->setAlineacion(col, static_cast<GrillaModelo::Alineacion>(a));
+}
+
+void Grilla::setColCheck(int col, bool check)
+{
+    comprobarColumna(col);
+    m_modelo->setCheck(col, check);
+}
+
+QVariant Grilla::valueMatrix(int fila, int col) const
+{
+    comprobarFila(fila, true);
+    comprobarColumna(col);
+    if (fila > 0 && m_modelo->esCheck(col))
+        return m_modelo->marcada(fila - 1, col) ? -1 : 0;
+    return textMatrix(fila, col);
+}
+
+bool Grilla::celdaMarcada(int fila, int col) const
+{
+    comprobarFila(fila, true);
+    comprobarColumna(col);
+    return fila > 0 && m_modelo->marcada(fila - 1, col);
+}
+
+void Grilla::setCeldaMarcada(int fila, int col, bool marcada)
+{
+    comprobarFila(fila, false);
+    comprobarColumna(col);
+    m_modelo->setMarcada(fila - 1, col, marcada);
+}
+
+void Grilla::reservar(int filas)
+{
+    m_modelo->reservar(filas);
+}
+
+void Grilla::autoSize(int desde, int hasta)
+{
+    m_modelo->anunciar();
+    desde = std::max(desde, 1); // column 0 keeps its fixed width
+    hasta = std::min(hasta, cols() - 1);
+    constexpr int Muestra = 1000; // rows measured from the top
+    constexpr int Largas = 32;    // plus the longest texts further down
+    const QFontMetrics fm(font());
+    const QFontMetrics fmEncabezado(horizontalHeader()->font());
+    QStyle *estilo = style();
+    const int margen = 2 * (estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 6;
+    const int filas = m_modelo->filas();
+    for (int c = desde; c <= hasta; ++c) {
+        if (isColumnHidden(c))
+            continue;
+        int ancho = fmEncabezado.horizontalAdvance(m_modelo->encabezado(c)) + margen + 6;
+        if (m_modelo->esCheck(c))
+            ancho = std::max(ancho, estilo->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + margen);
+        const int tope = std::min(filas, Muestra);
+        auto medir = [&](int f) {
+            ancho = std::max(ancho, fm.horizontalAdvance(m_modelo->textoMostrado(f, c)) + margen);
+        };
+        for (int f = 0; f < tope; ++f)
+            medir(f);
+        // the longest stored texts of the remaining rows (min-heap by length)
+        using Par = std::pair<int, int>; // length, row
+        std::priority_queue<Par, std::vector<Par>, std::greater<Par>> largas;
+        for (int f = tope; f < filas; ++f) {
+            const int l = m_modelo->largo(f, c);
+            if (static_cast<int>(largas.size()) < Largas) {
+                largas.emplace(l, f);
+            } else if (l > largas.top().first) {
+                largas.pop();
+                largas.emplace(l, f);
+            }
+        }
+        for (; !largas.empty(); largas.pop())
+            medir(largas.top().second);
+        horizontalHeader()->resizeSection(c, ancho);
+    }
+}
+
+void Grilla::llenar(const Resultado &r, const QStringList &campos)
+{
+    setRows(1);
+    std::vector<int> indices;
+    indices.reserve(static_cast<size_t>(campos.size()));
+    for (const QString &campo : campos) {
+        const int i = r.indice(campo);
+        if (i < 0)
+            r.valor(0, campo); // raises the missing-column error
+        indices.push_back(i);
+    }
+    reservar(static_cast<int>(r.filas()));
+    QStringList valores;
+    for (qsizetype f = 0; f < r.filas(); ++f) {
+        valores.clear();
+        for (int i : indices)
+            valores.append(Resultado::aTexto(r.valor(f, i)));
+        agregarFila(valores);
+    }
+    autoSize(1, cols() - 1);
+}
+
+void Grilla::alternarMarca(const QModelIndex &i)
+{
+    m_modelo->setMarcada(i.row(), i.column(), !m_modelo->marcada(i.row(), i.column()));
+}
+
+void Grilla::keyPressEvent(QKeyEvent *event)
+{
+    Evento([&] {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (row() > 0)
+                emit dobleClic(row());
+            event->accept();
+            return;
+        case Qt::Key_Space: {
+            const QModelIndex i = currentIndex();
+            if (i.isValid() && m_modelo->esCheck(i.column()))
+                alternarMarca(i);
+            event->accept();
+            return;
+        }
+        default:
+            QTableView::keyPressEvent(event);
+        }
+    });
+}
+
+void Grilla::mousePressEvent(QMouseEvent *event)
+{
+    Evento([&] {
+        QTableView::mousePressEvent(event);
+        const QModelIndex i = indexAt(event->position().toPoint());
+        if (event->button() == Qt::LeftButton && i.isValid() && m_modelo->esCheck(i.column()))
+            alternarMarca(i);
+    });
+}
+
+void Grilla::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    Evento([&] {
+        QTableView::mouseDoubleClickEvent(event);
+        if (event->button() != Qt::LeftButton)
+            return;
+        const QModelIndex i = indexAt(event->position().toPoint());
+        if (!i.isValid())
+            return;
+        if (m_modelo->esCheck(i.column()))
+            alternarMarca(i); // the second click of the pair
+        emit dobleClic(i.row() + 1);
+    });
+}
