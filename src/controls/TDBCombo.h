@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QList>
 #include <QStringList>
 
 // The drop-down list of the editors: rows of several columns, column 0 the
@@ -32,9 +33,19 @@ public:
     void setTexto(const QString &texto);
 
     // Hidden columns only matter for the popup; column 0 is always shown.
+    // Columns beyond 0 are hidden until shown.
     void setColumnaOculta(int col, bool oculta);
+    bool columnaOculta(int col) const;
+
+    void showPopup() override;
 
 signals:
     // The user picked a row: Tag already holds its column 1.
     void filaElegida(int fila);
+
+private:
+    void aplicarColumnas();
+
+    QString m_textoLibre;     // shown text that matches no row
+    QList<int> m_visibles;    // columns beyond 0 the user sees in the popup
 };

@@ -1,0 +1,265 @@
+#include "data/Entrada.h"
+
+#include "data/ErrorBd.h"
+
+#include <QByteArray>
+
+#include <cmath>
+
+// ---------------------------------------------------------------- key filters
+
+bool SoloDecimal(int &tecla)
+{
+    const bool valida = tecla == 46 || tecla == 8 || tecla == 27 || tecla == 13 || (tecla >= 48 && tecla <= 57);
+    if (!valida)
+        tecla = 0;
+    return valida;
+}
+
+int UnSoloPunto(const QString &textoActual, int &tecla)
+{
+    const int posicion = int(textoActual.indexOf(QLatin1Char('.'))) + 1; // 1-based, 0 = none
+    if (tecla == 46 && posicion > 0)
+        tecla = 0;
+    return posicion;
+}
+
+void SoloEntero(int &tecla)
+{
+    if (!(tecla == 8 || (tecla >= 48 && tecla <= 57)))
+        tecla = 0;
+}
+
+void Mayusculas(int &tecla)
+{
+    if (tecla >= 97 && tecla <= 122)
+        tecla -= 32;
+    if (tecla == 241)
+        tecla = 209;
+}
+
+void Minusculas(int &tecla)
+{
+    if (tecla >= 65 && tecla <= 90)
+        tecla += 32;
+    if (tecla == 209)
+        tecla = 241;
+}
+
+// ---------------------------------------------------------------- text to number
+
+namespace {
+
+bool esBlanco(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
+}
+
+bool esDigito(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+int valorDigito(QChar c, int base)
+{
+    int v = -1;
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        v = u - u'0';
+    else if (u >= u'a' && u <= u'f')
+        v = u - u'a' + 10;
+    else if (u >= u'A' && u <= u'F')
+        v = u - u'A' + 10;
+    return v < base ? v : -1;
+}
+
+[[noreturn]] void desbordamiento()
+{
+    throw ErrorBd(6, QStringLiteral("Desbordamiento"), ErrorBd::Clase::ValorInvalido);
+}
+
+// "&H1F", "&O17": a whole number in base 16 or 8, read up to the first
+// character that is not a digit of the base.
+double enteroConBase(const QString &s, qsizetype desde, int base)
+{
+    double r = 0;
+    for (qsizetype i = desde; i < s.size(); ++i) {
+        const int d = valorDigito(s.at(i), base);
+        if (d < 0)
+            break;
+        r = r * base + d;
+    }
+    if (!std::isfinite(r))
+        desbordamiento();
+    return r;
+}
+
+} // namespace
+
+double ValorNumerico(const QString &valor)
+{
+    // Thousands separators and blanks (anywhere, as the platform's reader
+    // does) are not part of the number.
+    QString s;
+    s.reserve(valor.size());
+    for (QChar c : valor)
+        if (c != QLatin1Char(',') && !esBlanco(c))
+            s.append(c);
+
+    if (s.size() >= 2 && s.at(0) == QLatin1Char('&')) {
+        const QChar b = s.at(1).toUpper();
+        if (b == QLatin1Char('H'))
+            return enteroConBase(s, 2, 16);
+        if (b == QLatin1Char('O'))
+            return enteroConBase(s, 2, 8);
+        return 0;
+    }
+
+    QByteArray numero;
+    qsizetype i = 0;
+    if (i < s.size() && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-')))
+        numero.append(char(s.at(i++).unicode()));
+    bool hayDigitos = false;
+    while (i < s.size() && esDigito(s.at(i))) {
+        numero.append(char(s.at(i++).unicode()));
+        hayDigitos = true;
+    }
+    if (i < s.size() && s.at(i) == QLatin1Char('.')) {
+        numero.append('.');
+        ++i;
+        while (i < s.size() && esDigito(s.at(i))) {
+            numero.append(char(s.at(i++).unicode()));
+            hayDigitos = true;
+        }
+    }
+    if (!hayDigitos)
+        return 0;
+    // An exponent counts only when at least one digit follows "E" (and its sign).
+    if (i < s.size() && (s.at(i) == QLatin1Char('E') || s.at(i) == QLatin1Char('e'))) {
+        qsizetype j = i + 1;
+        QByteArray exponente("e");
+        if (j < s.size() && (s.at(j) == QLatin1Char('+') || s.at(j) == QLatin1Char('-')))
+            exponente.append(char(s.at(j++).unicode()));
+        bool digitosExponente = false;
+        while (j < s.size() && esDigito(s.at(j))) {
+            exponente.append(char(s.at(j++).unicode()));
+            digitosExponente = true;
+        }
+        if (digitosExponente)
+            numero.append(exponente);
+    }
+    bool ok = false;
+    const double r = numero.toDouble(&ok);
+    if (!std::isfinite(r))
+        desbordamiento();
+    return ok ? r : 0.0; // underflow reads as 0
+}
+
+double ValorNumerico(const QVariant &valor)
+{
+    if (!valor.isValid() || valor.isNull())
+        return 0;
+    switch (valor.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return valor.toDouble();
+    case QMetaType::Bool:
+        return 0; // the text of a truth value holds no number
+    default:
+        return ValorNumerico(valor.toString());
+    }
+}
+
+QString TextoNumero(double valor)
+{
+    if (!std::isfinite(valor) || valor == 0)
+        return QStringLiteral("0");
+    // 15 significant digits: d.dddddddddddddde±x
+    const QString e = QString::number(std::fabs(valor), 'e', 14);
+    const qsizetype posE = e.indexOf(QLatin1Char('e'));
+    QString digitos = e.left(posE);
+    digitos.remove(QLatin1Char('.'));
+    const int exponente = e.mid(posE + 1).toInt();
+    while (digitos.size() > 1 && digitos.endsWith(QLatin1Char('0')))
+        digitos.chop(1);
+
+    QString r;
+    if (exponente >= 0) {
+        const qsizetype enteros = qsizetype(exponente) + 1;
+        if (digitos.size() <= enteros) {
+            r = digitos + QString(enteros - digitos.size(), QLatin1Char('0'));
+        } else {
+            r = digitos.left(enteros) + QLatin1Char('.') + digitos.mid(enteros);
+        }
+    } else {
+        r = QStringLiteral("0.") + QString(qsizetype(-exponente - 1), QLatin1Char('0')) + digitos;
+    }
+    return valor < 0 ? QLatin1Char('-') + r : r;
+}
+
+// ---------------------------------------------------------------- Windows-1252
+
+namespace Windows1252 {
+
+namespace {
+// 0x80-0x9F; the five codes the code page leaves unassigned map to the C1
+// control of the same number, so that every byte survives a round trip.
+constexpr char16_t kAlto[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+} // namespace
+
+QChar aUnicode(unsigned char codigo)
+{
+    if (codigo >= 0x80 && codigo <= 0x9F)
+        return QChar(kAlto[codigo - 0x80]);
+    return QChar(char16_t(codigo));
+}
+
+int desdeUnicode(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    for (int i = 0; i < 32; ++i)
+        if (kAlto[i] == u)
+            return 0x80 + i;
+    return -1;
+}
+
+QString decodificar(const QByteArray &bytes)
+{
+    QString r;
+    r.reserve(bytes.size());
+    for (char b : bytes)
+        r.append(aUnicode(static_cast<unsigned char>(b)));
+    return r;
+}
+
+QByteArray codificar(const QString &texto)
+{
+    QByteArray r;
+    r.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        // A character outside the basic plane is one unknown character, not two.
+        if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate())
+            ++i;
+        const int codigo = desdeUnicode(c);
+        r.append(codigo < 0 ? '?' : char(codigo));
+    }
+    return r;
+}
+
+} // namespace Windows1252

@@ -1,0 +1,1 @@
+target_sources(tarvix_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Entrada.cpp)
