@@ -1,0 +1,171 @@
+// Updrun on temporary folders: the new build is copied into the program's
+// folder and the program starts again with the user's login; a missing or
+// unsafe update folder changes nothing.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+void escribir(const QString &ruta, const QByteArray &contenido, bool ejecutable = false)
+{
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(contenido);
+    f.close();
+    if (ejecutable)
+        f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeUser);
+}
+
+QByteArray leer(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file below a folder with its contents, to see that nothing changed.
+QMap<QString, QByteArray> contenido(const QString &carpeta)
+{
+    QMap<QString, QByteArray> r;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString ruta = it.next();
+        r.insert(QDir(carpeta).relativeFilePath(ruta), leer(ruta));
+    }
+    return r;
+}
+
+// A stand-in of the program: writes the arguments it was started with.
+const QByteArray programaNuevo = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/argumentos.txt\"\n";
+
+struct Corrida
+{
+    int codigo = -1;
+    QString error;
+};
+
+Corrida correr(const QString &programa, const QString *actualizacion, const QStringList &argumentos)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARVIXWMS_PROGRAM_DIR"), programa);
+    if (actualizacion)
+        env.insert(QStringLiteral("TARVIXWMS_UPDATE_DIR"), *actualizacion);
+    else
+        env.remove(QStringLiteral("TARVIXWMS_UPDATE_DIR"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(programa);
+    p.start(QStringLiteral(UPDRUN), argumentos);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+const QStringList argumentosLogin = {QStringLiteral("/s"), QStringLiteral("srv-central"), QStringLiteral("/m"),
+                                     QStringLiteral("4"), QStringLiteral("/u"), QStringLiteral("admin"),
+                                     QStringLiteral("/p"), QStringLiteral("clave con blancos; $(x)"),
+                                     QStringLiteral("/c"), QStringLiteral("1")};
+
+} // namespace
+
+class TstUpdrun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void actualizaYReinicia();
+    void rechazos_data();
+    void rechazos();
+};
+
+void TstUpdrun::actualizaYReinicia()
+{
+    QTemporaryDir raiz;
+    const QString programa = raiz.filePath(QStringLiteral("programa"));
+    const QString actualizacion = raiz.filePath(QStringLiteral("nueva"));
+    escribir(programa + QStringLiteral("/tarvixwms"), "version vieja", true);
+    escribir(programa + QStringLiteral("/Kavo.ini"), "[Conexiones]\r\n");
+    escribir(actualizacion + QStringLiteral("/tarvixwms"), programaNuevo, true);
+    escribir(actualizacion + QStringLiteral("/logos/logo01.png"), "png nuevo");
+
+    const Corrida c = correr(programa, &actualizacion, argumentosLogin);
+    QCOMPARE(c.codigo, 0);
+    QVERIFY2(c.error.isEmpty(), qPrintable(c.error));
+
+    QCOMPARE(leer(programa + QStringLiteral("/tarvixwms")), programaNuevo);
+    QCOMPARE(leer(programa + QStringLiteral("/logos/logo01.png")), QByteArray("png nuevo"));
+    QCOMPARE(leer(programa + QStringLiteral("/Kavo.ini")), QByteArray("[Conexiones]\r\n"));
+    QVERIFY(!QFile::exists(programa + QStringLiteral("/tarvixwms.updrun-nuevo")));
+
+    // The new build starts with the user's login, each value one argument.
+    const QString archivo = programa + QStringLiteral("/argumentos.txt");
+    QTRY_VERIFY_WITH_TIMEOUT(!leer(archivo).isEmpty(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(leer(archivo)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                              (QStringList{QStringLiteral("-u"), QStringLiteral("admin"), QStringLiteral("-p"),
+                                           QStringLiteral("clave con blancos; $(x)"), QStringLiteral("-c"),
+                                           QStringLiteral("1")}),
+                              20000);
+}
+
+void TstUpdrun::rechazos_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("mensaje");
+
+    QTest::newRow("sin carpeta configurada") << "sinAjuste" << "No está configurada la carpeta de actualización";
+    QTest::newRow("carpeta inexistente") << "inexistente" << "No se encontró o no se puede leer la carpeta";
+    QTest::newRow("carpeta ilegible") << "ilegible" << "No se encontró o no se puede leer la carpeta";
+    QTest::newRow("enlace en la actualizacion") << "enlace" << "contiene un enlace";
+    QTest::newRow("subcarpeta del programa enlazada afuera") << "destinoEnlazado" << "quedaría fuera de la carpeta";
+}
+
+void TstUpdrun::rechazos()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, mensaje);
+    if (caso == QLatin1String("ilegible") && ::geteuid() == 0)
+        QSKIP("the superuser reads every folder");
+
+    QTemporaryDir raiz;
+    const QString programa = raiz.filePath(QStringLiteral("programa"));
+    const QString afuera = raiz.filePath(QStringLiteral("afuera"));
+    QString actualizacion = raiz.filePath(QStringLiteral("nueva"));
+    escribir(programa + QStringLiteral("/tarvixwms"), programaNuevo, true);
+    escribir(afuera + QStringLiteral("/secreto.txt"), "no tocar");
+    escribir(actualizacion + QStringLiteral("/tarvixwms"), "#!/bin/sh\nexit 0\n", true);
+    escribir(actualizacion + QStringLiteral("/datos.bin"), "nuevo");
+
+    const QString *ajuste = &actualizacion;
+    if (caso == QLatin1String("sinAjuste")) {
+        ajuste = nullptr;
+    } else if (caso == QLatin1String("inexistente")) {
+        actualizacion = raiz.filePath(QStringLiteral("no-existe"));
+    } else if (caso == QLatin1String("ilegible")) {
+        QFile(actualizacion).setPermissions(QFileDevice::Permissions());
+    } else if (caso == QLatin1String("enlace")) {
+        QVERIFY(QFile::link(afuera + QStringLiteral("/secreto.txt"), actualizacion + QStringLiteral("/zz-enlace.txt")));
+    } else if (caso == QLatin1String("destinoEnlazado")) {
+        QVERIFY(QFile::link(afuera, programa + QStringLiteral("/sub")));
+        escribir(actualizacion + QStringLiteral("/sub/secreto.txt"), "sobrescrito");
+    }
+    const auto antesPrograma = contenido(programa);
+    const auto antesAfuera = contenido(afuera);
+
+    const Corrida c = correr(programa, ajuste, argumentosLogin);
+    QFile(actualizacion).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QVERIFY(c.codigo != 0);
+    QVERIFY2(c.error.contains(mensaje), qPrintable(c.error));
+    QVERIFY(!c.error.contains(QStringLiteral("clave con blancos")));
+    // Nothing changed and the program was not started.
+    QCOMPARE(contenido(programa), antesPrograma);
+    QCOMPARE(contenido(afuera), antesAfuera);
+    QVERIFY(!QFile::exists(programa + QStringLiteral("/argumentos.txt")));
+}
+
+QTEST_GUILESS_MAIN(TstUpdrun)
+#include "tst_updrun.moc"
