@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Resultado.h"
+
 #include <QString>
 
 // The embedded database: one SQLite file that answers the program's
@@ -13,5 +15,13 @@ void preparar(const QString &ruta);
 
 // The schema version this build writes (PRAGMA user_version).
 int versionEsquema();
+
+// Runs plain SQLite SQL on the file (one or more statements) and returns the
+// rows of the last statement that has columns. For tests and benchmarks;
+// statement text sent through a connection never reaches this.
+Resultado consultaDirecta(const QString &ruta, const QString &sql);
+
+// Closes the idle database handles kept for reuse by this process.
+void cerrarConexionesLibres();
 
 } // namespace BaseEmbebida

@@ -1,0 +1,224 @@
+#include "database/embedded/BaseEmbebida.h"
+#include "database/embedded/Clave.h"
+#include "database/embedded/Interno.h"
+
+#include "data/ErrorBd.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace Embebida {
+
+namespace {
+
+void minusculas(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    if (!t) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray r = QString::fromUtf8(t, sqlite3_value_bytes(argv[0])).toCaseFolded().toUtf8();
+    sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+void errorSqlite(sqlite3 *db, const QString &contexto)
+{
+    const int codigo = db ? sqlite3_errcode(db) : SQLITE_CANTOPEN;
+    const QString mensaje = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("sin memoria");
+    if (codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED)
+        throw ErrorBd(NumeroError::TiempoAgotado,
+                      QStringLiteral("Tiempo de espera agotado: la base de datos está ocupada (%1).").arg(contexto),
+                      ErrorBd::Clase::TiempoAgotado);
+    throw ErrorBd(NumeroError::Conexion, QStringLiteral("%1: %2").arg(contexto, mensaje), ErrorBd::Clase::Conexion);
+}
+
+sqlite3 *abrirArchivo(const QString &ruta, bool crear, int esperaMs)
+{
+    sqlite3 *db = nullptr;
+    const int modo = SQLITE_OPEN_READWRITE | (crear ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, modo, nullptr) != SQLITE_OK) {
+        const QString contexto = QStringLiteral("No se pudo abrir la base de datos \"%1\"").arg(ruta);
+        try {
+            errorSqlite(db, contexto);
+        } catch (...) {
+            sqlite3_close(db);
+            throw;
+        }
+    }
+    sqlite3_extended_result_codes(db, 0);
+    sqlite3_busy_timeout(db, esperaMs);
+    sqlite3_create_function_v2(db, "minusculas", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, minusculas,
+                               nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    return db;
+}
+
+namespace {
+
+class Archivo
+{
+public:
+    Archivo(const QString &ruta, bool crear)
+        : db(abrirArchivo(ruta, crear, 30000))
+        , m_ruta(ruta)
+    {
+    }
+    ~Archivo() { sqlite3_close_v2(db); }
+    void exec(const char *sql)
+    {
+        char *error = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            const QString texto = QString::fromUtf8(error ? error : "");
+            sqlite3_free(error);
+            if (sqlite3_errcode(db) == SQLITE_BUSY)
+                errorSqlite(db, m_ruta);
+            throw ErrorBd(NumeroError::Conexion,
+                          QStringLiteral("No se pudo preparar la base de datos \"%1\": %2").arg(m_ruta, texto),
+                          ErrorBd::Clase::Conexion);
+        }
+    }
+    int entero(const char *sql)
+    {
+        sqlite3_stmt *st = nullptr;
+        int r = 0;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+            errorSqlite(db, m_ruta);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            r = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            errorSqlite(db, m_ruta);
+        return r;
+    }
+    sqlite3 *db;
+
+private:
+    QString m_ruta;
+};
+
+// Demo logins; their hashes are made when the file is created.
+void clavesDemo(Archivo &a)
+{
+    static const char *const claves[][2] = {
+        {"admin", "admin123"},   {"supervisor", "bodega2024"}, {"operario1", "op1234"},
+        {"operario2", "op5678"}, {"cambio", "cambio123"},      {"inactivo", "inactivo1"},
+    };
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(a.db, "UPDATE Usuarios SET ClaveHash = ?1 WHERE IdUsuario = ?2", -1, &st, nullptr) != SQLITE_OK)
+        errorSqlite(a.db, QStringLiteral("clave"));
+    for (const auto &c : claves) {
+        const QByteArray hash = Clave::hash(QString::fromLatin1(c[1])).toUtf8();
+        sqlite3_bind_text(st, 1, hash.constData(), int(hash.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, c[0], -1, SQLITE_STATIC);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+
+// What identifies a file already found current: device, inode, size, time.
+struct Marca
+{
+    qint64 dispositivo = -1, nodo = -1, largo = -1, tiempo = -1;
+    bool operator==(const Marca &o) const
+    {
+        return dispositivo == o.dispositivo && nodo == o.nodo && largo == o.largo && tiempo == o.tiempo;
+    }
+};
+
+bool marca(const QString &ruta, Marca *m)
+{
+    struct stat s;
+    if (::stat(QFile::encodeName(ruta).constData(), &s) != 0)
+        return false;
+    m->dispositivo = qint64(s.st_dev);
+    m->nodo = qint64(s.st_ino);
+    m->largo = qint64(s.st_size);
+    m->tiempo = qint64(s.st_mtim.tv_sec) * 1000000000 + s.st_mtim.tv_nsec;
+    return true;
+}
+
+QMutex g_mutex;
+QHash<QString, Marca> g_actuales;
+
+} // namespace
+} // namespace Embebida
+
+using namespace Embebida;
+
+int BaseEmbebida::versionEsquema()
+{
+    return numeroMigraciones == 0 ? 0 : migraciones[numeroMigraciones - 1].version;
+}
+
+void BaseEmbebida::preparar(const QString &rutaDada)
+{
+    const QString ruta = QDir::cleanPath(rutaDada);
+    QMutexLocker bloqueo(&g_mutex);
+    Marca m;
+    if (marca(ruta, &m) && g_actuales.value(ruta) == m)
+        return;
+    const int actual = versionEsquema();
+    {
+        Archivo a(ruta, true);
+        if (a.entero("PRAGMA user_version") < actual) {
+            a.exec("PRAGMA journal_mode = WAL");
+            a.exec("BEGIN EXCLUSIVE");
+            try {
+                const int version = a.entero("PRAGMA user_version");
+                const bool nueva = version == 0 && a.entero("SELECT count(*) FROM sqlite_master") == 0;
+                for (int i = 0; i < numeroMigraciones; ++i) {
+                    if (migraciones[i].version > version)
+                        a.exec(migraciones[i].sql);
+                }
+                if (nueva) {
+                    a.exec(datosDemo);
+                    clavesDemo(a);
+                }
+                if (version < actual)
+                    a.exec(QByteArray("PRAGMA user_version = " + QByteArray::number(actual)).constData());
+                a.exec("COMMIT");
+            } catch (...) {
+                sqlite3_exec(a.db, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+        }
+    }
+    if (marca(ruta, &m))
+        g_actuales.insert(ruta, m);
+}
+
+Resultado BaseEmbebida::consultaDirecta(const QString &ruta, const QString &sql)
+{
+    preparar(ruta);
+    Archivo a(ruta, false);
+    const QByteArray texto = sql.toUtf8();
+    const char *resto = texto.constData();
+    Resultado ultimo;
+    while (resto && *resto) {
+        sqlite3_stmt *st = nullptr;
+        const char *siguiente = nullptr;
+        if (sqlite3_prepare_v2(a.db, resto, -1, &st, &siguiente) != SQLITE_OK)
+            errorSqlite(a.db, QStringLiteral("consulta"));
+        resto = siguiente;
+        if (!st)
+            continue;
+        bool error = false;
+        Resultado r = leerRespuesta(a.db, st, &error);
+        sqlite3_finalize(st);
+        if (error)
+            errorSqlite(a.db, QStringLiteral("consulta"));
+        if (r.tieneColumnas())
+            ultimo = std::move(r);
+    }
+    return ultimo;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// Pieces shared by the files of the embedded database; not for other callers.
+
+#include "data/Resultado.h"
+
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Embebida {
+
+// One schema step: the SQL that brings version-1 files to `version`.
+struct Migracion
+{
+    int version;
+    const char *sql;
+};
+
+// Written by the build from esquema/NNN_*.sql and esquema/DatosDemo.sql.
+extern const Migracion migraciones[];
+extern const int numeroMigraciones;
+extern const char *const datosDemo;
+
+// Opens the file (read-write; creating it only when crear) with the busy
+// time limit in milliseconds and the helper functions the procedures use.
+// Throws ErrorBd (Conexion) on failure.
+sqlite3 *abrirArchivo(const QString &ruta, bool crear, int esperaMs);
+
+// Reads the whole answer of a prepared statement (columns declared DATETIME
+// come back as dates). *error is set when stepping failed.
+Resultado leerRespuesta(sqlite3 *db, sqlite3_stmt *st, bool *error);
+
+// Throws ErrorBd with SQLite's last error on db.
+[[noreturn]] void errorSqlite(sqlite3 *db, const QString &contexto);
+
+} // namespace Embebida

@@ -1,0 +1,399 @@
+#include "database/embedded/Procedimiento.h"
+
+#include <QLocale>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace Embebida {
+
+// Defined by the file the build writes from procedimientos/*.cpp.
+void registrarProcedimientos(Procedimientos &p);
+
+// ---------------------------------------------------------------- Parametros
+
+Parametros::Parametros(const QString &procedimiento, const QStringList &declarados,
+                       const std::vector<ParametroEscrito> &escritos)
+    : m_procedimiento(procedimiento)
+{
+    for (const QString &d : declarados)
+        m_nombres.insert(d.toLower(), d);
+    for (const ParametroEscrito &p : escritos) {
+        const QString clave = p.nombre.toLower();
+        if (!m_nombres.contains(clave))
+            errorProcedimiento(8145, QStringLiteral("@%1 no es un parámetro del procedimiento %2.")
+                                         .arg(p.nombre, procedimiento));
+        if (m_valores.contains(clave))
+            errorProcedimiento(8143, QStringLiteral("El parámetro '@%1' se especificó varias veces.")
+                                         .arg(p.nombre));
+        m_valores.insert(clave, p.valor);
+    }
+}
+
+const Valor *Parametros::buscar(const QString &nombre) const
+{
+    const auto it = m_valores.constFind(nombre.toLower());
+    return it == m_valores.cend() ? nullptr : &it.value();
+}
+
+const Valor &Parametros::requerido(const QString &nombre) const
+{
+    const Valor *v = buscar(nombre);
+    if (!v)
+        errorProcedimiento(201, QStringLiteral("El procedimiento '%1' espera el parámetro '@%2', que no se proporcionó.")
+                                    .arg(m_procedimiento, m_nombres.value(nombre.toLower(), nombre)));
+    return *v;
+}
+
+bool Parametros::tiene(const QString &nombre) const { return buscar(nombre) != nullptr; }
+
+bool Parametros::esNulo(const QString &nombre) const
+{
+    const Valor *v = buscar(nombre);
+    return !v || v->tipo == Valor::Tipo::Nulo;
+}
+
+QString Parametros::texto(const QString &nombre) const
+{
+    const Valor &v = requerido(nombre);
+    if (v.tipo == Valor::Tipo::Nulo)
+        return QString();
+    return v.texto.isNull() ? QStringLiteral("") : v.texto;
+}
+
+QString Parametros::texto(const QString &nombre, const QString &porDefecto) const
+{
+    return tiene(nombre) ? texto(nombre) : porDefecto;
+}
+
+void Parametros::conversion(const Valor &v, const char *tipo) const
+{
+    Q_UNUSED(tipo);
+    errorProcedimiento(8114, QStringLiteral("Error al convertir el tipo de datos de '%1'.").arg(v.texto.left(60)));
+}
+
+qint64 Parametros::entero(const QString &nombre) const
+{
+    const Valor &v = requerido(nombre);
+    if (v.tipo == Valor::Tipo::Nulo)
+        conversion(v, "int");
+    bool ok = false;
+    const qint64 n = v.texto.trimmed().toLongLong(&ok);
+    if (!ok)
+        conversion(v, "int");
+    return n;
+}
+
+std::optional<qint64> Parametros::enteroOpcional(const QString &nombre) const
+{
+    if (esNulo(nombre))
+        return std::nullopt;
+    return entero(nombre);
+}
+
+double Parametros::numero(const QString &nombre) const
+{
+    const Valor &v = requerido(nombre);
+    bool ok = false;
+    const double d = QLocale::c().toDouble(v.texto.trimmed(), &ok);
+    if (v.tipo == Valor::Tipo::Nulo || !ok || !std::isfinite(d))
+        conversion(v, "numeric");
+    return d;
+}
+
+QVariant Parametros::comoTexto(const QString &nombre) const
+{
+    const Valor &v = requerido(nombre);
+    if (v.tipo == Valor::Tipo::Nulo)
+        return QVariant();
+    return QVariant(v.texto.isNull() ? QStringLiteral("") : v.texto);
+}
+
+// ---------------------------------------------------------------- Base
+
+Base::Base(sqlite3 *db)
+    : m_db(db)
+{
+}
+
+Base::~Base() { olvidarSentencias(); }
+
+void Base::olvidarSentencias()
+{
+    for (auto &[sql, st] : m_sentencias)
+        sqlite3_finalize(st);
+    m_sentencias.clear();
+}
+
+void Base::fallo(const char *sql) const
+{
+    const int codigo = sqlite3_errcode(m_db);
+    const QString mensaje = QString::fromUtf8(sqlite3_errmsg(m_db));
+    if (codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED)
+        throw ErrorBd(NumeroError::TiempoAgotado,
+                      QStringLiteral("Tiempo de espera agotado: la base de datos está ocupada (%1).").arg(mensaje),
+                      ErrorBd::Clase::TiempoAgotado);
+    if (codigo == SQLITE_INTERRUPT)
+        throw ErrorBd(NumeroError::TiempoAgotado, QStringLiteral("Tiempo de espera agotado."),
+                      ErrorBd::Clase::TiempoAgotado);
+    throw ErrorBd(50000 + codigo, QStringLiteral("Error de la base de datos: %1").arg(mensaje),
+                  ErrorBd::Clase::Procedimiento);
+    Q_UNUSED(sql);
+}
+
+sqlite3_stmt *Base::preparar(const char *sql, std::initializer_list<QVariant> valores)
+{
+    sqlite3_stmt *st = nullptr;
+    auto it = m_sentencias.find(sql);
+    if (it != m_sentencias.end()) {
+        st = it->second;
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    } else {
+        if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+            fallo(sql);
+        m_sentencias.emplace(sql, st);
+    }
+    int i = 1;
+    for (const QVariant &v : valores) {
+        int rc = SQLITE_OK;
+        if (v.isNull() || !v.isValid()) {
+            rc = sqlite3_bind_null(st, i);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(st, i, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(st, i, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob64(st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text64(st, i, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            fallo(sql);
+        ++i;
+    }
+    return st;
+}
+
+namespace {
+
+QVariant leerColumna(sqlite3_stmt *st, int c, bool fecha)
+{
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(st, c)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, c));
+    case SQLITE_BLOB: {
+        const auto *p = static_cast<const char *>(sqlite3_column_blob(st, c));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(st, c)));
+    }
+    case SQLITE_NULL:
+        return QVariant();
+    default: {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+        const QString t = QString::fromUtf8(p, sqlite3_column_bytes(st, c));
+        if (fecha) {
+            QDateTime d = QDateTime::fromString(t, Qt::ISODate);
+            if (!d.isValid())
+                d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (d.isValid())
+                return QVariant(d);
+        }
+        return QVariant(t);
+    }
+    }
+}
+
+} // namespace
+
+Resultado leerRespuesta(sqlite3 *db, sqlite3_stmt *st, bool *error)
+{
+    const int n = sqlite3_column_count(st);
+    QStringList columnas;
+    std::vector<bool> fechas;
+    for (int c = 0; c < n; ++c) {
+        columnas.append(QString::fromUtf8(sqlite3_column_name(st, c)));
+        const char *tipo = sqlite3_column_decltype(st, c);
+        fechas.push_back(tipo && sqlite3_stricmp(tipo, "DATETIME") == 0);
+    }
+    Resultado r(columnas);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::vector<QVariant> valores;
+        valores.reserve(size_t(n));
+        for (int c = 0; c < n; ++c)
+            valores.push_back(leerColumna(st, c, fechas[size_t(c)]));
+        r.agregarFila(std::move(valores));
+    }
+    *error = rc != SQLITE_DONE;
+    Q_UNUSED(db);
+    return r;
+}
+
+Resultado Base::consulta(const char *sql, std::initializer_list<QVariant> valores)
+{
+    sqlite3_stmt *st = preparar(sql, valores);
+    bool error = false;
+    Resultado r = leerRespuesta(m_db, st, &error);
+    if (error) {
+        sqlite3_reset(st);
+        fallo(sql);
+    }
+    sqlite3_reset(st);
+    return r;
+}
+
+int Base::ejecutar(const char *sql, std::initializer_list<QVariant> valores)
+{
+    sqlite3_stmt *st = preparar(sql, valores);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(st);
+        fallo(sql);
+    }
+    sqlite3_reset(st);
+    return sqlite3_changes(m_db);
+}
+
+QVariant Base::valor(const char *sql, std::initializer_list<QVariant> valores)
+{
+    const Resultado r = consulta(sql, valores);
+    if (r.filas() == 0 || !r.tieneColumnas())
+        return QVariant();
+    return r.valor(0, 0);
+}
+
+qint64 Base::ultimoId() const { return sqlite3_last_insert_rowid(m_db); }
+
+QDateTime Base::reloj()
+{
+    const QString t = valor("SELECT Valor FROM Parametros WHERE Clave = 'RelojServidor'").toString().trimmed();
+    if (!t.isEmpty()) {
+        QDateTime d = QDateTime::fromString(t, Qt::ISODate);
+        if (!d.isValid())
+            d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (d.isValid())
+            return d;
+    }
+    return QDateTime::currentDateTime();
+}
+
+QString Base::relojTexto() { return reloj().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+// ---------------------------------------------------------------- registry
+
+void Procedimientos::agregar(Procedimiento p)
+{
+    const std::string clave = p.nombre.toLower().toStdString();
+    m_porNombre[clave] = std::make_shared<Procedimiento>(std::move(p));
+}
+
+const Procedimiento *Procedimientos::buscar(const QString &nombre) const
+{
+    const auto it = m_porNombre.find(nombre.toLower().toStdString());
+    return it == m_porNombre.end() ? nullptr : it->second.get();
+}
+
+const Procedimientos &Procedimientos::todos()
+{
+    static const Procedimientos lista = [] {
+        Procedimientos p;
+        registrarProcedimientos(p);
+        return p;
+    }();
+    return lista;
+}
+
+// ---------------------------------------------------------------- running
+
+namespace {
+
+class Transaccion
+{
+public:
+    Transaccion(Base &b, bool escribe)
+        : m_base(b)
+    {
+        if (escribe) {
+            m_base.ejecutar("BEGIN IMMEDIATE");
+            m_abierta = true;
+        }
+    }
+    ~Transaccion()
+    {
+        if (m_abierta)
+            sqlite3_exec(m_base.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void confirmar()
+    {
+        if (m_abierta) {
+            m_base.ejecutar("COMMIT");
+            m_abierta = false;
+        }
+    }
+
+private:
+    Base &m_base;
+    bool m_abierta = false;
+};
+
+} // namespace
+
+Resultado ejecutarProcedimiento(const Sentencia &s, Base &base)
+{
+    const Procedimiento *p = Procedimientos::todos().buscar(s.procedimiento);
+    if (!p)
+        throw ErrorBd(NumeroError::SentenciaDesconocida,
+                      QStringLiteral("No se encontró el procedimiento almacenado '%1'.").arg(s.procedimiento),
+                      ErrorBd::Clase::ProcedimientoInexistente);
+    const Parametros parametros(p->nombre, p->parametros, s.parametros);
+    const Funcion *f = &p->funcion;
+    if (!p->opciones.empty()) {
+        const QString opcion = parametros.texto(p->parametroOpcion);
+        const auto it = p->opciones.find(opcion);
+        if (it == p->opciones.end())
+            errorProcedimiento(50000, QStringLiteral("La opcion '%1' no es valida para %2.").arg(opcion.left(60), p->nombre));
+        f = &it->second;
+    }
+    Transaccion t(base, p->escribe);
+    Resultado r = (*f)(parametros, base);
+    t.confirmar();
+    return r;
+}
+
+Resultado estado(const QString &error)
+{
+    return fila({QStringLiteral("Error")}, {QVariant(error.isNull() ? QStringLiteral("") : error)});
+}
+
+Resultado fila(const QStringList &columnas, std::vector<QVariant> &&valores)
+{
+    Resultado r(columnas);
+    r.agregarFila(std::move(valores));
+    return r;
+}
+
+void errorProcedimiento(long numero, const QString &mensaje)
+{
+    throw ErrorBd(numero, mensaje, ErrorBd::Clase::Procedimiento);
+}
+
+} // namespace Embebida

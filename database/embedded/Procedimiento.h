@@ -1,0 +1,140 @@
+#pragma once
+
+// The framework of the embedded database's procedures. A procedure is one
+// small file in database/embedded/procedimientos/: Xyz.cpp defines
+//
+//     void registrarXyz(Embebida::Procedimientos &p)
+//
+// which adds its procedures with p.agregar(...). The build finds the file
+// and calls that function by itself; nothing else is to be edited. A
+// procedure receives its parameters by name (any letter case) and the open
+// database, runs SQL with bound values only, and returns its answer.
+
+#include "data/ErrorBd.h"
+#include "data/Resultado.h"
+#include "database/embedded/Analizador.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Embebida {
+
+// The parameters of one call, checked against the procedure's list.
+class Parametros
+{
+public:
+    Parametros(const QString &procedimiento, const QStringList &declarados,
+               const std::vector<ParametroEscrito> &escritos);
+
+    bool tiene(const QString &nombre) const;
+    bool esNulo(const QString &nombre) const; // missing or NULL
+
+    // Required text: a number is taken as written; NULL gives a null QString.
+    // Missing: error 201.
+    QString texto(const QString &nombre) const;
+    QString texto(const QString &nombre, const QString &porDefecto) const;
+    // Required whole number. Text that is not a whole number: error 8114.
+    qint64 entero(const QString &nombre) const;
+    std::optional<qint64> enteroOpcional(const QString &nombre) const;
+    // Required number (decimals allowed).
+    double numero(const QString &nombre) const;
+
+    // The value to bind: text as QString, numbers as qint64/double, NULL as null.
+    QVariant comoTexto(const QString &nombre) const;
+
+    const QString &procedimiento() const { return m_procedimiento; }
+
+private:
+    const Valor *buscar(const QString &nombre) const;
+    const Valor &requerido(const QString &nombre) const;
+    [[noreturn]] void conversion(const Valor &v, const char *tipo) const;
+
+    QString m_procedimiento;
+    QHash<QString, Valor> m_valores; // lower-case name -> value
+    QHash<QString, QString> m_nombres; // lower-case name -> declared name
+};
+
+// The open database as procedures use it. Values are bound, never spliced:
+// QString -> text, integers -> integer, double -> real, QByteArray -> blob,
+// a null QVariant -> NULL. Prepared statements are kept for reuse.
+class Base
+{
+public:
+    explicit Base(sqlite3 *db);
+    ~Base();
+    Base(const Base &) = delete;
+    Base &operator=(const Base &) = delete;
+
+    // Rows of a query; column names as the SQL names them.
+    Resultado consulta(const char *sql, std::initializer_list<QVariant> valores = {});
+    // A statement without answer; returns the number of rows changed.
+    int ejecutar(const char *sql, std::initializer_list<QVariant> valores = {});
+    // First column of the first row; null QVariant when no row.
+    QVariant valor(const char *sql, std::initializer_list<QVariant> valores = {});
+    qint64 ultimoId() const;
+
+    // The server clock: Parametros.RelojServidor when set, else the local time.
+    QDateTime reloj();
+    // The clock as stored in datetime columns ("yyyy-MM-dd HH:mm:ss").
+    QString relojTexto();
+
+    sqlite3 *handle() const { return m_db; }
+    // Drops the kept statements (before closing the handle).
+    void olvidarSentencias();
+
+private:
+    sqlite3_stmt *preparar(const char *sql, std::initializer_list<QVariant> valores);
+    [[noreturn]] void fallo(const char *sql) const;
+
+    sqlite3 *m_db;
+    std::unordered_map<std::string, sqlite3_stmt *> m_sentencias;
+};
+
+using Funcion = std::function<Resultado(const Parametros &, Base &)>;
+
+struct Procedimiento
+{
+    QString nombre;                 // as the errors name it, e.g. "orvGetMenu"
+    QStringList parametros;         // every parameter it accepts, without "@"
+    bool escribe = false;           // runs in a write transaction
+    Funcion funcion;                // when there are no options
+    std::map<QString, Funcion> opciones; // dispatch on @Opcion (exact code)
+    QString parametroOpcion = QStringLiteral("Opcion");
+};
+
+class Procedimientos
+{
+public:
+    void agregar(Procedimiento p);
+    const Procedimiento *buscar(const QString &nombre) const; // any letter case
+
+    // Every procedure of the build.
+    static const Procedimientos &todos();
+
+private:
+    std::unordered_map<std::string, std::shared_ptr<Procedimiento>> m_porNombre;
+};
+
+// Runs one call: unknown procedure (2812), unknown (8145) or repeated (8143)
+// parameter, option dispatch (50000), then the procedure inside a transaction.
+Resultado ejecutarProcedimiento(const Sentencia &s, Base &base);
+
+// Answers.
+Resultado estado(const QString &error = QString());              // one row "Error"
+Resultado fila(const QStringList &columnas, std::vector<QVariant> &&valores);
+[[noreturn]] void errorProcedimiento(long numero, const QString &mensaje);
+
+} // namespace Embebida
