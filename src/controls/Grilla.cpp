@@ -181,8 +181,6 @@ void Grilla::agregarFila(const QStringList &valores)
         m_modelo->agregarFila(valores.mid(0, cols() - 1));
     else
         m_modelo->agregarFila(valores);
-    if (m_modelo->filas() == 1)
-        m_modelo->anunciar(); // the first row becomes current at once
 }
 
 void Grilla::removeItem(int fila)
@@ -190,13 +188,16 @@ void Grilla::removeItem(int fila)
     comprobarFila(fila, false);
     m_modelo->anunciar();
     const int antes = row();
+    m_callado = true; // the view moves its cursor on its own meanwhile
     m_modelo->quitarFila(fila - 1);
+    m_callado = false;
     int despues = antes;
     if (antes == fila)
         despues = std::min(fila, rows() - 1);
     else if (antes > fila)
         despues = antes - 1;
-    setRow(despues);
+    ponerFila(despues);
+    notificarFila(antes == fila); // the current record is another one now
 }
 
 void Grilla::moverFila(int fila, int destino)
@@ -205,7 +206,9 @@ void Grilla::moverFila(int fila, int destino)
     comprobarFila(destino, false);
     m_modelo->anunciar();
     const int antes = row();
+    m_callado = true;
     m_modelo->moverFila(fila - 1, destino - 1);
+    m_callado = false;
     int despues = antes;
     if (antes == fila)
         despues = destino;
@@ -213,9 +216,10 @@ void Grilla::moverFila(int fila, int destino)
         despues = antes - 1;
     else if (destino <= antes && antes < fila)
         despues = antes + 1;
-    setRow(despues);
+    ponerFila(despues);
+    notificarFila();
     if (despues > 0)
-        scrollTo(m_modelo->index(despues - 1, std::max(currentIndex().column(), 0)));
+        scrollTo(currentIndex());
 }
 
 int Grilla::row() const
@@ -239,16 +243,24 @@ int Grilla::columnaInicial() const
 void Grilla::setRow(int fila)
 {
     m_modelo->anunciar();
+    if (fila != 0)
+        comprobarFila(fila, false);
+    ponerFila(fila);
+    notificarFila();
+}
+
+void Grilla::ponerFila(int fila)
+{
+    m_callado = true;
     if (fila == 0) {
         selectionModel()->clearCurrentIndex();
         selectionModel()->clearSelection();
     } else {
-        comprobarFila(fila, false);
         selectionModel()->setCurrentIndex(m_modelo->index(fila - 1, columnaInicial()),
                                           QItemSelectionModel::ClearAndSelect
                                               | QItemSelectionModel::Rows);
     }
-    notificarFila();
+    m_callado = false;
 }
 
 bool Grilla::haySeleccion() const
@@ -256,10 +268,12 @@ bool Grilla::haySeleccion() const
     return row() > 0 && rows() > 1;
 }
 
-void Grilla::notificarFila()
+void Grilla::notificarFila(bool siempre)
 {
+    if (m_callado)
+        return;
     const int r = row();
-    if (r != m_filaNotificada) {
+    if (r != m_filaNotificada || siempre) {
         m_filaNotificada = r;
         emit filaCambiada(r);
     }

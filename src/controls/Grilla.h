@@ -65,7 +65,9 @@ public:
 
     GrillaModelo *modelo() const { return m_modelo; }
 
-    // Fast fill for large answers: reserve before appending many rows.
+    // Fast fill for large answers: reserve before appending many rows. Rows
+    // appended after it reach the view in one batch, at the next call of any
+    // other member (or when control returns to the event loop).
     void reservar(int filas);
 
     // Fills from an answer: reduces to the header row, appends one row per
@@ -90,8 +92,10 @@ private:
     void comprobarColumna(int col) const;
     int columnaInicial() const;
     void alternarMarca(const QModelIndex &i);
-    void notificarFila();
+    void ponerFila(int fila); // moves the cursor without telling anyone
+    void notificarFila(bool siempre = false);
 
     GrillaModelo *m_modelo;
     int m_filaNotificada = 0;
+    bool m_callado = false;
 };

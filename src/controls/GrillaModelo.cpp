@@ -550,9 +550,16 @@ void GrillaModelo::pedirAnuncio()
     QMetaObject::invokeMethod(this, [this] { anunciar(); }, Qt::QueuedConnection);
 }
 
+void GrillaModelo::reservar(int filas)
+{
+    m_almacen.reservar(filas);
+    m_enBloque = true;
+}
+
 void GrillaModelo::anunciar()
 {
     m_anuncioPedido = false;
+    m_enBloque = false;
     const int total = filas();
     if (total <= m_anunciadas)
         return;
@@ -612,7 +619,10 @@ void GrillaModelo::setFilas(int n)
 void GrillaModelo::agregarFila(const QStringList &valores)
 {
     m_almacen.agregarFila(valores);
-    pedirAnuncio();
+    if (m_enBloque)
+        pedirAnuncio();
+    else
+        anunciar();
 }
 
 void GrillaModelo::quitarFila(int fila)

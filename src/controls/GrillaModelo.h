@@ -76,9 +76,11 @@ private:
 
 // The grid's model: data rows only (grid row r is model row r - 1); the
 // header row is the horizontal header. Every column, column 0 included, is a
-// model column. Appended rows are announced to views in batches: rowCount()
-// counts announced rows, filas() every stored row; anunciar() brings the
-// views up to date (it also runs by itself from the event loop).
+// model column. An appended row is announced to views at once, except during
+// a bulk fill (after reservar()): then rows are announced in one batch by
+// anunciar(), which every other change runs first and which also runs by
+// itself from the event loop. rowCount() counts announced rows, filas()
+// every stored row.
 class GrillaModelo : public QAbstractTableModel
 {
     Q_OBJECT
@@ -102,7 +104,7 @@ public:
     void setColumnas(int n);
     void limpiar();                 // no data rows
     void setFilas(int n);           // data rows
-    void reservar(int filas) { m_almacen.reservar(filas); }
+    void reservar(int filas);       // and starts a bulk fill
     void agregarFila(const QStringList &valores);
     void quitarFila(int fila);      // model row
     void moverFila(int fila, int destino);
@@ -147,4 +149,5 @@ private:
     std::vector<Columna> m_cols;
     int m_anunciadas = 0;
     bool m_anuncioPedido = false;
+    bool m_enBloque = false;
 };

@@ -1,0 +1,545 @@
+#include "support/Prueba.h"
+
+#include "controls/Grilla.h"
+#include "controls/GrillaModelo.h"
+#include "data/ErrorBd.h"
+#include "data/Resultado.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <stdexcept>
+
+namespace {
+
+QString t(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+// A grid as the connection list builds it: "#", "Empresa" and a check column.
+void llenarLista(Grilla &g, const QStringList &empresas)
+{
+    g.setEncabezados({QString(), t("#"), t("Empresa"), t("WebService")});
+    g.setColCheck(3, true);
+    g.setRows(1);
+    int n = 0;
+    for (const QString &e : empresas)
+        g.agregarFila({QString::number(++n), e});
+}
+
+QStringList columna(const Grilla &g, int col)
+{
+    QStringList r;
+    for (int f = 1; f < g.rows(); ++f)
+        r << g.textMatrix(f, col);
+    return r;
+}
+
+QPoint centro(Grilla &g, int fila, int col)
+{
+    return g.visualRect(g.model()->index(fila - 1, col)).center();
+}
+
+} // namespace
+
+class TstGrilla : public QObject
+{
+    Q_OBJECT
+private slots:
+    void formatos_data();
+    void formatos();
+    void alineacion_data();
+    void alineacion();
+    void encabezadosYColumnasOcultas();
+    void columnaFija();
+    void soloLaColumnaCheckSeCambia_data();
+    void soloLaColumnaCheckSeCambia();
+    void moverYQuitar_data();
+    void moverYQuitar();
+    void seleccion_data();
+    void seleccion();
+    void reducirAlEncabezado();
+    void dobleClicYEnter();
+    void fueraDeRango();
+    void autoSizeMideLoMostrado();
+    void celdasGrandesYReescrituras();
+    void llenarDesdeRespuesta();
+    void modeloConsistente();
+};
+
+void TstGrilla::formatos_data()
+{
+    QTest::addColumn<QString>("formato");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("mostrado");
+    const QString entero = t("#,###");
+    const QString dos = t("#,###.##");
+    const QString cuatro = t("#,###.####");
+    const QString fecha = t("dd-MMM-yyyy HH:MM:SS");
+    QTest::newRow("entero miles") << entero << t("1234567") << t("1,234,567");
+    QTest::newRow("entero negativo") << entero << t("-1234") << t("-1,234");
+    QTest::newRow("entero redondea") << entero << t("999.5") << t("1,000");
+    QTest::newRow("entero cero vacio") << entero << t("0") << QString();
+    QTest::newRow("entero casi cero") << entero << t("-0.4") << QString();
+    QTest::newRow("entero exponente") << entero << t("1.5E3") << t("1,500");
+    QTest::newRow("entero no numero") << entero << t("ABC") << t("ABC");
+    QTest::newRow("entero ya con comas") << entero << t("1,234") << t("1,234");
+    QTest::newRow("entero vacio") << entero << QString() << QString();
+    QTest::newRow("entero muy grande") << entero << t("123456789012345678901") << t("123,456,789,012,345,678,901");
+    QTest::newRow("dos decimales") << dos << t("1234.5") << t("1,234.5");
+    QTest::newRow("dos sin decimales") << dos << t("2") << t("2");
+    QTest::newRow("dos ceros finales") << dos << t("2.00") << t("2");
+    QTest::newRow("dos redondea") << dos << t("1234.567") << t("1,234.57");
+    QTest::newRow("dos redondea lejos de cero") << dos << t("-1234.565") << t("-1,234.57");
+    QTest::newRow("dos acarreo") << dos << t("999.999") << t("1,000");
+    QTest::newRow("dos menor que uno") << dos << t("0.5") << t("0.5");
+    QTest::newRow("dos cero") << dos << t("0.00") << QString();
+    QTest::newRow("dos texto") << dos << t("12 cajas") << t("12 cajas");
+    QTest::newRow("cuatro decimales") << cuatro << t("3.14159265") << t("3.1416");
+    QTest::newRow("cuatro millon") << cuatro << t("1000000.00005") << t("1,000,000.0001");
+    QTest::newRow("cuatro negativo") << cuatro << t("-12.5") << t("-12.5");
+    QTest::newRow("fecha sql") << fecha << t("2024-03-05 14:07:09") << t("05-Mar-2024 14:07:09");
+    QTest::newRow("fecha iso") << fecha << t("2024-03-05T14:07:09") << t("05-Mar-2024 14:07:09");
+    QTest::newRow("fecha milisegundos") << fecha << t("2019-09-05 03:04:05.250") << t("05-Sep-2019 03:04:05");
+    QTest::newRow("fecha sin hora") << fecha << t("2024-12-31") << t("31-Dec-2024 00:00:00");
+    QTest::newRow("fecha no valida") << fecha << t("2024-13-40 10:00:00") << t("2024-13-40 10:00:00");
+    QTest::newRow("no es fecha") << fecha << t("ayer") << t("ayer");
+    QTest::newRow("sin formato") << QString() << t("1234.5") << t("1234.5");
+    QTest::newRow("formato desconocido") << t("0.00%") << t("12") << t("12");
+}
+
+void TstGrilla::formatos()
+{
+    QFETCH(QString, formato);
+    QFETCH(QString, texto);
+    QFETCH(QString, mostrado);
+    Grilla g;
+    g.setEncabezados({QString(), t("Valor")});
+    g.setColFormat(1, formato);
+    g.agregarFila({texto});
+    QCOMPARE(g.model()->index(0, 1).data(Qt::DisplayRole).toString(), mostrado);
+    QCOMPARE(g.textMatrix(1, 1), texto); // the cell keeps what it received
+    QCOMPARE(g.valueMatrix(1, 1).toString(), texto);
+}
+
+void TstGrilla::alineacion_data()
+{
+    QTest::addColumn<int>("alineacion");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("horizontal");
+    using A = Grilla::Alineacion;
+    QTest::newRow("general numero") << int(A::General) << t("-12.5") << int(Qt::AlignRight);
+    QTest::newRow("general texto") << int(A::General) << t("CENTRAL") << int(Qt::AlignLeft);
+    QTest::newRow("general fecha") << int(A::General) << t("2024-03-05 14:07:09") << int(Qt::AlignLeft);
+    QTest::newRow("centro") << int(A::Centro) << t("3") << int(Qt::AlignHCenter);
+    QTest::newRow("izquierda numero") << int(A::Izquierda) << t("17") << int(Qt::AlignLeft);
+    QTest::newRow("derecha texto") << int(A::Derecha) << t("AB") << int(Qt::AlignRight);
+}
+
+void TstGrilla::alineacion()
+{
+    QFETCH(int, alineacion);
+    QFETCH(QString, texto);
+    QFETCH(int, horizontal);
+    Grilla g;
+    g.setEncabezados({QString(), t("Valor")});
+    g.setColAlignment(1, static_cast<Grilla::Alineacion>(alineacion));
+    g.agregarFila({texto});
+    const auto a = g.model()->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+    QCOMPARE(int(a & Qt::AlignHorizontal_Mask), horizontal);
+}
+
+void TstGrilla::encabezadosYColumnasOcultas()
+{
+    Grilla g;
+    g.setEncabezados({QString(), t("IdAlmacen"), t("Codigo"), t("Nombre")});
+    g.setColHidden(1, true);
+    QCOMPARE(g.cols(), 4);
+    QCOMPARE(g.textMatrix(0, 2), t("Codigo"));
+    QCOMPARE(g.model()->headerData(3, Qt::Horizontal).toString(), t("Nombre"));
+    QCOMPARE(g.model()->headerData(0, Qt::Horizontal).toString(), QString());
+    QVERIFY(g.verticalHeader()->isHidden());
+
+    g.agregarFila({t("7"), t("AL001"), t("CENTRAL")});
+    g.autoSize(1, g.cols() - 1);
+    QVERIFY(g.colHidden(1));
+    QVERIFY(!g.colHidden(2));
+    QVERIFY(g.isColumnHidden(1));
+    QCOMPARE(g.textMatrix(1, 1), t("7")); // hidden, but present
+
+    g.setCols(6); // more columns keep what is hidden
+    QVERIFY(g.colHidden(1));
+    g.setColHidden(1, false);
+    QVERIFY(!g.isColumnHidden(1));
+
+    g.setTextMatrix(0, 2, t("Clave"));
+    QCOMPARE(g.model()->headerData(2, Qt::Horizontal).toString(), t("Clave"));
+}
+
+void TstGrilla::columnaFija()
+{
+    Grilla g;
+    g.setEncabezados({QString(), t("Nombre")});
+    g.agregarFila({t("UN NOMBRE BASTANTE LARGO PARA LA COLUMNA")});
+    const int fija = g.horizontalHeader()->sectionSize(0);
+    if (g.logicalDpiX() == 96)
+        QCOMPARE(fija, 7); // 105 twips
+    g.autoSize(0, 1);
+    QCOMPARE(g.horizontalHeader()->sectionSize(0), fija);
+    QCOMPARE(g.textMatrix(1, 0), QString());
+    QVERIFY(g.horizontalHeader()->sectionSize(1) > fija);
+}
+
+void TstGrilla::soloLaColumnaCheckSeCambia_data()
+{
+    QTest::addColumn<QString>("accion");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<bool>("marcada");
+    QTest::newRow("clic en la casilla") << t("clic") << 3 << true;
+    QTest::newRow("dos clics") << t("clic2") << 3 << false;
+    QTest::newRow("espacio en la casilla") << t("espacio") << 3 << true;
+    QTest::newRow("clic en otra celda") << t("clic") << 2 << false;
+    QTest::newRow("espacio en otra celda") << t("espacio") << 2 << false;
+    QTest::newRow("teclear en otra celda") << t("teclear") << 2 << false;
+    QTest::newRow("edicion por el modelo") << t("modelo") << 2 << false;
+}
+
+void TstGrilla::soloLaColumnaCheckSeCambia()
+{
+    QFETCH(QString, accion);
+    QFETCH(int, col);
+    QFETCH(bool, marcada);
+    EntornoPrueba env;
+    Grilla g;
+    g.resize(500, 300);
+    llenarLista(g, {t("NORTE"), t("SUR"), t("ESTE")});
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+
+    const QPoint p = centro(g, 2, col);
+    if (accion == u"clic") {
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, p);
+    } else if (accion == u"clic2") {
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, p);
+    } else if (accion == u"espacio") {
+        g.setCurrentIndex(g.model()->index(1, col));
+        QTest::keyClick(&g, Qt::Key_Space);
+    } else if (accion == u"teclear") {
+        g.setCurrentIndex(g.model()->index(1, col));
+        QTest::keyClicks(&g, t("XYZ"));
+        QTest::keyClick(&g, Qt::Key_F2);
+    } else {
+        g.setRow(2);
+        QVERIFY(!g.model()->setData(g.model()->index(1, col), t("OTRO")));
+        QVERIFY(!g.model()->setData(g.model()->index(1, col), Qt::Checked, Qt::CheckStateRole));
+    }
+    QCOMPARE(g.row(), 2);
+    QCOMPARE(g.celdaMarcada(2, 3), marcada);
+    QCOMPARE(g.valueMatrix(2, 3).toInt(), marcada ? -1 : 0);
+    QCOMPARE(g.valueMatrix(1, 3).toInt(), 0);
+    QCOMPARE(columna(g, 2), (QStringList{t("NORTE"), t("SUR"), t("ESTE")}));
+    QVERIFY(env.cajas().isEmpty());
+
+    // what the view is told: only the check cells can be ticked, none edited
+    for (int c = 0; c < g.cols(); ++c) {
+        const Qt::ItemFlags f = g.model()->flags(g.model()->index(1, c));
+        QVERIFY(!(f & Qt::ItemIsEditable));
+        QCOMPARE(bool(f & Qt::ItemIsUserCheckable), c == 3);
+    }
+}
+
+void TstGrilla::moverYQuitar_data()
+{
+    QTest::addColumn<QString>("operacion"); // "mover" or "quitar"
+    QTest::addColumn<int>("fila");
+    QTest::addColumn<int>("destino");
+    QTest::addColumn<int>("actual");
+    QTest::addColumn<QStringList>("orden");
+    QTest::addColumn<int>("actualDespues");
+    const QStringList abcd{t("A"), t("B"), t("C"), t("D")};
+    QTest::newRow("subir la actual") << t("mover") << 3 << 2 << 3 << QStringList{t("A"), t("C"), t("B"), t("D")} << 2;
+    QTest::newRow("bajar la actual") << t("mover") << 2 << 3 << 2 << QStringList{t("A"), t("C"), t("B"), t("D")} << 3;
+    QTest::newRow("de la ultima a la primera") << t("mover") << 4 << 1 << 4 << QStringList{t("D"), t("A"), t("B"), t("C")} << 1;
+    QTest::newRow("otra fila pasa por encima") << t("mover") << 1 << 4 << 3 << QStringList{t("B"), t("C"), t("D"), t("A")} << 2;
+    QTest::newRow("otra fila pasa por debajo") << t("mover") << 4 << 1 << 2 << QStringList{t("D"), t("A"), t("B"), t("C")} << 3;
+    QTest::newRow("mover a su sitio") << t("mover") << 2 << 2 << 2 << abcd << 2;
+    QTest::newRow("quitar la actual") << t("quitar") << 2 << 0 << 2 << QStringList{t("A"), t("C"), t("D")} << 2;
+    QTest::newRow("quitar la actual ultima") << t("quitar") << 4 << 0 << 4 << QStringList{t("A"), t("B"), t("C")} << 3;
+    QTest::newRow("quitar una de arriba") << t("quitar") << 1 << 0 << 3 << QStringList{t("B"), t("C"), t("D")} << 2;
+    QTest::newRow("quitar una de abajo") << t("quitar") << 4 << 0 << 1 << QStringList{t("A"), t("B"), t("C")} << 1;
+}
+
+void TstGrilla::moverYQuitar()
+{
+    QFETCH(QString, operacion);
+    QFETCH(int, fila);
+    QFETCH(int, destino);
+    QFETCH(int, actual);
+    QFETCH(QStringList, orden);
+    QFETCH(int, actualDespues);
+    Grilla g;
+    llenarLista(g, {t("A"), t("B"), t("C"), t("D")});
+    g.setCeldaMarcada(3, 3, true); // "C" is ticked: the tick travels with its row
+    g.setRow(actual);
+    QSignalSpy cambios(&g, &Grilla::filaCambiada);
+
+    if (operacion == u"mover")
+        g.moverFila(fila, destino);
+    else
+        g.removeItem(fila);
+
+    QCOMPARE(columna(g, 2), orden);
+    QCOMPARE(g.row(), actualDespues);
+    QCOMPARE(g.rows(), orden.size() + 1);
+    // one notice when the cursor's number or its record changed, none otherwise
+    const bool aviso = actual != actualDespues || (operacion == u"quitar" && fila == actual);
+    QCOMPARE(cambios.size(), aviso ? 1 : 0);
+    if (aviso)
+        QCOMPARE(cambios.at(0).at(0).toInt(), actualDespues);
+    for (int f = 1; f < g.rows(); ++f)
+        QCOMPARE(g.celdaMarcada(f, 3), g.textMatrix(f, 2) == u"C");
+    // the numbers in "#" belong to the rows: the screen renumbers them
+    const int quitada = operacion == u"quitar" ? fila : 0;
+    for (int f = 1; f < g.rows(); ++f) {
+        const int original = int(orden.at(f - 1).at(0).unicode() - u'A') + 1;
+        QCOMPARE(g.textMatrix(f, 1), QString::number(original));
+        QVERIFY(original != quitada);
+    }
+    // the view shows the same order
+    for (int f = 1; f < g.rows(); ++f)
+        QCOMPARE(g.model()->index(f - 1, 2).data().toString(), orden.at(f - 1));
+}
+
+void TstGrilla::seleccion_data()
+{
+    QTest::addColumn<int>("datos");
+    QTest::addColumn<int>("fila"); // -1: leave the current row as the fill left it
+    QTest::addColumn<int>("actual");
+    QTest::addColumn<bool>("seleccion");
+    QTest::newRow("grilla nueva") << 0 << -1 << 0 << false;
+    QTest::newRow("solo encabezado, fila 0") << 0 << 0 << 0 << false;
+    QTest::newRow("tras llenar, primera fila") << 3 << -1 << 1 << true;
+    QTest::newRow("fila actual 0 con datos") << 3 << 0 << 0 << false;
+    QTest::newRow("segunda de tres") << 3 << 2 << 2 << true;
+    QTest::newRow("unica fila") << 1 << 1 << 1 << true;
+}
+
+void TstGrilla::seleccion()
+{
+    QFETCH(int, datos);
+    QFETCH(int, fila);
+    QFETCH(int, actual);
+    QFETCH(bool, seleccion);
+    Grilla g;
+    g.setEncabezados({QString(), t("Nombre")});
+    for (int i = 0; i < datos; ++i)
+        g.agregarFila({QString::number(i)});
+    if (fila >= 0)
+        g.setRow(fila);
+    QCOMPARE(g.row(), actual);
+    QCOMPARE(g.haySeleccion(), seleccion);
+    QCOMPARE(g.selectionModel()->isRowSelected(actual - 1), actual > 0);
+}
+
+void TstGrilla::reducirAlEncabezado()
+{
+    Grilla g;
+    llenarLista(g, {t("A"), t("B"), t("C")});
+    g.setCeldaMarcada(2, 3, true);
+    g.setRow(3);
+    QSignalSpy cambios(&g, &Grilla::filaCambiada);
+
+    g.setRows(1);
+    QCOMPARE(g.rows(), 1);
+    QCOMPARE(g.model()->rowCount(), 0);
+    QCOMPARE(g.row(), 0);
+    QVERIFY(!g.haySeleccion());
+    QCOMPARE(cambios.size(), 1);
+    QCOMPARE(cambios.at(0).at(0).toInt(), 0);
+    QCOMPARE(g.textMatrix(0, 2), t("Empresa")); // the header row stays
+    QCOMPARE(g.cols(), 4);
+
+    // a new fill starts without ticks and with the first row current
+    g.agregarFila({t("1"), t("X")});
+    g.agregarFila({t("2"), t("Y")});
+    QCOMPARE(g.valueMatrix(2, 3).toInt(), 0);
+    QCOMPARE(g.row(), 1);
+
+    // growing adds empty rows; shrinking drops the last ones
+    g.setRows(5);
+    QCOMPARE(g.rows(), 5);
+    QCOMPARE(g.textMatrix(4, 2), QString());
+    g.setRows(2);
+    QCOMPARE(columna(g, 2), QStringList{t("X")});
+}
+
+void TstGrilla::dobleClicYEnter()
+{
+    EntornoPrueba env;
+    Grilla g;
+    g.resize(400, 300);
+    QSignalSpy dobles(&g, &Grilla::dobleClic);
+    g.setEncabezados({QString(), t("Nombre")});
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+
+    QTest::keyClick(&g, Qt::Key_Return); // nothing to open
+    QVERIFY(dobles.isEmpty());
+
+    for (const char *n : {"A", "B", "C"})
+        g.agregarFila({t(n)});
+    QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, centro(g, 3, 1));
+    QCOMPARE(dobles.size(), 1);
+    QCOMPARE(dobles.at(0).at(0).toInt(), 3);
+    QCOMPARE(g.row(), 3);
+
+    g.setRow(2);
+    QTest::keyClick(&g, Qt::Key_Enter);
+    QCOMPARE(dobles.size(), 2);
+    QCOMPARE(dobles.at(1).at(0).toInt(), 2);
+
+    QSignalSpy cambios(&g, &Grilla::filaCambiada);
+    QTest::keyClick(&g, Qt::Key_Down);
+    QCOMPARE(g.row(), 3);
+    QCOMPARE(cambios.size(), 1);
+    QCOMPARE(cambios.at(0).at(0).toInt(), 3);
+    QVERIFY(env.cajas().isEmpty());
+}
+
+void TstGrilla::fueraDeRango()
+{
+    Grilla g;
+    g.setEncabezados({QString(), t("Nombre")});
+    g.agregarFila({t("A")});
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, g.textMatrix(2, 1));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, g.textMatrix(1, 2));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, g.setTextMatrix(-1, 1, t("x")));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, g.removeItem(0)); // the header row stays
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, g.moverFila(1, 2));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, g.setRow(2));
+    // values beyond the last column are dropped
+    g.agregarFila({t("B"), t("sobra")});
+    QCOMPARE(g.cols(), 2);
+    QCOMPARE(g.textMatrix(2, 1), t("B"));
+}
+
+void TstGrilla::autoSizeMideLoMostrado()
+{
+    Grilla g;
+    g.setEncabezados({QString(), t("Id"), t("Numero"), t("Nombre")});
+    g.setColFormat(2, t("#,###"));
+    const QString larga = t("UNA DESCRIPCION MUY LARGA QUE APARECE MUY ABAJO EN LA LISTA");
+    for (int i = 0; i < 20000; ++i)
+        g.agregarFila({QString::number(i), t("1"), i == 15000 ? larga : t("CORTO")});
+    g.setTextMatrix(5, 2, t("1234567890"));
+    g.autoSize(1, g.cols() - 1);
+    const QFontMetrics fm(g.font());
+    QVERIFY(g.columnWidth(3) >= fm.horizontalAdvance(larga));
+    QVERIFY(g.columnWidth(2) >= fm.horizontalAdvance(t("1,234,567,890")));
+    QVERIFY(g.columnWidth(1) < fm.horizontalAdvance(larga));
+}
+
+void TstGrilla::celdasGrandesYReescrituras()
+{
+    // texts longer than 65,534 characters, rows of more than 32 columns and
+    // rewrites of many cells (the storage then reclaims the old texts)
+    Grilla g;
+    g.setCols(40);
+    const QString enorme(70000, u'x');
+    QStringList ancha;
+    for (int c = 1; c < 40; ++c)
+        ancha << t("c") + QString::number(c);
+    g.agregarFila(ancha);
+    g.agregarFila({t("a"), enorme, t("b")});
+    QCOMPARE(g.textMatrix(1, 39), t("c39"));
+    QCOMPARE(g.textMatrix(2, 2), enorme);
+    QCOMPARE(g.textMatrix(2, 3), t("b"));
+
+    const int n = 20000;
+    for (int i = 0; i < n; ++i)
+        g.agregarFila({QString::number(i), t("original de la fila ") + QString::number(i), t("z")});
+    for (int vuelta = 0; vuelta < 3; ++vuelta)
+        for (int f = 3; f < g.rows(); f += 1)
+            g.setTextMatrix(f, 2, t("vuelta %1 fila %2").arg(vuelta).arg(f));
+    g.setTextMatrix(1, 39, QString());
+    for (int f = 3; f < g.rows(); ++f) {
+        QCOMPARE(g.textMatrix(f, 1), QString::number(f - 3));
+        QCOMPARE(g.textMatrix(f, 2), t("vuelta 2 fila %1").arg(f));
+        QCOMPARE(g.textMatrix(f, 3), t("z"));
+    }
+    QCOMPARE(g.textMatrix(1, 39), QString());
+    QCOMPARE(g.textMatrix(1, 38), t("c38"));
+    QCOMPARE(g.textMatrix(2, 2), enorme);
+    // fewer columns drop the cells beyond them for good
+    g.setCols(3);
+    g.setCols(40);
+    QCOMPARE(g.textMatrix(1, 2), t("c2"));
+    QCOMPARE(g.textMatrix(1, 3), QString());
+}
+
+void TstGrilla::llenarDesdeRespuesta()
+{
+    Resultado r({t("IdRack"), t("Tipo"), t("Alto")});
+    r.agregarFila({QVariant(12), QVariant(t("SELECTIVO")), QVariant(2.5)});
+    r.agregarFila({QVariant(13), QVariant(), QVariant(10)});
+    Grilla g;
+    g.setEncabezados({QString(), t("IdRack"), t("Tipo"), t("Alto")});
+    g.agregarFila({t("viejo")});
+    g.llenar(r, {t("IdRack"), t("tipo"), t("ALTO")});
+    QCOMPARE(g.rows(), 3);
+    QCOMPARE(columna(g, 1), (QStringList{t("12"), t("13")}));
+    QCOMPARE(columna(g, 2), (QStringList{t("SELECTIVO"), QString()}));
+    QCOMPARE(columna(g, 3), (QStringList{t("2.5"), t("10")}));
+    QCOMPARE(g.row(), 1);
+    try {
+        g.llenar(r, {t("IdRack"), t("Profundidad")});
+        QFAIL("a missing column was accepted");
+    } catch (const ErrorBd &e) {
+        QCOMPARE(e.clase(), ErrorBd::Clase::ColumnaInexistente);
+    }
+}
+
+void TstGrilla::modeloConsistente()
+{
+    Grilla g;
+    QAbstractItemModelTester tester(g.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    g.setEncabezados({QString(), t("Id"), t("Nombre"), t("*")});
+    g.setColCheck(3, true);
+    g.reservar(50); // a bulk fill: announced in one batch
+    for (int i = 0; i < 50; ++i)
+        g.agregarFila({QString::number(i), t("N") + QString::number(i)});
+    QCOMPARE(g.rows(), 51);
+    QCoreApplication::processEvents(); // the batch goes out from the event loop
+    QCOMPARE(g.model()->rowCount(), 50);
+    QCOMPARE(g.row(), 1);
+    for (int i = 0; i < 50; ++i)
+        g.agregarFila({QString::number(i)}); // one by one
+    QCOMPARE(g.model()->rowCount(), 100);
+    g.reservar(10);
+    for (int i = 0; i < 10; ++i)
+        g.agregarFila({QString::number(i)});
+    QCOMPARE(g.rows(), 111);
+    g.moverFila(1, 100);
+    g.moverFila(100, 1);
+    g.moverFila(10, 20);
+    g.removeItem(5);
+    g.removeItem(g.rows() - 1);
+    g.setTextMatrix(3, 2, t("CAMBIO"));
+    g.setCeldaMarcada(3, 3, true);
+    g.model()->setData(g.model()->index(4, 3), Qt::Checked, Qt::CheckStateRole);
+    QCOMPARE(g.valueMatrix(5, 3).toInt(), -1);
+    g.setColFormat(1, t("#,###"));
+    g.setCols(6);
+    g.setCols(3);
+    g.setRows(10);
+    g.setRows(1);
+    g.setRows(4);
+    QCOMPARE(g.model()->rowCount(), 3);
+}
+
+QTEST_MAIN(TstGrilla)
+#include "tst_grilla.moc"
