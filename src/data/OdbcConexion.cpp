@@ -1,0 +1,657 @@
+#include "data/OdbcConexion.h"
+
+#include "data/Ajustes.h"
+#include "data/ErrorBd.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringView>
+#include <QTime>
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <vector>
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the ODBC wide character must be UTF-16");
+
+namespace {
+
+SQLWCHAR *ancho(const QString &texto)
+{
+    return const_cast<SQLWCHAR *>(reinterpret_cast<const SQLWCHAR *>(texto.utf16()));
+}
+
+QString desdeAncho(const SQLWCHAR *texto, qsizetype largo)
+{
+    return QStringView(reinterpret_cast<const char16_t *>(texto), largo).toString();
+}
+
+// One diagnostic record of a handle.
+struct Diagnostico
+{
+    QString estado;
+    long nativo = 0;
+    QString mensaje;
+};
+
+// "[unixODBC][FreeTDS][SQL Server]Texto" -> "Texto", as the server wrote it.
+QString sinPrefijos(QString mensaje)
+{
+    while (mensaje.startsWith(QLatin1Char('['))) {
+        const qsizetype cierre = mensaje.indexOf(QLatin1Char(']'));
+        if (cierre < 0)
+            break;
+        mensaje.remove(0, cierre + 1);
+    }
+    return mensaje.trimmed();
+}
+
+std::vector<Diagnostico> diagnosticos(SQLSMALLINT tipo, SQLHANDLE handle)
+{
+    std::vector<Diagnostico> lista;
+    if (!handle)
+        return lista;
+    for (SQLSMALLINT i = 1; i <= 64; ++i) {
+        SQLWCHAR estado[6] = {};
+        SQLINTEGER nativo = 0;
+        std::vector<SQLWCHAR> mensaje(1024);
+        SQLSMALLINT largo = 0;
+        SQLRETURN rc = SQLGetDiagRecW(tipo, handle, i, estado, &nativo, mensaje.data(),
+                                      SQLSMALLINT(mensaje.size()), &largo);
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        if (largo >= SQLSMALLINT(mensaje.size())) {
+            mensaje.resize(size_t(largo) + 1);
+            rc = SQLGetDiagRecW(tipo, handle, i, estado, &nativo, mensaje.data(), SQLSMALLINT(mensaje.size()),
+                                &largo);
+            if (!SQL_SUCCEEDED(rc))
+                break;
+        }
+        Diagnostico d;
+        d.estado = desdeAncho(estado, 5);
+        d.nativo = long(nativo);
+        d.mensaje = sinPrefijos(desdeAncho(mensaje.data(), qMin<qsizetype>(largo, qsizetype(mensaje.size()) - 1)));
+        lista.push_back(std::move(d));
+    }
+    return lista;
+}
+
+enum class Momento { Conectar, Sentencia };
+
+// Throws the error the handle holds, in the program's terms. The password of
+// the connection, when given, never reaches the message.
+[[noreturn]] void lanzar(SQLSMALLINT tipo, SQLHANDLE handle, Momento momento, int segundos,
+                         const QString &clave = QString())
+{
+    const auto lista = diagnosticos(tipo, handle);
+    const Diagnostico *principal = nullptr;
+    for (const Diagnostico &d : lista) {
+        if (!d.estado.startsWith(QLatin1String("01"))) {
+            principal = &d;
+            break;
+        }
+    }
+    if (!principal && !lista.empty())
+        principal = &lista.front();
+
+    Diagnostico d = principal ? *principal : Diagnostico{};
+    if (d.mensaje.isEmpty())
+        d.mensaje = QStringLiteral("El controlador ODBC informó un error sin descripción.");
+    if (!clave.isEmpty())
+        d.mensaje.replace(clave, QStringLiteral("***"));
+
+    // A time limit or a lost link anywhere in the records decides the class.
+    ErrorBd::Clase clase = Odbc::clase(d.estado, d.nativo);
+    for (const Diagnostico &otro : lista) {
+        if (Odbc::clase(otro.estado, otro.nativo) == ErrorBd::Clase::TiempoAgotado) {
+            clase = ErrorBd::Clase::TiempoAgotado;
+            break;
+        }
+        if (Odbc::clase(otro.estado, otro.nativo) == ErrorBd::Clase::Conexion)
+            clase = ErrorBd::Clase::Conexion;
+    }
+
+    long numero = d.nativo;
+    QString descripcion = d.mensaje;
+    switch (clase) {
+    case ErrorBd::Clase::TiempoAgotado:
+        if (numero == 0)
+            numero = NumeroError::TiempoAgotado;
+        descripcion = momento == Momento::Conectar
+                          ? QStringLiteral("No se pudo conectar con el servidor de base de datos: se agotó el "
+                                           "tiempo de espera de %1 segundos.").arg(segundos)
+                          : QStringLiteral("Se agotó el tiempo de espera de %1 segundos para la sentencia.")
+                                .arg(segundos);
+        break;
+    case ErrorBd::Clase::Conexion:
+        if (numero == 0)
+            numero = NumeroError::Conexion;
+        descripcion = (momento == Momento::Conectar
+                           ? QStringLiteral("No se pudo conectar con el servidor de base de datos. ")
+                           : QStringLiteral("Se perdió la conexión con el servidor de base de datos. "))
+                      + d.mensaje;
+        break;
+    case ErrorBd::Clase::Login:
+        if (numero == 0)
+            numero = NumeroError::Conexion;
+        descripcion = QStringLiteral("El servidor de base de datos rechazó el usuario de la conexión. ") + d.mensaje;
+        break;
+    default:
+        if (numero == 0)
+            numero = NumeroError::Conexion;
+        break;
+    }
+    throw ErrorBd(numero, descripcion, clase, d.estado);
+}
+
+// Frees a statement handle when the scope ends; pending answers are dropped.
+struct LiberarSentencia
+{
+    SQLHSTMT sentencia;
+    ~LiberarSentencia() { SQLFreeHandle(SQL_HANDLE_STMT, sentencia); }
+};
+
+// Reads a long value piece by piece; false when it is NULL.
+template <typename Fragmento>
+bool leerPorPartes(SQLHSTMT st, SQLUSMALLINT columna, SQLSMALLINT tipoC, int tiempo, Fragmento agregar)
+{
+    constexpr SQLLEN tamano = 8192;
+    alignas(8) char buffer[tamano];
+    // Wide text keeps room for its terminating zero in every piece.
+    const SQLLEN terminador = tipoC == SQL_C_WCHAR ? SQLLEN(sizeof(SQLWCHAR)) : 0;
+    for (;;) {
+        SQLLEN indicador = 0;
+        const SQLRETURN rc = SQLGetData(st, columna, tipoC, buffer, tamano, &indicador);
+        if (rc == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(rc))
+            lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, tiempo);
+        if (indicador == SQL_NULL_DATA)
+            return false;
+        const bool cortado =
+            rc == SQL_SUCCESS_WITH_INFO && (indicador == SQL_NO_TOTAL || indicador > tamano - terminador);
+        agregar(buffer, cortado ? tamano - terminador : indicador);
+        if (!cortado)
+            break;
+    }
+    return true;
+}
+
+QVariant leerTexto(SQLHSTMT st, SQLUSMALLINT columna, int tiempo)
+{
+    QString texto = QStringLiteral("");
+    const bool hay = leerPorPartes(st, columna, SQL_C_WCHAR, tiempo, [&](const char *datos, SQLLEN bytes) {
+        texto.append(QStringView(reinterpret_cast<const char16_t *>(datos), qsizetype(bytes) / 2));
+    });
+    return hay ? QVariant(texto) : QVariant();
+}
+
+QVariant leerBinario(SQLHSTMT st, SQLUSMALLINT columna, int tiempo)
+{
+    QByteArray datos("");
+    const bool hay = leerPorPartes(st, columna, SQL_C_BINARY, tiempo, [&](const char *parte, SQLLEN bytes) {
+        datos.append(parte, qsizetype(bytes));
+    });
+    return hay ? QVariant(datos) : QVariant();
+}
+
+template <typename T>
+bool leerFijo(SQLHSTMT st, SQLUSMALLINT columna, SQLSMALLINT tipoC, T &valor, int tiempo)
+{
+    SQLLEN indicador = 0;
+    const SQLRETURN rc = SQLGetData(st, columna, tipoC, &valor, sizeof(T), &indicador);
+    if (!SQL_SUCCEEDED(rc))
+        lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, tiempo);
+    return indicador != SQL_NULL_DATA;
+}
+
+// SQL Server's own type codes (time, datetimeoffset).
+constexpr SQLSMALLINT SQL_SS_TIME2 = -154;
+constexpr SQLSMALLINT SQL_SS_TIMESTAMPOFFSET = -155;
+
+QVariant leerValor(SQLHSTMT st, SQLUSMALLINT columna, SQLSMALLINT tipo, int tiempo)
+{
+    switch (tipo) {
+    case SQL_BIT:
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT: {
+        SQLBIGINT v = 0;
+        return leerFijo(st, columna, SQL_C_SBIGINT, v, tiempo) ? QVariant(qint64(v)) : QVariant();
+    }
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE: {
+        SQLDOUBLE v = 0;
+        return leerFijo(st, columna, SQL_C_DOUBLE, v, tiempo) ? QVariant(double(v)) : QVariant();
+    }
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_DATE:
+    case SQL_TIMESTAMP:
+    case SQL_SS_TIMESTAMPOFFSET: {
+        SQL_TIMESTAMP_STRUCT v = {};
+        if (!leerFijo(st, columna, SQL_C_TYPE_TIMESTAMP, v, tiempo))
+            return QVariant();
+        return QVariant(QDateTime(QDate(v.year, v.month, v.day),
+                                  QTime(v.hour, v.minute, v.second, int(v.fraction / 1000000))));
+    }
+    case SQL_TYPE_TIME:
+    case SQL_TIME:
+    case SQL_SS_TIME2: {
+        // A time of day alone is a date-time on the classic day zero.
+        SQL_TIME_STRUCT v = {};
+        if (!leerFijo(st, columna, SQL_C_TYPE_TIME, v, tiempo))
+            return QVariant();
+        return QVariant(QDateTime(QDate(1899, 12, 30), QTime(v.hour, v.minute, v.second)));
+    }
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+        return leerBinario(st, columna, tiempo);
+    default:
+        return leerTexto(st, columna, tiempo);
+    }
+}
+
+Resultado leerRespuesta(SQLHSTMT st, SQLSMALLINT columnas, int tiempo)
+{
+    QStringList nombres;
+    std::vector<SQLSMALLINT> tipos;
+    for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(columnas); ++i) {
+        std::vector<SQLWCHAR> nombre(256);
+        SQLSMALLINT largo = 0, tipo = 0, decimales = 0, nulos = 0;
+        SQLULEN tamano = 0;
+        SQLRETURN rc = SQLDescribeColW(st, i, nombre.data(), SQLSMALLINT(nombre.size()), &largo, &tipo, &tamano,
+                                       &decimales, &nulos);
+        if (SQL_SUCCEEDED(rc) && largo >= SQLSMALLINT(nombre.size())) {
+            nombre.resize(size_t(largo) + 1);
+            rc = SQLDescribeColW(st, i, nombre.data(), SQLSMALLINT(nombre.size()), &largo, &tipo, &tamano,
+                                 &decimales, &nulos);
+        }
+        if (!SQL_SUCCEEDED(rc))
+            lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, tiempo);
+        nombres << desdeAncho(nombre.data(), largo);
+        tipos.push_back(tipo);
+    }
+
+    Resultado r(nombres);
+    for (;;) {
+        const SQLRETURN rc = SQLFetch(st);
+        if (rc == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(rc))
+            lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, tiempo);
+        std::vector<QVariant> fila;
+        fila.reserve(size_t(columnas));
+        // SQLGetData: columns in ascending order only.
+        for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(columnas); ++i)
+            fila.push_back(leerValor(st, i, tipos[i - 1], tiempo));
+        r.agregarFila(std::move(fila));
+    }
+    return r;
+}
+
+bool esErrorDeSecuencia(SQLHSTMT st)
+{
+    const auto lista = diagnosticos(SQL_HANDLE_STMT, st);
+    return !lista.empty() && lista.front().estado == QLatin1String("HY010");
+}
+
+// The value of a key of an ODBC connection string ({...} values with "}}").
+QString valorEnCadenaOdbc(const QString &cadena, const QString &clave)
+{
+    qsizetype i = 0;
+    const qsizetype n = cadena.size();
+    while (i < n) {
+        const qsizetype igual = cadena.indexOf(QLatin1Char('='), i);
+        if (igual < 0)
+            break;
+        const QString nombre = cadena.mid(i, igual - i).trimmed();
+        QString valor;
+        i = igual + 1;
+        if (i < n && cadena.at(i) == QLatin1Char('{')) {
+            ++i;
+            while (i < n) {
+                if (cadena.at(i) == QLatin1Char('}')) {
+                    if (i + 1 < n && cadena.at(i + 1) == QLatin1Char('}')) {
+                        valor += QLatin1Char('}');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                valor += cadena.at(i++);
+            }
+            const qsizetype fin = cadena.indexOf(QLatin1Char(';'), i);
+            i = fin < 0 ? n : fin + 1;
+        } else {
+            const qsizetype fin = cadena.indexOf(QLatin1Char(';'), i);
+            valor = cadena.mid(i, (fin < 0 ? n : fin) - i);
+            i = fin < 0 ? n : fin + 1;
+        }
+        if (nombre.compare(clave, Qt::CaseInsensitive) == 0)
+            return valor;
+    }
+    return {};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+OdbcConexion::OdbcConexion() = default;
+
+OdbcConexion::~OdbcConexion()
+{
+    cerrar();
+}
+
+void OdbcConexion::abrir(const QString &cadenaConexion, const OpcionesConexion &opciones)
+{
+    const QString clave = Odbc::valorCadena(Odbc::partesCadena(cadenaConexion),
+                                            {QStringLiteral("Password"), QStringLiteral("PWD")});
+    conectar(Odbc::cadenaOdbc(cadenaConexion, Ajustes::controladorOdbc(), Ajustes::extraOdbc()), opciones, clave);
+}
+
+void OdbcConexion::abrirOdbc(const QString &cadenaOdbc, const OpcionesConexion &opciones)
+{
+    conectar(cadenaOdbc, opciones, valorEnCadenaOdbc(cadenaOdbc, QStringLiteral("PWD")));
+}
+
+void OdbcConexion::conectar(const QString &cadenaOdbc, const OpcionesConexion &opciones, const QString &clave)
+{
+    cerrar();
+    const int limite = opciones.tiempoConexion > 0 ? opciones.tiempoConexion : Odbc::limiteConexionPorDefecto();
+
+    SQLHENV entorno = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &entorno)))
+        throw ErrorBd(NumeroError::Conexion, QStringLiteral("No se pudo iniciar el administrador de controladores ODBC."),
+                      ErrorBd::Clase::Conexion);
+    SQLSetEnvAttr(entorno, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_OV_ODBC3)), 0);
+
+    SQLHDBC conexion = SQL_NULL_HDBC;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, entorno, &conexion))) {
+        SQLFreeHandle(SQL_HANDLE_ENV, entorno);
+        throw ErrorBd(NumeroError::Conexion, QStringLiteral("No se pudo preparar la conexión ODBC."),
+                      ErrorBd::Clase::Conexion);
+    }
+    SQLSetConnectAttrW(conexion, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(limite)), 0);
+    if (opciones.tiempoConexion > 0)
+        SQLSetConnectAttrW(conexion, SQL_ATTR_CONNECTION_TIMEOUT,
+                           reinterpret_cast<SQLPOINTER>(SQLULEN(opciones.tiempoConexion)), 0);
+
+    SQLSMALLINT largoSalida = 0;
+    const SQLRETURN rc = SQLDriverConnectW(conexion, nullptr, ancho(cadenaOdbc), SQLSMALLINT(cadenaOdbc.size()),
+                                           nullptr, 0, &largoSalida, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc)) {
+        try {
+            lanzar(SQL_HANDLE_DBC, conexion, Momento::Conectar, limite, clave);
+        } catch (...) {
+            SQLFreeHandle(SQL_HANDLE_DBC, conexion);
+            SQLFreeHandle(SQL_HANDLE_ENV, entorno);
+            throw;
+        }
+    }
+    m_entorno = entorno;
+    m_conexion = conexion;
+    m_tiempoComando = qMax(0, opciones.tiempoComando);
+}
+
+Resultado OdbcConexion::ejecutar(const QString &sentencia)
+{
+    if (!m_conexion)
+        throw ErrorBd(NumeroError::Conexion, QStringLiteral("La conexión con la base de datos no está abierta."),
+                      ErrorBd::Clase::Conexion);
+
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_conexion, &st)))
+        lanzar(SQL_HANDLE_DBC, m_conexion, Momento::Sentencia, m_tiempoComando);
+    LiberarSentencia liberar{st};
+
+    // Forward-only, read-only: a driver that offers nothing else may say so.
+    SQLSetStmtAttrW(st, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_CURSOR_FORWARD_ONLY)), 0);
+    SQLSetStmtAttrW(st, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_CONCUR_READ_ONLY)), 0);
+    if (!SQL_SUCCEEDED(SQLSetStmtAttrW(st, SQL_ATTR_QUERY_TIMEOUT,
+                                       reinterpret_cast<SQLPOINTER>(SQLULEN(m_tiempoComando)), 0)))
+        lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, m_tiempoComando);
+
+    SQLRETURN rc = SQLExecDirectW(st, ancho(sentencia), SQLINTEGER(sentencia.size()));
+    if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc))
+        lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, m_tiempoComando);
+
+    // The first answer with columns is read whole; every later one is
+    // drained, so an error the batch raises after the rows still counts.
+    Resultado respuesta;
+    bool leida = false;
+    for (;;) {
+        if (rc != SQL_NO_DATA && !leida) {
+            SQLSMALLINT columnas = 0;
+            if (!SQL_SUCCEEDED(SQLNumResultCols(st, &columnas)))
+                lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, m_tiempoComando);
+            if (columnas > 0) {
+                respuesta = leerRespuesta(st, columnas, m_tiempoComando);
+                leida = true;
+            }
+        }
+        rc = SQLMoreResults(st);
+        if (rc == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(rc)) {
+            if (esErrorDeSecuencia(st))
+                break; // nothing left to walk (a driver without batches)
+            lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, m_tiempoComando);
+        }
+    }
+    return respuesta;
+}
+
+void OdbcConexion::cerrar() noexcept
+{
+    if (m_conexion) {
+        SQLDisconnect(m_conexion);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_conexion);
+        m_conexion = nullptr;
+    }
+    if (m_entorno) {
+        SQLFreeHandle(SQL_HANDLE_ENV, m_entorno);
+        m_entorno = nullptr;
+    }
+}
+
+bool OdbcConexion::abierta() const
+{
+    return m_conexion != nullptr;
+}
+
+std::unique_ptr<Conexion> CrearConexionOdbc()
+{
+    return std::make_unique<OdbcConexion>();
+}
+
+// ---------------------------------------------------------------------------
+
+namespace Odbc {
+
+ErrorBd::Clase clase(const QString &sqlState, long nativo)
+{
+    if (sqlState == QLatin1String("HYT00") || sqlState == QLatin1String("HYT01"))
+        return ErrorBd::Clase::TiempoAgotado;
+    if (sqlState.startsWith(QLatin1String("08")))
+        return ErrorBd::Clase::Conexion;
+    if (sqlState == QLatin1String("28000"))
+        return ErrorBd::Clase::Login;
+    if (nativo == NumeroError::SentenciaDesconocida)
+        return ErrorBd::Clase::ProcedimientoInexistente;
+    if (nativo >= 50000)
+        return ErrorBd::Clase::Procedimiento;
+    if (nativo == 102 || nativo == 105 || nativo == 156 || nativo == 170)
+        return ErrorBd::Clase::Sintaxis;
+    return ErrorBd::Clase::General;
+}
+
+QList<QPair<QString, QString>> partesCadena(const QString &cadena)
+{
+    QList<QPair<QString, QString>> partes;
+    const qsizetype n = cadena.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype puntoYComa = cadena.indexOf(QLatin1Char(';'), i);
+        const qsizetype finPieza = puntoYComa < 0 ? n : puntoYComa;
+        const qsizetype igual = cadena.indexOf(QLatin1Char('='), i);
+        if (igual < 0 || igual > finPieza) {
+            // No key here: the ";" before it belonged to the value before.
+            const QString pieza = cadena.mid(i, finPieza - i);
+            if (!partes.isEmpty() && !pieza.trimmed().isEmpty())
+                partes.last().second += QLatin1Char(';') + pieza.trimmed();
+            i = finPieza + 1;
+            continue;
+        }
+        const QString clave = cadena.mid(i, igual - i).trimmed();
+        qsizetype j = igual + 1;
+        while (j < n && cadena.at(j) == QLatin1Char(' '))
+            ++j;
+        QString valor;
+        if (j < n && (cadena.at(j) == QLatin1Char('"') || cadena.at(j) == QLatin1Char('\''))) {
+            const QChar comilla = cadena.at(j++);
+            while (j < n) {
+                if (cadena.at(j) == comilla) {
+                    if (j + 1 < n && cadena.at(j + 1) == comilla) {
+                        valor += comilla;
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                valor += cadena.at(j++);
+            }
+            const qsizetype fin = cadena.indexOf(QLatin1Char(';'), j);
+            i = fin < 0 ? n : fin + 1;
+        } else {
+            valor = cadena.mid(j, finPieza - j).trimmed();
+            i = finPieza + 1;
+        }
+        if (!clave.isEmpty())
+            partes.append(qMakePair(clave, valor));
+    }
+    return partes;
+}
+
+QString valorCadena(const QList<QPair<QString, QString>> &partes, const QStringList &claves)
+{
+    for (const QString &clave : claves) {
+        for (const auto &parte : partes) {
+            if (parte.first.compare(clave, Qt::CaseInsensitive) == 0)
+                return parte.second;
+        }
+    }
+    return {};
+}
+
+Servidor separarServidor(const QString &servidor)
+{
+    Servidor s;
+    QString resto = servidor.trimmed();
+    if (resto.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
+        resto = resto.mid(4);
+    const qsizetype coma = resto.lastIndexOf(QLatin1Char(','));
+    if (coma >= 0) {
+        s.puerto = resto.mid(coma + 1).trimmed();
+        resto = resto.left(coma).trimmed();
+    }
+    const qsizetype barra = resto.indexOf(QLatin1Char('\\'));
+    if (barra >= 0) {
+        s.instancia = resto.mid(barra + 1).trimmed();
+        resto = resto.left(barra).trimmed();
+    }
+    s.host = resto;
+    return s;
+}
+
+bool esFreeTds(const QString &controlador)
+{
+    return controlador.contains(QLatin1String("freetds"), Qt::CaseInsensitive)
+           || controlador.contains(QLatin1String("tdsodbc"), Qt::CaseInsensitive);
+}
+
+QString valorOdbc(const QString &valor)
+{
+    const bool plano = !valor.contains(QLatin1Char(';')) && !valor.contains(QLatin1Char('{'))
+                       && !valor.contains(QLatin1Char('}')) && !valor.contains(QLatin1Char('='))
+                       && valor == valor.trimmed();
+    if (plano)
+        return valor;
+    QString dentro = valor;
+    dentro.replace(QLatin1String("}"), QLatin1String("}}"));
+    return QLatin1Char('{') + dentro + QLatin1Char('}');
+}
+
+QString cadenaOdbc(const QString &cadenaAdo, const QString &controlador, const QString &extra)
+{
+    const auto partes = partesCadena(cadenaAdo);
+    const QString servidor =
+        valorCadena(partes, {QStringLiteral("Data Source"), QStringLiteral("Server"), QStringLiteral("Address"),
+                             QStringLiteral("Addr"), QStringLiteral("Network Address")})
+            .trimmed();
+    const QString base = valorCadena(partes, {QStringLiteral("Initial Catalog"), QStringLiteral("Database")});
+    const QString usuario = valorCadena(partes, {QStringLiteral("User ID"), QStringLiteral("UID")});
+    const QString clave = valorCadena(partes, {QStringLiteral("Password"), QStringLiteral("PWD")});
+
+    QString controladorEntreLlaves = controlador;
+    controladorEntreLlaves.replace(QLatin1String("}"), QLatin1String("}}"));
+    QString r = QStringLiteral("Driver={") + controladorEntreLlaves + QLatin1Char('}');
+    const auto agregar = [&r](const QString &clave, const QString &valor) {
+        r += QLatin1Char(';') + clave + QLatin1Char('=') + valorOdbc(valor);
+    };
+
+    if (esFreeTds(controlador)) {
+        const Servidor s = separarServidor(servidor);
+        QString host = s.host;
+        if (host == QLatin1String(".") || host.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0)
+            host = QStringLiteral("localhost");
+        if (!s.puerto.isEmpty()) {
+            agregar(QStringLiteral("Server"), host);
+            agregar(QStringLiteral("Port"), s.puerto);
+        } else if (!s.instancia.isEmpty()) {
+            agregar(QStringLiteral("Server"), host + QLatin1Char('\\') + s.instancia);
+        } else {
+            agregar(QStringLiteral("Server"), host);
+        }
+    } else {
+        agregar(QStringLiteral("Server"), servidor);
+    }
+    if (!base.isEmpty())
+        agregar(QStringLiteral("Database"), base);
+    if (!usuario.isEmpty() || !clave.isEmpty()) {
+        agregar(QStringLiteral("UID"), usuario);
+        agregar(QStringLiteral("PWD"), clave);
+    }
+    if (esFreeTds(controlador))
+        r += QStringLiteral(";TDS_Version=7.4;ClientCharset=UTF-8");
+
+    QString adicional = extra.trimmed();
+    while (adicional.startsWith(QLatin1Char(';')))
+        adicional.remove(0, 1);
+    if (!adicional.isEmpty())
+        r += QLatin1Char(';') + adicional;
+    return r;
+}
+
+int limiteConexionPorDefecto()
+{
+    bool ok = false;
+    const int segundos =
+        Ajustes::valor("TARVIXWMS_CONNECT_TIMEOUT", QStringLiteral("ConnectTimeout"), QStringLiteral("30"))
+            .trimmed()
+            .toInt(&ok);
+    return ok && segundos > 0 ? segundos : 30;
+}
+
+} // namespace Odbc

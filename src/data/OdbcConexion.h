@@ -1,0 +1,87 @@
+#pragma once
+
+#include "data/Conexion.h"
+#include "data/ErrorBd.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// SQL Server through the ODBC driver manager (unixODBC on Linux, the system
+// manager on Windows), with the wide-character calls only.
+//
+// Every statement runs on a forward-only, read-only cursor with the
+// connection's command time limit; its whole answer is read, the remaining
+// answers of the batch are drained (an error raised after the rows is still
+// an error), and the statement handle is freed before returning.
+class OdbcConexion : public Conexion
+{
+public:
+    OdbcConexion();
+    ~OdbcConexion() override;
+    OdbcConexion(const OdbcConexion &) = delete;
+    OdbcConexion &operator=(const OdbcConexion &) = delete;
+
+    // Opens with the login's connection string (Provider=SQLOLEDB.1;...),
+    // translated by Odbc::cadenaOdbc with the installation's driver settings.
+    void abrir(const QString &cadenaConexion, const OpcionesConexion &opciones) override;
+    // Opens with an ODBC connection string as it is ("Driver=...;...").
+    void abrirOdbc(const QString &cadenaOdbc, const OpcionesConexion &opciones);
+
+    Resultado ejecutar(const QString &sentencia) override;
+    void cerrar() noexcept override;
+    bool abierta() const override;
+
+private:
+    void conectar(const QString &cadenaOdbc, const OpcionesConexion &opciones, const QString &clave);
+
+    void *m_entorno = nullptr;  // SQLHENV
+    void *m_conexion = nullptr; // SQLHDBC
+    int m_tiempoComando = 0;
+};
+
+namespace Odbc {
+
+// Key/value pairs of a connection string in the classic data-objects form:
+// pairs separated by ";", values optionally in double or single quotes (the
+// quote doubled inside), blanks around keys ignored. A piece without "=" is
+// taken as the continuation of the value before it (a ";" that belongs to an
+// unquoted password).
+QList<QPair<QString, QString>> partesCadena(const QString &cadena);
+// The value of a key (without regard to case); the first of several names
+// that is present wins.
+QString valorCadena(const QList<QPair<QString, QString>> &partes, const QStringList &claves);
+
+// A server as a profile holds it: "host", "host\instancia", "host,puerto"
+// or "host\instancia,puerto".
+struct Servidor
+{
+    QString host;
+    QString instancia;
+    QString puerto;
+};
+Servidor separarServidor(const QString &servidor);
+
+// True for the FreeTDS driver (by name or library file).
+bool esFreeTds(const QString &controlador);
+
+// A value as an ODBC connection string carries it: as it is when plain,
+// otherwise between braces with "}" doubled.
+QString valorOdbc(const QString &valor);
+
+// The ODBC connection string for the login's connection string: driver,
+// server (FreeTDS: Server=host or host\instancia plus Port=; other drivers:
+// the server as given), Database, UID, PWD; for FreeTDS the protocol
+// version and UTF-8 client character set; then the extra attributes.
+QString cadenaOdbc(const QString &cadenaAdo, const QString &controlador, const QString &extra);
+
+// The class of an error by its SQLSTATE and the server's own number: HYT00
+// and HYT01 time limit; 08xxx link; 28000 login; 2812 missing procedure;
+// 50000 and above raised by a procedure; 102, 105, 156, 170 syntax.
+ErrorBd::Clase clase(const QString &sqlState, long nativo);
+
+// Seconds allowed for connecting when the caller sets no limit of its own
+// (TARVIXWMS_CONNECT_TIMEOUT / ConnectTimeout, default 30).
+int limiteConexionPorDefecto();
+
+} // namespace Odbc

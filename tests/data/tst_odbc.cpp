@@ -1,0 +1,492 @@
+#include "data/Conexion.h"
+#include "data/ErrorBd.h"
+#include "data/OdbcConexion.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <dlfcn.h>
+#include <link.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+Q_DECLARE_METATYPE(ErrorBd::Clase)
+
+namespace {
+
+// A TCP port on 127.0.0.1 that takes connections and never says a word
+// (the kernel completes the handshake; nobody ever reads or writes).
+class PuertoMudo
+{
+public:
+    PuertoMudo()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in dir{};
+        dir.sin_family = AF_INET;
+        dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        dir.sin_port = 0;
+        socklen_t largo = sizeof dir;
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr *>(&dir), sizeof dir) != 0
+            || ::listen(m_socket, 16) != 0
+            || ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&dir), &largo) != 0)
+            return;
+        m_puerto = ntohs(dir.sin_port);
+    }
+    ~PuertoMudo()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    int puerto() const { return m_puerto; }
+
+private:
+    int m_socket = -1;
+    int m_puerto = 0;
+};
+
+// A port where nothing listens (bound, then released).
+int puertoCerrado()
+{
+    PuertoMudo p;
+    return p.puerto();
+}
+
+// True when the loaded driver library whose file name holds `nombre`
+// exports the wide entry points.
+bool controladorAncho(const QByteArray &nombre)
+{
+    struct Busqueda
+    {
+        QByteArray nombre;
+        QByteArray ruta;
+    } b{nombre, {}};
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *datos) {
+            auto *b = static_cast<Busqueda *>(datos);
+            if (info->dlpi_name && QByteArray(info->dlpi_name).contains(b->nombre)) {
+                b->ruta = info->dlpi_name;
+                return 1;
+            }
+            return 0;
+        },
+        &b);
+    if (b.ruta.isEmpty())
+        return false;
+    void *lib = dlopen(b.ruta.constData(), RTLD_LAZY | RTLD_NOLOAD);
+    if (!lib)
+        return false;
+    const bool ancho = dlsym(lib, "SQLExecDirectW") != nullptr;
+    dlclose(lib);
+    return ancho;
+}
+
+struct ResultadoEspera
+{
+    std::atomic<bool> listo{false};
+    bool fallo = false;
+    ErrorBd::Clase clase = ErrorBd::Clase::General;
+    long numero = 0;
+    QString descripcion;
+};
+
+} // namespace
+
+class TstOdbc : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_archivo = 0;
+
+    // A fresh SQLite database through the driver manager.
+    QString cadenaSqlite()
+    {
+        return QStringLiteral("Driver=SQLite3;Database=")
+               + m_dir.filePath(QStringLiteral("prueba%1.db").arg(++m_archivo));
+    }
+
+    std::unique_ptr<OdbcConexion> abrirSqlite(int tiempoComando = 0)
+    {
+        auto c = std::make_unique<OdbcConexion>();
+        OpcionesConexion op;
+        op.tiempoComando = tiempoComando;
+        c->abrirOdbc(cadenaSqlite(), op);
+        return c;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        qunsetenv("TARVIXWMS_ODBC_EXTRA");
+        qunsetenv("TARVIXWMS_CONNECT_TIMEOUT");
+    }
+
+    // --- The login's connection string as ODBC reads it ------------------
+
+    void traduccion_data()
+    {
+        QTest::addColumn<QString>("ado");
+        QTest::addColumn<QString>("controlador");
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<QString>("odbc");
+
+        const auto ado = [](const QString &servidor, const QString &clave = QStringLiteral("*~247581")) -> QString {
+            return QStringLiteral("Provider=SQLOLEDB.1;Password=") + clave
+                   + QStringLiteral(";Persist Security Info=True;User ID=orv;Initial Catalog=TarvixOne;Data Source=")
+                   + servidor + QStringLiteral(";Network Library=dbmssocn");
+        };
+        const QString freetds = QStringLiteral("FreeTDS");
+        const QString ms = QStringLiteral("ODBC Driver 18 for SQL Server");
+        const QString colaTds = QStringLiteral(";TDS_Version=7.4;ClientCharset=UTF-8");
+
+        QTest::newRow("freetds host") << ado(QStringLiteral("SRVBD")) << freetds << QString()
+                                      << QStringLiteral("Driver={FreeTDS};Server=SRVBD;Database=TarvixOne;UID=orv;PWD=*~247581")
+                                             + colaTds;
+        QTest::newRow("freetds instancia")
+            << ado(QStringLiteral("SRVBD\\SQLEXPRESS")) << freetds << QString()
+            << QStringLiteral("Driver={FreeTDS};Server=SRVBD\\SQLEXPRESS;Database=TarvixOne;UID=orv;PWD=*~247581")
+                   + colaTds;
+        QTest::newRow("freetds puerto")
+            << ado(QStringLiteral("10.0.0.5,14330")) << freetds << QString()
+            << QStringLiteral("Driver={FreeTDS};Server=10.0.0.5;Port=14330;Database=TarvixOne;UID=orv;PWD=*~247581")
+                   + colaTds;
+        QTest::newRow("freetds instancia y puerto")
+            << ado(QStringLiteral("SRVBD\\SQLEXPRESS,1500")) << freetds << QString()
+            << QStringLiteral("Driver={FreeTDS};Server=SRVBD;Port=1500;Database=TarvixOne;UID=orv;PWD=*~247581")
+                   + colaTds;
+        QTest::newRow("freetds por archivo")
+            << ado(QStringLiteral("srv")) << QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so") << QString()
+            << QStringLiteral("Driver={/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so};Server=srv;Database=TarvixOne;"
+                              "UID=orv;PWD=*~247581")
+                   + colaTds;
+        QTest::newRow("microsoft host") << ado(QStringLiteral("SRVBD")) << ms << QString()
+                                        << QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=SRVBD;"
+                                                          "Database=TarvixOne;UID=orv;PWD=*~247581");
+        QTest::newRow("microsoft instancia") << ado(QStringLiteral("SRVBD\\SQLEXPRESS")) << ms << QString()
+                                             << QStringLiteral("Driver={ODBC Driver 18 for SQL Server};"
+                                                               "Server=SRVBD\\SQLEXPRESS;Database=TarvixOne;UID=orv;"
+                                                               "PWD=*~247581");
+        QTest::newRow("microsoft puerto") << ado(QStringLiteral("10.0.0.5,14330")) << ms << QString()
+                                          << QStringLiteral("Driver={ODBC Driver 18 for SQL Server};"
+                                                            "Server=10.0.0.5,14330;Database=TarvixOne;UID=orv;"
+                                                            "PWD=*~247581");
+        QTest::newRow("microsoft con extra")
+            << ado(QStringLiteral("SRVBD")) << ms << QStringLiteral(";TrustServerCertificate=yes")
+            << QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=SRVBD;Database=TarvixOne;UID=orv;"
+                              "PWD=*~247581;TrustServerCertificate=yes");
+        QTest::newRow("clave entre comillas con ; y }")
+            << ado(QStringLiteral("SRVBD"), QStringLiteral("\"a;b}c\"")) << freetds << QString()
+            << QStringLiteral("Driver={FreeTDS};Server=SRVBD;Database=TarvixOne;UID=orv;PWD={a;b}}c}") + colaTds;
+        QTest::newRow("clave sin comillas con ; y }")
+            << ado(QStringLiteral("SRVBD"), QStringLiteral("x;y}z")) << ms << QString()
+            << QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=SRVBD;Database=TarvixOne;UID=orv;"
+                              "PWD={x;y}}z}");
+        QTest::newRow("clave con comilla doblada")
+            << ado(QStringLiteral("SRVBD"), QStringLiteral("\"di\"\"jo=\"")) << ms << QString()
+            << QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=SRVBD;Database=TarvixOne;UID=orv;"
+                              "PWD={di\"jo=}");
+        QTest::newRow("claves en otro orden y caja")
+            << QStringLiteral("data source=srv2 ; initial catalog=Otra;user id=u1;PASSWORD=p1") << ms << QString()
+            << QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=srv2;Database=Otra;UID=u1;PWD=p1");
+    }
+    void traduccion()
+    {
+        QFETCH(QString, ado);
+        QFETCH(QString, controlador);
+        QFETCH(QString, extra);
+        QFETCH(QString, odbc);
+        QCOMPARE(Odbc::cadenaOdbc(ado, controlador, extra), odbc);
+    }
+
+    void clase_data()
+    {
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<long>("nativo");
+        QTest::addColumn<ErrorBd::Clase>("clase");
+        QTest::newRow("tiempo de sentencia") << QStringLiteral("HYT00") << 0L << ErrorBd::Clase::TiempoAgotado;
+        QTest::newRow("tiempo de conexion") << QStringLiteral("HYT01") << 0L << ErrorBd::Clase::TiempoAgotado;
+        QTest::newRow("sin servidor") << QStringLiteral("08001") << 0L << ErrorBd::Clase::Conexion;
+        QTest::newRow("enlace caido") << QStringLiteral("08S01") << 20004L << ErrorBd::Clase::Conexion;
+        QTest::newRow("login") << QStringLiteral("28000") << 18456L << ErrorBd::Clase::Login;
+        QTest::newRow("procedimiento inexistente")
+            << QStringLiteral("42000") << 2812L << ErrorBd::Clase::ProcedimientoInexistente;
+        QTest::newRow("raiserror") << QStringLiteral("42000") << 50000L << ErrorBd::Clase::Procedimiento;
+        QTest::newRow("mensaje propio") << QStringLiteral("HY000") << 50123L << ErrorBd::Clase::Procedimiento;
+        QTest::newRow("sintaxis") << QStringLiteral("42000") << 102L << ErrorBd::Clase::Sintaxis;
+        QTest::newRow("otro") << QStringLiteral("42S02") << 208L << ErrorBd::Clase::General;
+    }
+    void clase()
+    {
+        QFETCH(QString, estado);
+        QFETCH(long, nativo);
+        QFETCH(ErrorBd::Clase, clase);
+        QCOMPARE(Odbc::clase(estado, nativo), clase);
+    }
+
+    // --- Statements through a real driver (SQLite's) -----------------------
+
+    void valores()
+    {
+        auto c = abrirSqlite();
+        QVERIFY(c->abierta());
+        QVERIFY(!c->ejecutar(QStringLiteral("CREATE TABLE t (Id INTEGER, Nombre TEXT, Precio DOUBLE, Foto BLOB, "
+                                            "Alta TIMESTAMP)"))
+                     .tieneColumnas());
+        c->ejecutar(QStringLiteral("INSERT INTO t VALUES (9007199254740993, 'Ñandú á', 2.5, X'00FF10', "
+                                   "'2024-02-29 13:45:07')"));
+        c->ejecutar(QStringLiteral("INSERT INTO t VALUES (-7, '', -0.125, NULL, NULL)"));
+        c->ejecutar(QStringLiteral("INSERT INTO t VALUES (NULL, NULL, NULL, X'', NULL)"));
+
+        const Resultado r = c->ejecutar(QStringLiteral("SELECT Id, Nombre, Precio, Foto, Alta FROM t ORDER BY rowid"));
+        QCOMPARE(r.columnas(), (QStringList{QStringLiteral("Id"), QStringLiteral("Nombre"), QStringLiteral("Precio"),
+                                            QStringLiteral("Foto"), QStringLiteral("Alta")}));
+        QCOMPARE(r.filas(), qsizetype(3));
+
+        // Integers whole (beyond what a double holds), by name in any case.
+        QCOMPARE(r.valor(0, QStringLiteral("ID")).metaType().id(), QMetaType::LongLong);
+        QCOMPARE(r.valor(0, QStringLiteral("id")).toLongLong(), Q_INT64_C(9007199254740993));
+        QCOMPARE(r.valor(1, QStringLiteral("Id")).toLongLong(), Q_INT64_C(-7));
+        QCOMPARE(r.valor(0, QStringLiteral("NOMBRE")).toString(), QStringLiteral("Ñandú á"));
+        QCOMPARE(r.valor(0, QStringLiteral("precio")).metaType().id(), QMetaType::Double);
+        QCOMPARE(r.valor(0, QStringLiteral("precio")).toDouble(), 2.5);
+        QCOMPARE(r.valor(1, QStringLiteral("precio")).toDouble(), -0.125);
+        QCOMPARE(r.valor(0, QStringLiteral("foto")).toByteArray(), QByteArray("\x00\xff\x10", 3));
+        QCOMPARE(r.valor(0, QStringLiteral("alta")).toDateTime(),
+                 QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7)));
+
+        // Empty is not NULL; NULL is NULL whatever the column.
+        QVERIFY(!r.esNulo(1, QStringLiteral("Nombre")));
+        QCOMPARE(r.valor(1, QStringLiteral("Nombre")).toString(), QString());
+        QVERIFY(!r.esNulo(2, QStringLiteral("Foto")));
+        for (const QString &col : {QStringLiteral("Id"), QStringLiteral("Nombre"), QStringLiteral("Precio")})
+            QVERIFY2(r.esNulo(2, col), qPrintable(col));
+        QVERIFY(r.esNulo(1, QStringLiteral("Foto")));
+        QVERIFY(r.esNulo(1, QStringLiteral("Alta")));
+    }
+
+    // Text beyond Latin-1 needs a driver with wide entry points: through an
+    // ANSI-only driver the driver manager narrows text to a single-byte code
+    // page. Debian's SQLite driver is ANSI-only, so there this is skipped;
+    // Latin-1 text is proved in valores().
+    void textoUnicode_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("euro") << QStringLiteral("precio 5 €");
+        QTest::newRow("emoji") << QStringLiteral("caja 📦 lista");
+        QTest::newRow("mezcla") << QStringLiteral("Ñandú € 😀 ü");
+    }
+    void textoUnicode()
+    {
+        QFETCH(QString, texto);
+        auto c = abrirSqlite();
+        if (!controladorAncho(QByteArrayLiteral("sqlite3odbc")))
+            QSKIP("This system's SQLite ODBC driver has no wide entry points (SQLExecDirectW); the driver "
+                  "manager narrows its text, so text beyond Latin-1 cannot round-trip through it.");
+        c->ejecutar(QStringLiteral("CREATE TABLE u (t TEXT)"));
+        c->ejecutar(QStringLiteral("INSERT INTO u VALUES ('") + texto + QStringLiteral("')"));
+        QCOMPARE(c->ejecutar(QStringLiteral("SELECT t FROM u")).valor(0, QStringLiteral("t")).toString(), texto);
+    }
+
+    // Values longer than one read of the driver come back whole.
+    void valoresLargos_data()
+    {
+        QTest::addColumn<int>("largo");
+        QTest::newRow("justo bajo una lectura") << 4095;
+        QTest::newRow("varias lecturas") << 30001;
+    }
+    void valoresLargos()
+    {
+        QFETCH(int, largo);
+        QString texto;
+        for (int i = 0; i < largo; ++i)
+            texto += (i % 7 == 0) ? QChar(0x00F1) : QChar(u'a' + i % 26);
+        QByteArray datos;
+        for (int i = 0; i < largo; ++i)
+            datos += char(i * 31 % 256);
+
+        auto c = abrirSqlite();
+        c->ejecutar(QStringLiteral("CREATE TABLE l (t TEXT, b BLOB)"));
+        c->ejecutar(QStringLiteral("INSERT INTO l VALUES ('") + texto + QStringLiteral("', X'")
+                    + QString::fromLatin1(datos.toHex()) + QStringLiteral("')"));
+        const Resultado r = c->ejecutar(QStringLiteral("SELECT t, b FROM l"));
+        QCOMPARE(r.valor(0, QStringLiteral("t")).toString(), texto);
+        QCOMPARE(r.valor(0, QStringLiteral("b")).toByteArray(), datos);
+    }
+
+    void respuestaVacia()
+    {
+        auto c = abrirSqlite();
+        c->ejecutar(QStringLiteral("CREATE TABLE v (a INTEGER)"));
+        const Resultado r = c->ejecutar(QStringLiteral("SELECT a FROM v"));
+        QVERIFY(r.tieneColumnas());
+        QCOMPARE(r.filas(), qsizetype(0));
+        QVERIFY(r.fin());
+        // An update that touches nothing is not an error.
+        QVERIFY(!c->ejecutar(QStringLiteral("UPDATE v SET a = 1 WHERE a = 2")).tieneColumnas());
+    }
+
+    void errores_data()
+    {
+        QTest::addColumn<QString>("sentencia");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("sintaxis") << QStringLiteral("SELEC 1") << QStringLiteral("syntax error");
+        QTest::newRow("tabla inexistente") << QStringLiteral("SELECT * FROM NoExiste")
+                                           << QStringLiteral("no such table: NoExiste");
+        QTest::newRow("columna inexistente") << QStringLiteral("SELECT Falta FROM e") << QStringLiteral("Falta");
+    }
+    void errores()
+    {
+        QFETCH(QString, sentencia);
+        QFETCH(QString, texto);
+        auto c = abrirSqlite();
+        c->ejecutar(QStringLiteral("CREATE TABLE e (a INTEGER)"));
+        try {
+            c->ejecutar(sentencia);
+            QFAIL("the statement was accepted");
+        } catch (const ErrorBd &e) {
+            QVERIFY2(e.descripcion().contains(texto), qPrintable(e.descripcion()));
+            QVERIFY2(!e.descripcion().startsWith(QLatin1Char('[')), qPrintable(e.descripcion()));
+            QVERIFY(e.numero() != 0);
+            QCOMPARE(e.sqlState().size(), 5);
+        }
+        // The connection goes on serving statements after an error.
+        QCOMPARE(c->ejecutar(QStringLiteral("SELECT COUNT(*) AS n FROM e")).valor(0, QStringLiteral("n")).toLongLong(),
+                 qint64(0));
+    }
+
+    // A batch: the first answer with columns is returned; an error raised
+    // by a later statement of the batch is still an error.
+    void variasRespuestas()
+    {
+        auto c = abrirSqlite();
+        Resultado r;
+        try {
+            r = c->ejecutar(QStringLiteral("CREATE TABLE m (a INTEGER); SELECT 5 AS v"));
+        } catch (const ErrorBd &e) {
+            if (e.descripcion().contains(QLatin1String("only one SQL statement")))
+                QSKIP("The SQLite ODBC driver refuses batches (\"only one SQL statement allowed\"); several "
+                      "answers to one statement are a SQL Server matter and cannot be shown with it.");
+            throw;
+        }
+        if (!r.tieneColumnas())
+            QSKIP("The SQLite ODBC driver runs only the first statement of a batch; several answers to one "
+                  "statement are a SQL Server matter and cannot be shown with it.");
+        QCOMPARE(r.valor(0, QStringLiteral("v")).toString(), QStringLiteral("5"));
+        QVERIFY_THROWS_EXCEPTION(ErrorBd, c->ejecutar(QStringLiteral("SELECT 1 AS a; SELECT * FROM NoExiste")));
+    }
+
+    void tiempoDeSentenciaAceptado()
+    {
+        auto c = abrirSqlite(5);
+        c->ejecutar(QStringLiteral("CREATE TABLE s (a INTEGER)"));
+        c->ejecutar(QStringLiteral("INSERT INTO s VALUES (1)"));
+        QCOMPARE(c->ejecutar(QStringLiteral("SELECT a FROM s")).valor(0, QStringLiteral("a")).toLongLong(), qint64(1));
+    }
+
+    void cerrada()
+    {
+        auto c = abrirSqlite();
+        c->cerrar();
+        QVERIFY(!c->abierta());
+        c->cerrar(); // twice is fine
+        try {
+            c->ejecutar(QStringLiteral("SELECT 1"));
+            QFAIL("a closed connection sent a statement");
+        } catch (const ErrorBd &e) {
+            QCOMPARE(e.clase(), ErrorBd::Clase::Conexion);
+        }
+    }
+
+    void controladorInexistente()
+    {
+        OdbcConexion c;
+        try {
+            c.abrirOdbc(QStringLiteral("Driver={No Existe};Server=x;UID=orv;PWD=Secreto#123"), OpcionesConexion());
+            QFAIL("connected without a driver");
+        } catch (const ErrorBd &e) {
+            QVERIFY(!e.descripcion().isEmpty());
+            QVERIFY(!e.descripcion().contains(QLatin1String("Secreto#123")));
+        }
+        QVERIFY(!c.abierta());
+    }
+
+    // --- A server that does not answer ------------------------------------
+
+    void servidorSinRespuesta_data()
+    {
+        QTest::addColumn<bool>("escucha");
+        QTest::addColumn<int>("tiempo");
+        QTest::addColumn<QByteArray>("limiteInstalacion");
+        QTest::addColumn<ErrorBd::Clase>("clase");
+        QTest::newRow("mudo, limite del llamador") << true << 2 << QByteArray() << ErrorBd::Clase::TiempoAgotado;
+        QTest::newRow("mudo, sin limite del llamador")
+            << true << 0 << QByteArray("3") << ErrorBd::Clase::TiempoAgotado;
+        QTest::newRow("puerto cerrado") << false << 3 << QByteArray() << ErrorBd::Clase::Conexion;
+    }
+    void servidorSinRespuesta()
+    {
+        QFETCH(bool, escucha);
+        QFETCH(int, tiempo);
+        QFETCH(QByteArray, limiteInstalacion);
+        QFETCH(ErrorBd::Clase, clase);
+
+        PuertoMudo mudo;
+        const int puerto = escucha ? mudo.puerto() : puertoCerrado();
+        QVERIFY(puerto > 0);
+        qputenv("TARVIXWMS_ODBC_DRIVER", "FreeTDS");
+        if (limiteInstalacion.isEmpty())
+            qunsetenv("TARVIXWMS_CONNECT_TIMEOUT");
+        else
+            qputenv("TARVIXWMS_CONNECT_TIMEOUT", limiteInstalacion);
+        const QString cadena = QStringLiteral("Provider=SQLOLEDB.1;Password=Clave;Secreta;User ID=orv;"
+                                              "Initial Catalog=TarvixOne;Data Source=127.0.0.1,%1;"
+                                              "Network Library=dbmssocn")
+                                   .arg(puerto);
+
+        // The attempt runs aside so that a hang fails the test instead of
+        // stalling it; the bound is generous on purpose.
+        auto espera = std::make_shared<ResultadoEspera>();
+        std::thread([espera, cadena, tiempo] {
+            OdbcConexion c;
+            OpcionesConexion op;
+            op.tiempoConexion = tiempo;
+            op.tiempoComando = tiempo;
+            try {
+                c.abrir(cadena, op);
+            } catch (const ErrorBd &e) {
+                espera->fallo = true;
+                espera->clase = e.clase();
+                espera->numero = e.numero();
+                espera->descripcion = e.descripcion();
+            }
+            espera->listo = true;
+        }).detach();
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!espera->listo && reloj.elapsed() < 90000)
+            QThread::msleep(50);
+        qunsetenv("TARVIXWMS_ODBC_DRIVER");
+        qunsetenv("TARVIXWMS_CONNECT_TIMEOUT");
+
+        QVERIFY2(espera->listo, "connecting did not return");
+        QVERIFY2(espera->fallo, "connected to a server that does not answer");
+        QCOMPARE(espera->clase, clase);
+        QVERIFY(espera->numero != 0);
+        QVERIFY2(espera->descripcion.startsWith(QLatin1String("No se pudo conectar con el servidor de base de datos")),
+                 qPrintable(espera->descripcion));
+        QVERIFY(!espera->descripcion.contains(QLatin1String("Secreta")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstOdbc)
+#include "tst_odbc.moc"
