@@ -349,32 +349,40 @@ void Grilla::autoSize(int desde, int hasta)
     QStyle *estilo = style();
     const int margen = 2 * (estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 6;
     const int filas = m_modelo->filas();
+    const int tope = std::min(filas, Muestra);
+    // the longest stored texts below the sample, per column (min-heaps by
+    // length), found in one pass over the rows
+    using Par = std::pair<int, int>; // length, row
+    using Monton = std::priority_queue<Par, std::vector<Par>, std::greater<Par>>;
+    const int n = hasta + 1;
+    std::vector<Monton> largas(static_cast<size_t>(std::max(n, 0)));
+    std::vector<int> l(static_cast<size_t>(std::max(n, 0)));
+    for (int f = tope; f < filas && desde <= hasta; ++f) {
+        m_modelo->largos(f, l.data(), n);
+        for (int c = desde; c <= hasta; ++c) {
+            Monton &m = largas[static_cast<size_t>(c)];
+            const int lc = l[static_cast<size_t>(c)];
+            if (static_cast<int>(m.size()) < Largas)
+                m.emplace(lc, f);
+            else if (lc > m.top().first) {
+                m.pop();
+                m.emplace(lc, f);
+            }
+        }
+    }
     for (int c = desde; c <= hasta; ++c) {
         if (isColumnHidden(c))
             continue;
         int ancho = fmEncabezado.horizontalAdvance(m_modelo->encabezado(c)) + margen + 6;
         if (m_modelo->esCheck(c))
             ancho = std::max(ancho, estilo->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + margen);
-        const int tope = std::min(filas, Muestra);
         auto medir = [&](int f) {
             ancho = std::max(ancho, fm.horizontalAdvance(m_modelo->textoMostrado(f, c)) + margen);
         };
         for (int f = 0; f < tope; ++f)
             medir(f);
-        // the longest stored texts of the remaining rows (min-heap by length)
-        using Par = std::pair<int, int>; // length, row
-        std::priority_queue<Par, std::vector<Par>, std::greater<Par>> largas;
-        for (int f = tope; f < filas; ++f) {
-            const int l = m_modelo->largo(f, c);
-            if (static_cast<int>(largas.size()) < Largas) {
-                largas.emplace(l, f);
-            } else if (l > largas.top().first) {
-                largas.pop();
-                largas.emplace(l, f);
-            }
-        }
-        for (; !largas.empty(); largas.pop())
-            medir(largas.top().second);
+        for (Monton &m = largas[static_cast<size_t>(c)]; !m.empty(); m.pop())
+            medir(m.top().second);
         horizontalHeader()->resizeSection(c, ancho);
     }
 }
@@ -391,12 +399,23 @@ void Grilla::llenar(const Resultado &r, const QStringList &campos)
         indices.push_back(i);
     }
     reservar(static_cast<int>(r.filas()));
-    QStringList valores;
+    // cells go straight from the answer into the grid: texts without a copy,
+    // other values through their text form
+    const int n = std::min(static_cast<int>(indices.size()) + 1, cols());
+    std::vector<QString> convertidos(static_cast<size_t>(n));
+    std::vector<QStringView> celdas(static_cast<size_t>(n));
     for (qsizetype f = 0; f < r.filas(); ++f) {
-        valores.clear();
-        for (int i : indices)
-            valores.append(Resultado::aTexto(r.valor(f, i)));
-        agregarFila(valores);
+        for (int c = 1; c < n; ++c) {
+            const QVariant &v = r.valor(f, indices[static_cast<size_t>(c - 1)]);
+            const auto k = static_cast<size_t>(c);
+            if (v.typeId() == QMetaType::QString && !v.isNull()) {
+                celdas[k] = *static_cast<const QString *>(v.constData());
+            } else {
+                convertidos[k] = Resultado::aTexto(v);
+                celdas[k] = convertidos[k];
+            }
+        }
+        m_modelo->agregarCeldas(celdas.data(), n);
     }
     autoSize(1, cols() - 1);
 }

@@ -278,6 +278,11 @@ void AlmacenCeldas::agregarFila(const QStringList &valores)
     m_filas.push_back(empaquetar(celdas, n));
 }
 
+void AlmacenCeldas::agregarCeldas(const QStringView *celdas, int n)
+{
+    m_filas.push_back(empaquetar(celdas, n));
+}
+
 void AlmacenCeldas::agregarVacias(int n)
 {
     m_filas.insert(m_filas.end(), static_cast<size_t>(std::max(n, 0)), Fila{Vacia, 0, 0});
@@ -333,6 +338,18 @@ int AlmacenCeldas::largo(int fila, int col) const
             largo = l;
     });
     return static_cast<int>(largo);
+}
+
+void AlmacenCeldas::largos(int fila, int *salida, int n) const
+{
+    std::fill(salida, salida + n, 0);
+    const Fila &f = m_filas[static_cast<size_t>(fila)];
+    if (f.trozo == Vacia)
+        return;
+    recorrer(m_trozos[f.trozo].datos.get() + f.inicio, [&](int i, quint32 l) {
+        if (i < n)
+            salida[i] = static_cast<int>(l);
+    });
 }
 
 quint32 AlmacenCeldas::tamanoBloque(const Fila &f) const
@@ -619,6 +636,15 @@ void GrillaModelo::setFilas(int n)
 void GrillaModelo::agregarFila(const QStringList &valores)
 {
     m_almacen.agregarFila(valores);
+    if (m_enBloque)
+        pedirAnuncio();
+    else
+        anunciar();
+}
+
+void GrillaModelo::agregarCeldas(const QStringView *celdas, int n)
+{
+    m_almacen.agregarCeldas(celdas, std::min(n, columnas()));
     if (m_enBloque)
         pedirAnuncio();
     else

@@ -35,9 +35,13 @@ public:
     void reservar(int filas);
     // Appends a row: cell 0 empty, then valores in cells 1..n.
     void agregarFila(const QStringList &valores);
+    // Appends a row of n cells given from column 0.
+    void agregarCeldas(const QStringView *celdas, int n);
     void agregarVacias(int n);
     QStringView celda(int fila, int col) const;
     int largo(int fila, int col) const;
+    // Lengths of cells 0..n-1 of a row, in one pass.
+    void largos(int fila, int *salida, int n) const;
     void fijar(int fila, int col, QStringView texto);
     void quitar(int desde, int cuantas);
     void mover(int fila, int destino);
@@ -106,12 +110,14 @@ public:
     void setFilas(int n);           // data rows
     void reservar(int filas);       // and starts a bulk fill
     void agregarFila(const QStringList &valores);
+    void agregarCeldas(const QStringView *celdas, int n); // from column 0
     void quitarFila(int fila);      // model row
     void moverFila(int fila, int destino);
 
     QString texto(int fila, int col) const;   // model row
     QStringView celda(int fila, int col) const { return m_almacen.celda(fila, col); }
     int largo(int fila, int col) const { return m_almacen.largo(fila, col); }
+    void largos(int fila, int *salida, int n) const { m_almacen.largos(fila, salida, n); }
     void setTexto(int fila, int col, const QString &texto);
     QString encabezado(int col) const;
     void setEncabezado(int col, const QString &texto);
