@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <charconv>
 #include <cmath>
 
 // ---------------------------------------------------------------- key filters
@@ -148,11 +149,25 @@ double ValorNumerico(const QString &valor)
         if (digitosExponente)
             numero.append(exponente);
     }
-    bool ok = false;
-    const double r = numero.toDouble(&ok);
+    double r = 0;
+    const char *inicio = numero.constData();
+    if (*inicio == '+')
+        ++inicio; // from_chars takes no plus sign
+    const auto [fin, ec] = std::from_chars(inicio, numero.constData() + numero.size(), r);
+    Q_UNUSED(fin);
+    if (ec == std::errc::result_out_of_range) {
+        // Out of range one way or the other: the mantissa's size and the
+        // exponent tell which.
+        const qsizetype posE = numero.indexOf('e');
+        const double mantisa = std::fabs(numero.left(posE < 0 ? numero.size() : posE).toDouble());
+        const double exponente = posE < 0 ? 0.0 : numero.mid(posE + 1).toDouble();
+        if (mantisa != 0 && std::log10(mantisa) + exponente > 0)
+            desbordamiento();
+        return 0; // too small to hold: 0
+    }
     if (!std::isfinite(r))
         desbordamiento();
-    return ok ? r : 0.0; // underflow reads as 0
+    return r;
 }
 
 double ValorNumerico(const QVariant &valor)

@@ -1,0 +1,5 @@
+foreach(_t tst_entrada tst_teclado tst_combo tst_barra tst_pantalla)
+  if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${_t}.cpp)
+    tarvix_add_test(${_t} ${CMAKE_CURRENT_LIST_DIR}/${_t}.cpp)
+  endif()
+endforeach()

@@ -1,0 +1,355 @@
+#include "controls/TDBCombo.h"
+#include "controls/Teclado.h"
+#include "data/Entrada.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialog>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+QList<FiltroTecla> cadena(const QString &nombre)
+{
+    if (nombre == QLatin1String("decimal"))
+        return {SoloDecimal, UnSoloPunto};
+    if (nombre == QLatin1String("entero"))
+        return {SoloEntero};
+    if (nombre == QLatin1String("mayusculas"))
+        return {Mayusculas};
+    if (nombre == QLatin1String("minusculas"))
+        return {Minusculas};
+    return {};
+}
+
+// A window with one box of each kind a screen has, in tab order.
+struct Formulario
+{
+    QWidget ventana;
+    QLineEdit *a = new QLineEdit(QStringLiteral("uno"));
+    TDBCombo *b = new TDBCombo;
+    QCheckBox *c = new QCheckBox(QStringLiteral("Activo"));
+    QPushButton *d = new QPushButton(QStringLiteral("Grabar"));
+    QLineEdit *e = new QLineEdit(QStringLiteral("12"));
+
+    Formulario()
+    {
+        auto *l = new QVBoxLayout(&ventana);
+        for (QWidget *w : lista())
+            l->addWidget(w);
+        b->AddItem(QStringLiteral("Uno;1"));
+        FiltroTeclas::adjuntar(e, {SoloEntero});
+        ventana.show();
+        ventana.activateWindow();
+    }
+    QList<QWidget *> lista() const { return {a, b, c, d, e}; }
+    QWidget *porNombre(const QString &n) const { return lista().at(n.at(0).unicode() - u'a'); }
+};
+
+// Types text key by key as a keyboard does, letters outside ASCII included.
+void teclearTexto(QWidget *w, const QString &texto)
+{
+    for (QChar c : texto) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(w, char(c.unicode()));
+            continue;
+        }
+        QKeyEvent pulsada(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent soltada(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &pulsada);
+        QApplication::sendEvent(w, &soltada);
+    }
+}
+
+} // namespace
+
+// Filter chains on a real box, select-on-focus and the Enter/Escape convention.
+class TstTeclado : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tecleo_data()
+    {
+        QTest::addColumn<QString>("filtros");
+        QTest::addColumn<QString>("inicial");
+        QTest::addColumn<bool>("seleccionado");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("decimal refuses letters and a second point")
+            << "decimal" << "" << false << "3.5.7a-," << "3.57";
+        QTest::newRow("decimal point into empty box") << "decimal" << "" << false << "." << ".";
+        QTest::newRow("decimal point after 3.5") << "decimal" << "3.5" << false << "." << "3.5";
+        QTest::newRow("decimal point over selected 3.5") << "decimal" << "3.5" << true << "." << "3.5";
+        QTest::newRow("decimal digit over selected 3.5") << "decimal" << "3.5" << true << "8" << "8";
+        QTest::newRow("entero") << "entero" << "" << false << "12a.3 " << "123";
+        QTest::newRow("mayusculas") << "mayusculas" << "" << false << "ñandú z" << "ÑANDú Z";
+        QTest::newRow("minusculas") << "minusculas" << "" << false << "ABC ÑÁ" << "abc ñÁ";
+        QTest::newRow("sin filtros") << "" << "" << false << "a.b" << "a.b";
+    }
+    void tecleo()
+    {
+        QFETCH(QString, filtros);
+        QFETCH(QString, inicial);
+        QFETCH(bool, seleccionado);
+        QFETCH(QString, tecleado);
+        QFETCH(QString, esperado);
+        QLineEdit caja(inicial);
+        FiltroTeclas::adjuntar(&caja, cadena(filtros));
+        if (seleccionado)
+            caja.selectAll();
+        else
+            caja.end(false);
+        teclearTexto(&caja, tecleado);
+        QCOMPARE(caja.text(), esperado);
+    }
+
+    void teclasEspeciales_data()
+    {
+        QTest::addColumn<QString>("filtros");
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<QString>("esperado");
+        QTest::addColumn<bool>("enterLlega");
+        QTest::newRow("entero keeps backspace") << "entero" << int(Qt::Key_Backspace) << "4" << false;
+        QTest::newRow("decimal keeps backspace") << "decimal" << int(Qt::Key_Backspace) << "4" << false;
+        QTest::newRow("entero refuses enter") << "entero" << int(Qt::Key_Return) << "45" << false;
+        QTest::newRow("decimal lets enter through") << "decimal" << int(Qt::Key_Return) << "45" << true;
+        QTest::newRow("entero lets delete through") << "entero" << int(Qt::Key_Delete) << "5" << false;
+    }
+    void teclasEspeciales()
+    {
+        QFETCH(QString, filtros);
+        QFETCH(int, tecla);
+        QFETCH(QString, esperado);
+        QFETCH(bool, enterLlega);
+        QLineEdit caja(QStringLiteral("45"));
+        FiltroTeclas::adjuntar(&caja, cadena(filtros));
+        QSignalSpy enter(&caja, &QLineEdit::returnPressed);
+        if (tecla == Qt::Key_Delete)
+            caja.home(false);
+        else
+            caja.end(false);
+        QTest::keyClick(&caja, static_cast<Qt::Key>(tecla));
+        QCOMPARE(caja.text(), esperado);
+        QCOMPARE(enter.size() == 1, enterLlega);
+    }
+
+    void reemplazoEnCadena()
+    {
+        // A changed key is typed instead; the next filter sees the changed key.
+        QLineEdit caja;
+        QStringList vistos;
+        FiltroTeclas::adjuntar(&caja, {Mayusculas, FiltroTecla([&](const QString &antes, int &t) {
+                                           vistos << antes + QLatin1Char('|') + QChar(char16_t(t));
+                                       })});
+        QTest::keyClicks(&caja, QStringLiteral("ab"));
+        QCOMPARE(caja.text(), QStringLiteral("AB"));
+        QCOMPARE(vistos, (QStringList{QStringLiteral("|A"), QStringLiteral("A|B")}));
+        // Attaching again replaces the chain.
+        FiltroTeclas::adjuntar(&caja, {SoloEntero});
+        QTest::keyClicks(&caja, QStringLiteral("c5"));
+        QCOMPARE(caja.text(), QStringLiteral("AB5"));
+        QCOMPARE(vistos.size(), 2);
+    }
+
+    void pegado_data()
+    {
+        QTest::addColumn<QString>("filtros");
+        QTest::addColumn<QString>("inicial");
+        QTest::addColumn<bool>("seleccionado");
+        QTest::addColumn<QString>("pegado");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("entero refuses pasted letters") << "entero" << "1" << false << "2a3b" << "123";
+        QTest::newRow("decimal one point per text") << "decimal" << "" << false << "12ab.5.6" << "12.56";
+        QTest::newRow("decimal point already there") << "decimal" << "3.5" << false << ".25" << "3.525";
+        QTest::newRow("point first over a selection with point") << "decimal" << "3.5" << true << ".7" << "7";
+        QTest::newRow("digit first replaces the selection") << "decimal" << "3.5" << true << "1.5" << "1.5";
+        QTest::newRow("mayusculas changes pasted text") << "mayusculas" << "" << false << "abc ñ" << "ABC Ñ";
+        QTest::newRow("line breaks dropped") << "entero" << "" << false << "1\r\n2\t3" << "123";
+        QTest::newRow("characters outside the code page") << "minusculas" << "" << false << "A☃B" << "a☃b";
+    }
+    void pegado()
+    {
+        QFETCH(QString, filtros);
+        QFETCH(QString, inicial);
+        QFETCH(bool, seleccionado);
+        QFETCH(QString, pegado);
+        QFETCH(QString, esperado);
+        for (int via = 0; via < 3; ++via) {
+            QLineEdit caja(inicial);
+            FiltroTeclas::adjuntar(&caja, cadena(filtros));
+            if (seleccionado)
+                caja.selectAll();
+            else
+                caja.end(false);
+            if (via == 0) {
+                QGuiApplication::clipboard()->setText(pegado);
+                QTest::keySequence(&caja, QKeySequence::Paste);
+            } else if (via == 1) {
+                QMimeData datos;
+                datos.setText(pegado);
+                const QPointF punto(caja.width() - 2, caja.height() / 2.0); // after the text
+                if (seleccionado)
+                    continue; // a drop goes where the mouse is, not over the selection
+                QDragEnterEvent entrar(punto.toPoint(), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(&caja, &entrar);
+                QDropEvent soltar(punto, Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(&caja, &soltar);
+            } else {
+                QInputMethodEvent im;
+                im.setCommitString(pegado);
+                QCoreApplication::sendEvent(&caja, &im);
+            }
+            QVERIFY2(caja.text() == esperado, qPrintable(QStringLiteral("via %1: ").arg(via) + caja.text()));
+        }
+    }
+
+    void seleccionAlEntrar_data()
+    {
+        QTest::addColumn<int>("razon");
+        QTest::addColumn<bool>("todo");
+        QTest::newRow("tab") << int(Qt::TabFocusReason) << true;
+        QTest::newRow("shift tab") << int(Qt::BacktabFocusReason) << true;
+        QTest::newRow("program") << int(Qt::OtherFocusReason) << true;
+        QTest::newRow("window reactivated") << int(Qt::ActiveWindowFocusReason) << false;
+        QTest::newRow("popup closed") << int(Qt::PopupFocusReason) << false;
+    }
+    void seleccionAlEntrar()
+    {
+        QFETCH(int, razon);
+        QFETCH(bool, todo);
+        QLineEdit caja(QStringLiteral("hola mundo"));
+        SeleccionarAlEntrar(&caja);
+        caja.setCursorPosition(3);
+        QFocusEvent foco(QEvent::FocusIn, static_cast<Qt::FocusReason>(razon));
+        QCoreApplication::sendEvent(&caja, &foco);
+        QCOMPARE(caja.selectedText() == caja.text(), todo);
+    }
+
+    void seleccionPorClic()
+    {
+        Formulario f;
+        QVERIFY(QTest::qWaitForWindowActive(&f.ventana));
+        SeleccionarAlEntrar(f.e);
+        f.a->setFocus();
+        QVERIFY(f.a->hasFocus());
+        QTest::mouseClick(f.e, Qt::LeftButton, Qt::NoModifier, QPoint(3, f.e->height() / 2));
+        QVERIFY(f.e->hasFocus());
+        QCOMPARE(f.e->selectedText(), QStringLiteral("12"));
+        // A second click, with the box already focused, places the cursor as usual.
+        QTest::mouseClick(f.e, Qt::LeftButton, Qt::NoModifier, QPoint(3, f.e->height() / 2));
+        QVERIFY(!f.e->hasSelectedText());
+    }
+
+    void seleccionarTexto()
+    {
+        Formulario f;
+        QVERIFY(QTest::qWaitForWindowActive(&f.ventana));
+        f.a->setFocus();
+        f.a->setCursorPosition(1);
+        SeleccionarTexto();
+        QCOMPARE(f.a->selectedText(), QStringLiteral("uno"));
+    }
+
+    void convencion_data()
+    {
+        QTest::addColumn<QString>("desde");
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<QString>("hacia");
+        QTest::newRow("enter on box") << "a" << int(Qt::Key_Return) << "b";
+        QTest::newRow("keypad enter") << "a" << int(Qt::Key_Enter) << "b";
+        QTest::newRow("enter on combo") << "b" << int(Qt::Key_Return) << "c";
+        QTest::newRow("enter on check box") << "c" << int(Qt::Key_Return) << "d";
+        QTest::newRow("enter on button") << "d" << int(Qt::Key_Return) << "e";
+        QTest::newRow("enter on filtered box") << "e" << int(Qt::Key_Return) << "a";
+        QTest::newRow("escape on box") << "b" << int(Qt::Key_Escape) << "a";
+        QTest::newRow("escape wraps") << "a" << int(Qt::Key_Escape) << "e";
+        QTest::newRow("escape on filtered box") << "e" << int(Qt::Key_Escape) << "d";
+        QTest::newRow("escape on button") << "d" << int(Qt::Key_Escape) << "c";
+    }
+    void convencion()
+    {
+        QFETCH(QString, desde);
+        QFETCH(int, tecla);
+        QFETCH(QString, hacia);
+        Formulario f;
+        ConvencionTeclas::activar(&f.ventana);
+        QVERIFY(QTest::qWaitForWindowActive(&f.ventana));
+        QSignalSpy clic(f.d, &QPushButton::clicked);
+        QSignalSpy enter(f.a, &QLineEdit::returnPressed);
+        QWidget *inicio = f.porNombre(desde);
+        inicio->setFocus();
+        QVERIFY(inicio->hasFocus());
+        const bool marcado = f.c->isChecked();
+        QTest::keyClick(inicio, static_cast<Qt::Key>(tecla));
+        QCOMPARE(QApplication::focusWidget(), f.porNombre(hacia));
+        QVERIFY(f.ventana.isVisible());
+        QCOMPARE(clic.size(), 0);
+        QCOMPARE(enter.size(), 0);
+        QCOMPARE(f.c->isChecked(), marcado);
+        QCOMPARE(f.a->text(), QStringLiteral("uno"));
+        QCOMPARE(f.e->text(), QStringLiteral("12"));
+    }
+
+    void convencionSaltaLoInaccesible()
+    {
+        Formulario f;
+        ConvencionTeclas::activar(&f.ventana);
+        ConvencionTeclas::activar(&f.ventana); // once is enough; twice changes nothing
+        QVERIFY(QTest::qWaitForWindowActive(&f.ventana));
+        f.b->setEnabled(false);
+        f.c->hide();
+        f.a->setFocus();
+        QTest::keyClick(f.a, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f.d);
+        QTest::keyClick(f.d, Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), f.a);
+    }
+
+    void escapeNoCierraDialogo()
+    {
+        QDialog dialogo;
+        auto *l = new QVBoxLayout(&dialogo);
+        auto *caja = new QLineEdit;
+        auto *boton = new QPushButton(QStringLiteral("Aceptar"));
+        boton->setDefault(true);
+        l->addWidget(caja);
+        l->addWidget(boton);
+        ConvencionTeclas::activar(&dialogo);
+        QSignalSpy rechazado(&dialogo, &QDialog::rejected);
+        QSignalSpy aceptado(boton, &QPushButton::clicked);
+        dialogo.show();
+        dialogo.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialogo));
+        caja->setFocus();
+        QTest::keyClick(caja, Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(dialogo.isVisible());
+        QCOMPARE(rechazado.size(), 0);
+        QCOMPARE(aceptado.size(), 0);
+    }
+
+    void sinConvencionNadaCambia()
+    {
+        // Another window's convention does not touch this one.
+        Formulario otra;
+        ConvencionTeclas::activar(&otra.ventana);
+        Formulario f;
+        QVERIFY(QTest::qWaitForWindowActive(&f.ventana));
+        f.a->setFocus();
+        QSignalSpy enter(f.a, &QLineEdit::returnPressed);
+        QTest::keyClick(f.a, Qt::Key_Return);
+        QCOMPARE(enter.size(), 1);
+        QCOMPARE(QApplication::focusWidget(), f.a);
+    }
+};
+
+QTEST_MAIN(TstTeclado)
+#include "tst_teclado.moc"
