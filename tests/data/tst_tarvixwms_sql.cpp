@@ -1,0 +1,209 @@
+#include "support/Prueba.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+struct Corrida
+{
+    int estado = -1;
+    QString salida;
+    QString errores;
+};
+
+// Runs the statement runner to its end (program folder and environment of
+// the test), feeding entrada on standard input.
+Corrida correr(const QStringList &argumentos, const QByteArray &entrada = QByteArray())
+{
+    QProcess p;
+    p.setProgram(QStringLiteral(TARVIXWMS_SQL_EXE));
+    p.setArguments(argumentos);
+    p.start();
+    Corrida c;
+    if (!p.waitForStarted()) {
+        c.errores = QStringLiteral("no arrancó");
+        return c;
+    }
+    p.write(entrada);
+    p.closeWriteChannel();
+    // A hang guard only: the runner ends in well under a second.
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        c.errores = QStringLiteral("no terminó");
+        return c;
+    }
+    c.estado = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    c.salida = QString::fromUtf8(p.readAllStandardOutput());
+    c.errores = QString::fromUtf8(p.readAllStandardError());
+    return c;
+}
+
+QString kavoIni(const QString &servidor)
+{
+    return QStringLiteral("[GENERAL]\nCONEXIONES=2\n[CONEXION1]\nNOMBRE=Otra\nSERVER=sqlite:no-existe/otra.db\n"
+                          "[CONEXION2]\nNOMBRE=Demo\nSERVER=%1\nDATABASE=TarvixOne\nWEBSERVICE=0\n")
+        .arg(servidor);
+}
+
+} // namespace
+
+class TstTarvixwmsSql : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The three ways to name the connection reach the same database.
+    void conexion_data()
+    {
+        QTest::addColumn<QString>("forma");
+        QTest::newRow("-S servidor") << QStringLiteral("S");
+        QTest::newRow("-c perfil de Kavo.ini") << QStringLiteral("c");
+        QTest::newRow("-c con --ini") << QStringLiteral("ini");
+    }
+    void conexion()
+    {
+        QFETCH(QString, forma);
+        EntornoPrueba env;
+        QStringList args;
+        if (forma == QLatin1String("S")) {
+            args << QStringLiteral("-S") << env.servidor();
+        } else if (forma == QLatin1String("c")) {
+            env.escribirKavoIni(kavoIni(env.servidor()));
+            args << QStringLiteral("-c") << QStringLiteral("1");
+        } else {
+            const QString otro = env.carpeta() + QStringLiteral("/perfiles.ini");
+            QFile f(otro);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(kavoIni(env.servidor()).toUtf8());
+            f.close();
+            args << QStringLiteral("--ini") << otro << QStringLiteral("-c") << QStringLiteral("1");
+        }
+        args << QStringLiteral("SELECT VJVER FROM SYSDATA");
+
+        const Corrida c = correr(args);
+        QVERIFY2(c.estado == 0, qPrintable(c.errores));
+        QCOMPARE(c.salida, QStringLiteral("VJVER\n---------\n1.0.0.001\n\n(1 fila)\n"));
+        QCOMPARE(c.errores, QString());
+    }
+
+    void csv()
+    {
+        EntornoPrueba env;
+        const Corrida c = correr({QStringLiteral("-S"), env.servidor(), QStringLiteral("--csv"),
+                                  QStringLiteral("SELECT * FROM SYSDATA")});
+        QVERIFY2(c.estado == 0, qPrintable(c.errores));
+        const QStringList lineas = c.salida.split(QStringLiteral("\r\n"));
+        QCOMPARE(lineas.size(), 3); // header, the row, nothing after the last CRLF
+        QCOMPARE(lineas.at(2), QString());
+        const QStringList cabecera = lineas.at(0).split(QLatin1Char(','));
+        QVERIFY(cabecera.contains(QStringLiteral("NOMCORP")));
+        QVERIFY(cabecera.contains(QStringLiteral("LOGO")));
+        // The company name holds a comma: quoted. No picture: an empty field.
+        QVERIFY2(lineas.at(1).contains(QStringLiteral("\"Distribuidora Tarvix, S.A.\"")), qPrintable(lineas.at(1)));
+        QVERIFY(lineas.at(1).contains(QStringLiteral(",1.0.0.001")));
+        QVERIFY(!lineas.at(1).contains(QStringLiteral("NULL")));
+    }
+
+    void tablaConNulos()
+    {
+        EntornoPrueba env;
+        const Corrida c = correr({QStringLiteral("-S"), env.servidor(), QStringLiteral("SELECT * FROM SYSDATA")});
+        QVERIFY2(c.estado == 0, qPrintable(c.errores));
+        const QStringList lineas = c.salida.split(QLatin1Char('\n'));
+        QVERIFY(lineas.size() >= 3);
+        // The separator lines up with the header, column by column.
+        const qsizetype inicio = lineas.at(0).indexOf(QRegularExpression(QStringLiteral("\\bLOGO\\b")));
+        QVERIFY(inicio > 0);
+        QCOMPARE(lineas.at(1).at(inicio), QLatin1Char('-'));
+        QCOMPARE(lineas.at(1).at(inicio - 1), QLatin1Char(' '));
+        QCOMPARE(lineas.at(2).mid(inicio, 4), QStringLiteral("NULL"));
+        QVERIFY(lineas.at(2).contains(QStringLiteral("Distribuidora Tarvix, S.A.")));
+        QVERIFY(c.salida.endsWith(QStringLiteral("\n(1 fila)\n")));
+    }
+
+    // A statement without an answer, and one read from standard input.
+    void sinRespuestaYEntrada()
+    {
+        EntornoPrueba env;
+        const QString sentencia = QStringLiteral("Update Usuarios Set LastLogin=GetDate() Where IdUsuario='admin'");
+        const Corrida c = correr({QStringLiteral("-S"), env.servidor()}, sentencia.toUtf8() + "\n");
+        QVERIFY2(c.estado == 0, qPrintable(c.errores));
+        QCOMPARE(c.salida, QStringLiteral("(sin filas)\n"));
+        QVERIFY(!env.valorSql(QStringLiteral("SELECT LastLogin FROM Usuarios WHERE IdUsuario='admin'")).isEmpty());
+    }
+
+    void errorDeBase_data()
+    {
+        QTest::addColumn<QString>("sentencia");
+        QTest::addColumn<QString>("inicio");
+        QTest::newRow("opcion de procedimiento") << QStringLiteral("Exec orvGetMenu @Opcion = 'Z', @IdModulo = 'VJ'")
+                                                 << QStringLiteral("Error 50000: ");
+        QTest::newRow("procedimiento inexistente") << QStringLiteral("Exec orvNoExiste @Opcion='01'")
+                                                   << QStringLiteral("Error 2812: ");
+        QTest::newRow("sintaxis") << QStringLiteral("DROP TABLE Usuarios") << QStringLiteral("Error 102: ");
+    }
+    void errorDeBase()
+    {
+        QFETCH(QString, sentencia);
+        QFETCH(QString, inicio);
+        EntornoPrueba env;
+        const Corrida c = correr({QStringLiteral("-S"), env.servidor(), sentencia});
+        QCOMPARE(c.estado, 1);
+        QVERIFY2(c.errores.startsWith(inicio), qPrintable(c.errores));
+        QVERIFY(c.errores.endsWith(QLatin1Char('\n')));
+        QCOMPARE(c.salida, QString());
+        // Nothing was dropped.
+        QCOMPARE(env.valorSql(QStringLiteral("SELECT COUNT(*) FROM Usuarios WHERE IdUsuario='admin'")),
+                 QStringLiteral("1"));
+    }
+
+    void uso_data()
+    {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<QString>("motivo");
+        const QString S = QStringLiteral("-S");
+        const QString srv = QStringLiteral("sqlite:demo.db");
+        const QString sel = QStringLiteral("SELECT VJVER FROM SYSDATA");
+        QTest::newRow("opcion desconocida") << QStringList{S, srv, QStringLiteral("-x"), sel}
+                                            << QStringLiteral("Opción desconocida: -x");
+        QTest::newRow("sin valor") << QStringList{S, srv, sel, QStringLiteral("-t")}
+                                   << QStringLiteral("Falta el valor de la opción -t");
+        QTest::newRow("tiempo no numerico") << QStringList{S, srv, QStringLiteral("-t"), QStringLiteral("x1"), sel}
+                                            << QStringLiteral("-t");
+        QTest::newRow("sin conexion") << QStringList{sel} << QStringLiteral("Indique la conexión");
+        QTest::newRow("dos conexiones") << QStringList{S, srv, QStringLiteral("-c"), QStringLiteral("0"), sel}
+                                        << QStringLiteral("una sola conexión");
+        QTest::newRow("perfil inexistente") << QStringList{QStringLiteral("-c"), QStringLiteral("2"), sel}
+                                            << QStringLiteral("no tiene el perfil 2");
+        QTest::newRow("perfil negativo") << QStringList{QStringLiteral("-c"), QStringLiteral("-1"), sel}
+                                         << QStringLiteral("-c");
+        QTest::newRow("dos sentencias") << QStringList{S, srv, sel, sel} << QStringLiteral("Sobra el argumento");
+        QTest::newRow("sentencia vacia") << QStringList{S, srv, QStringLiteral("  ")}
+                                         << QStringLiteral("No hay sentencia");
+    }
+    void uso()
+    {
+        QFETCH(QStringList, argumentos);
+        QFETCH(QString, motivo);
+        EntornoPrueba env;
+        env.escribirKavoIni(kavoIni(env.servidor()));
+        const Corrida c = correr(argumentos);
+        QCOMPARE(c.estado, 2);
+        QVERIFY2(c.errores.contains(motivo), qPrintable(c.errores));
+        QVERIFY(c.errores.contains(QStringLiteral("Uso: tarvixwms-sql")));
+        QCOMPARE(c.salida, QString());
+    }
+
+    void ayuda()
+    {
+        const Corrida c = correr({QStringLiteral("--help")});
+        QCOMPARE(c.estado, 0);
+        QVERIFY(c.salida.startsWith(QStringLiteral("Uso: tarvixwms-sql")));
+        QCOMPARE(c.errores, QString());
+    }
+};
+
+QTEST_MAIN(TstTarvixwmsSql)
+#include "tst_tarvixwms_sql.moc"
