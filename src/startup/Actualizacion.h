@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // Called once by the login after the session set-up: starts the updater and
 // ends the program when the database holds a newer version; otherwise asks
@@ -10,3 +13,16 @@ void VerificarActualizacion();
 // Asks the database on a connection of its own whether this version may
 // run; ends the program on an "Error" text, else (re)starts timerVersion.
 void VerificarVersion(const QString &modulo, const QString &version);
+
+// The timer's event: VerificarVersion(Sesion.IdModulo, Sesion.Version).
+void timerVersion_Timer();
+
+// Starts the updater program with its argument list, without a shell and
+// without waiting; false when it could not be started. Tests install their
+// own to capture the call (an empty function restores the real start).
+using LanzadorActualizador = std::function<bool(const QString &programa, const QStringList &argumentos)>;
+void establecerLanzadorActualizador(LanzadorActualizador lanzador);
+
+// True when the database's version is newer than ours: the texts compared
+// character by character by character code.
+bool VersionMasNueva(const QString &versionBd, const QString &versionPrograma);

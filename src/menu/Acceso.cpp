@@ -1,0 +1,57 @@
+#include "menu/Acceso.h"
+
+#include "controls/Mensajes.h"
+#include "data/Funciones.h"
+#include "data/Sql.h"
+#include "menu/TablaPantallas.h"
+#include "menu/frmMenu.h"
+#include "startup/Sesion.h"
+
+bool VerificarPermiso(const QString &opcion, const QString &usuario, bool silencioso,
+                      const QString &especial)
+{
+    const QString sentencia = QStringLiteral("Exec orvPermisos @USUARIO=") + Sql::texto(usuario)
+                              + QStringLiteral(", @IDMENU=") + Sql::texto(opcion)
+                              + QStringLiteral(", @Especial=") + Sql::texto(especial);
+    const Resultado r = Consultar(sentencia);
+    const auto permitido = static_cast<qint16>(r.entero(QStringLiteral("ERROR")));
+    if (permitido != 0)
+        return true;
+    if (!silencioso) {
+        Mensajes::mostrar({QStringLiteral("NO POSEE ACCESO A ESTA OPCION, CONSULTE CON EL ADMINISTRADOR DEL SISTEMA"),
+                           QStringLiteral("ERROR"), Mensajes::Icono::Informacion, Mensajes::Botones::Aceptar,
+                           Mensajes::Respuesta::Aceptar});
+    }
+    return false;
+}
+
+QString MensajeRestringido()
+{
+    return QStringLiteral("La opcion que desea utilizar causa demasiada saturacion en sistema,\n"
+                          "Esto hace que la venta de POS falle, al igual que la facturacion\n\n"
+                          "Acceso Restringido de Lunes a Viernes de 7am a 6pm y Sabado de 7am a 1pm");
+}
+
+bool VerificarRestringido(const QString &opcion)
+{
+    const QString mensaje = MensajeRestringido();
+    const Resultado r = Consultar(QStringLiteral("Exec orvRepRestringido @IdMenu=") + Sql::texto(opcion));
+    if (r.texto(QStringLiteral("Error")).isEmpty())
+        return false;
+    MensajeError(mensaje);
+    return true;
+}
+
+void AbrirOpcion(frmMenu *menu, const QString &opcion)
+{
+    if (!VerificarPermiso(opcion, Sesion.IdUsuario, false, QString())
+        && opcion != frmMenu::codigoCambioClave())
+        return;
+    if (VerificarRestringido(opcion))
+        return;
+    menu->hide();
+    if (const AbrirPantalla abrir = PantallaDeOpcion(opcion))
+        abrir(menu);
+    else
+        menu->mostrar();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class frmMenu;
+
+// Asks the database whether the user may use an option. When the answer is
+// no and silencioso is false, shows "NO POSEE ACCESO A ESTA OPCION, ..."
+// (caption "ERROR"). True when allowed.
+bool VerificarPermiso(const QString &opcion, const QString &usuario, bool silencioso,
+                      const QString &especial);
+
+// Asks the database whether the option is closed at this time of day; when
+// it is, shows the restricted-hours message and answers true.
+bool VerificarRestringido(const QString &opcion);
+
+// The restricted-hours message (three lines, single line feeds).
+QString MensajeRestringido();
+
+// Opens an option picked in the menu: the permission check ("ZZZ" goes on
+// despite a denial), the restricted-hours check, then the menu hides and
+// the option's screen is shown (or the menu again for a code without one).
+void AbrirOpcion(frmMenu *menu, const QString &opcion);

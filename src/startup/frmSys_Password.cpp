@@ -1,0 +1,109 @@
+#include "startup/frmSys_Password.h"
+
+#include "controls/Mensajes.h"
+#include "controls/Programa.h"
+#include "controls/Teclado.h"
+#include "data/Funciones.h"
+#include "data/Sql.h"
+#include "startup/Sesion.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<frmSys_Password> abierta;
+
+QLineEdit *cajaClave(QWidget *padre, const char *nombre)
+{
+    auto *c = new QLineEdit(padre);
+    c->setObjectName(QLatin1String(nombre));
+    c->setMaxLength(20);
+    c->setEchoMode(QLineEdit::Password);
+    return c;
+}
+} // namespace
+
+frmSys_Password *frmSys_Password::siExiste()
+{
+    return abierta;
+}
+
+frmSys_Password::frmSys_Password()
+{
+    abierta = this;
+    setObjectName(QStringLiteral("frmSys_Password"));
+    setWindowTitle(QStringLiteral("Cambiar Clave"));
+    // Every typed character shows as "*".
+    setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+
+    cAnterior = cajaClave(this, "cAnterior");
+    cActual = cajaClave(this, "cActual");
+    cActual2 = cajaClave(this, "cActual2");
+    btActualizar = new QPushButton(QStringLiteral("Grabar"), this);
+    btActualizar->setObjectName(QStringLiteral("btActualizar"));
+    btRegresar = new QPushButton(QStringLiteral("Salir"), this);
+    btRegresar->setObjectName(QStringLiteral("btRegresar"));
+
+    auto *campos = new QFormLayout;
+    campos->addRow(QStringLiteral("CLAVE ACTUAL:"), cAnterior);
+    campos->addRow(QStringLiteral("NUEVA CLAVE:"), cActual);
+    campos->addRow(QStringLiteral("VERIFICAR CLAVE:"), cActual2);
+    auto *botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(btActualizar);
+    botones->addWidget(btRegresar);
+    auto *todo = new QVBoxLayout(this);
+    todo->addLayout(campos);
+    todo->addLayout(botones);
+
+    setTabOrder(cAnterior, cActual);
+    setTabOrder(cActual, cActual2);
+    setTabOrder(cActual2, btActualizar);
+    setTabOrder(btActualizar, btRegresar);
+    for (QLineEdit *caja : {cAnterior, cActual, cActual2})
+        SeleccionarAlEntrar(caja);
+    // Enter moves forward, Escape back; neither closes the screen.
+    ConvencionTeclas::activar(this);
+
+    connect(btActualizar, &QPushButton::clicked, this, [this] { Evento([&] { btActualizar_Click(); }); });
+    connect(btRegresar, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void frmSys_Password::btActualizar_Click()
+{
+    const QString nueva = cActual->text().trimmed();
+    if (nueva == cAnterior->text().trimmed()) {
+        MensajeError(QStringLiteral("La clave no puede ser la misma que la actual"));
+        return;
+    }
+    if (nueva != cActual2->text().trimmed()) {
+        Mensajes::mostrar({QStringLiteral("LA NUEVA CLAVE NO CONCUERDA"), Mensajes::tituloPrograma(),
+                           Mensajes::Icono::Ninguno, Mensajes::Botones::Aceptar, Mensajes::Respuesta::Aceptar});
+        return;
+    }
+    const Resultado r = Consultar(QStringLiteral("Exec orvSetUsuarios @IDUSUARIO=") + Sql::texto(Sesion.IdUsuario)
+                                  + QStringLiteral(", @CLAVE=") + Sql::texto(cAnterior->text())
+                                  + QStringLiteral(", @NUEVA=") + Sql::texto(nueva)
+                                  + QStringLiteral(", @OPCION='02'"));
+    if (r.numero(QStringLiteral("ERROR")) == 0) {
+        MensajeError(QStringLiteral("CLAVE ACTUAL INVALIDA"));
+        return;
+    }
+    Sesion.CambiarClave = false;
+    close();
+}
+
+bool frmSys_Password::alDescargar()
+{
+    if (Sesion.CambiarClave)
+        TerminarPrograma(0);
+    // Once closed, the window that opened this one is enabled, shown,
+    // focused and activated again.
+    establecerRetorno(FormularioOrigen);
+    return true;
+}

@@ -1,0 +1,354 @@
+// The menu window: groups, options, search, favourites, activation, status
+// bar, closing.
+#include "support/Prueba.h"
+
+#include "data/Bitacora.h"
+#include "menu/frmMenu.h"
+#include "startup/Sesion.h"
+#include "startup/frmSys_Password.h"
+#include "startup/zCommon.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+frmMenu *abrirMenu(const QString &usuario = QStringLiteral("admin"))
+{
+    Sesion.IdModulo = QStringLiteral("VJ");
+    Sesion.Version = QStringLiteral("1.0.0.001");
+    Sesion.IdUsuario = usuario;
+    Sesion.Empresa.NOMCORP = QStringLiteral("Distribuidora Tarvix, S.A.");
+    Sesion.Empresa.LOGO_INDEX = 5;
+    Sesion.Empresa.cargada = true;
+    frmMenu *m = frmMenu::instancia();
+    m->mostrar();
+    return m;
+}
+
+QStringList filas(QTreeWidget *lista, int columna)
+{
+    QStringList r;
+    for (int i = 0; i < lista->topLevelItemCount(); ++i)
+        r << lista->topLevelItem(i)->text(columna);
+    return r;
+}
+
+QTreeWidgetItem *filaCon(QTreeWidget *lista, int columna, const QString &texto)
+{
+    for (int i = 0; i < lista->topLevelItemCount(); ++i)
+        if (lista->topLevelItem(i)->text(columna) == texto)
+            return lista->topLevelItem(i);
+    return nullptr;
+}
+
+void clic(QTreeWidget *lista, QTreeWidgetItem *item, Qt::MouseButton boton = Qt::LeftButton)
+{
+    QVERIFY(item);
+    QTest::mouseClick(lista->viewport(), boton, {}, lista->visualItemRect(item).center());
+}
+
+void elegirGrupo(frmMenu *m, const QString &grupo)
+{
+    clic(m->lvMenu, filaCon(m->lvMenu, 0, grupo));
+}
+
+QString sentenciaOpciones(const QString &grupo, const QString &usuario)
+{
+    return QStringLiteral("Exec orvGetMenu @Opcion = 'B', @IdPadre = '%1', @IdUsuario='%2', @IdModulo = 'VJ'")
+        .arg(grupo, usuario);
+}
+
+} // namespace
+
+class TstMenu : public QObject
+{
+    Q_OBJECT
+private slots:
+    void gruposAlCargar();
+    void opcionesDeGrupo_data();
+    void opcionesDeGrupo();
+    void busqueda_data();
+    void busqueda();
+    void menuEmergente_data();
+    void menuEmergente();
+    void agregarFavorito();
+    void eliminarFavorito();
+    void activacion();
+    void barraDeEstado();
+    void cerrarTerminaPrograma();
+};
+
+void TstMenu::gruposAlCargar()
+{
+    EntornoPrueba env;
+    frmMenu *m = abrirMenu();
+    QCOMPARE(m->windowTitle(), QStringLiteral("Tarvix WMS ®"));
+    QCOMPARE(env.sentencias(), QStringList{QStringLiteral("Exec orvGetMenu @Opcion = 'A', @IdModulo = 'VJ'")});
+    QCOMPARE(filas(m->lvMenu, 0), (QStringList{QStringLiteral("WC"), QStringLiteral("WM"), QStringLiteral("VA"),
+                                               QStringLiteral("FV")}));
+    QCOMPARE(filas(m->lvMenu, 1), (QStringList{QStringLiteral("Catalogos"), QStringLiteral("Movimientos"),
+                                               QStringLiteral("Varios"), QStringLiteral("Favoritos")}));
+    QCOMPARE(m->lvOpciones->topLevelItemCount(), 0);
+
+    // A module without groups still offers the favourites.
+    env.sql(QStringLiteral("DELETE FROM MenuGrupos;"));
+    m->CargarMenu();
+    QCOMPARE(filas(m->lvMenu, 0), QStringList{QStringLiteral("FV")});
+    QCOMPARE(filas(m->lvMenu, 1), QStringList{QStringLiteral("Favoritos")});
+}
+
+void TstMenu::opcionesDeGrupo_data()
+{
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QString>("grupo");
+    QTest::addColumn<QStringList>("codigos");
+    QTest::addColumn<QStringList>("nombres");
+
+    QTest::newRow("catalogos") << "admin" << "WC" << QStringList{QStringLiteral("WC01")}
+                               << QStringList{QStringLiteral("Almacenes")};
+    QTest::newRow("movimientos, sin la opcion de clave")
+        << "operario2" << "WM"
+        << QStringList{QStringLiteral("WM01"), QStringLiteral("WM02"), QStringLiteral("WM03"), QStringLiteral("WM04")}
+        << QStringList{QStringLiteral("Inicializar Almacenes"), QStringLiteral("Pendientes de Ubicar"),
+                       QStringLiteral("Pendientes de Despachar"), QStringLiteral("Reporte de Movimientos")};
+    QTest::newRow("varios, con la opcion de clave al final")
+        << "operario1" << "VA" << QStringList{QStringLiteral("VA01"), QStringLiteral("ZZZ")}
+        << QStringList{QStringLiteral("Consulta de Existencias"), QStringLiteral("Cambiar Clave de Acceso")};
+    QTest::newRow("favoritos del usuario") << "admin" << "FV" << QStringList{QStringLiteral("WC01")}
+                                           << QStringList{QStringLiteral("Almacenes")};
+    QTest::newRow("sin favoritos") << "operario1" << "FV" << QStringList{} << QStringList{};
+}
+
+void TstMenu::opcionesDeGrupo()
+{
+    QFETCH(QString, usuario);
+    QFETCH(QString, grupo);
+    QFETCH(QStringList, codigos);
+    QFETCH(QStringList, nombres);
+    EntornoPrueba env;
+    frmMenu *m = abrirMenu(usuario);
+    env.limpiarSentencias();
+
+    elegirGrupo(m, grupo);
+    QCOMPARE(env.sentencias(), QStringList{sentenciaOpciones(grupo, usuario)});
+    QCOMPARE(filas(m->lvOpciones, 1), codigos);
+    QCOMPARE(filas(m->lvOpciones, 2), nombres);
+    if (grupo == QLatin1String("VA"))
+        QCOMPARE(m->lvOpciones->topLevelItem(static_cast<int>(codigos.size()) - 1)->text(0), QStringLiteral("0"));
+    QVERIFY(env.cajas().isEmpty());
+
+    // The same group again lists the same rows, not twice.
+    elegirGrupo(m, grupo);
+    QCOMPARE(filas(m->lvOpciones, 1), codigos);
+}
+
+void TstMenu::busqueda_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("sentencia");
+    QTest::addColumn<QStringList>("codigos");
+
+    QTest::newRow("por nombre") << "pendientes"
+                                << "Exec orvGetMenu @Opcion = 'C', @Consulta = 'pendientes', @IdModulo = 'VJ'"
+                                << QStringList{QStringLiteral("WM03"), QStringLiteral("WM02")};
+    QTest::newRow("sin coincidencia") << "xyz"
+                                      << "Exec orvGetMenu @Opcion = 'C', @Consulta = 'xyz', @IdModulo = 'VJ'"
+                                      << QStringList{};
+    QTest::newRow("la opcion de clave nunca aparece")
+        << "Cambiar" << "Exec orvGetMenu @Opcion = 'C', @Consulta = 'Cambiar', @IdModulo = 'VJ'" << QStringList{};
+    QTest::newRow("comilla en el texto") << "O'Hara"
+                                         << "Exec orvGetMenu @Opcion = 'C', @Consulta = 'O''Hara', @IdModulo = 'VJ'"
+                                         << QStringList{};
+}
+
+void TstMenu::busqueda()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, sentencia);
+    QFETCH(QStringList, codigos);
+    EntornoPrueba env;
+    frmMenu *m = abrirMenu();
+    elegirGrupo(m, QStringLiteral("VA")); // rows that the search must replace
+    QVERIFY(m->lvOpciones->topLevelItemCount() > 0);
+    env.limpiarSentencias();
+
+    QCOMPARE(m->Consulta->toolTip(), QStringLiteral("Ingrese su consulta y presione Enter"));
+    m->Consulta->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(m->Consulta, texto);
+    QVERIFY(env.sentencias().isEmpty()); // only Enter searches
+    QTest::keyClick(m->Consulta, Qt::Key_Return);
+
+    QCOMPARE(env.sentencias(), QStringList{sentencia});
+    QCOMPARE(filas(m->lvOpciones, 1), codigos);
+    QVERIFY(env.cajas().isEmpty());
+    QCOMPARE(m->Consulta->text(), texto);
+
+    // Coming back to the box selects its whole text.
+    QApplication::setActiveWindow(m);
+    m->lvOpciones->setFocus();
+    m->Consulta->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QCOMPARE(m->Consulta->selectedText(), texto);
+}
+
+void TstMenu::menuEmergente_data()
+{
+    QTest::addColumn<QString>("grupo");
+    QTest::addColumn<bool>("agregar");
+    QTest::addColumn<bool>("eliminar");
+
+    QTest::newRow("favoritos") << "FV" << false << true;
+    QTest::newRow("otro grupo") << "WC" << true << false;
+}
+
+void TstMenu::menuEmergente()
+{
+    QFETCH(QString, grupo);
+    QFETCH(bool, agregar);
+    QFETCH(bool, eliminar);
+    EntornoPrueba env;
+    frmMenu *m = abrirMenu();
+    elegirGrupo(m, grupo);
+    env.limpiarSentencias();
+
+    QTreeWidgetItem *item = m->lvOpciones->topLevelItem(0);
+    const QPoint punto = m->lvOpciones->visualItemRect(item).center();
+    clic(m->lvOpciones, item, Qt::RightButton);
+
+    QVERIFY(m->mnMain->isVisible());
+    QCOMPARE(m->mnFav[0]->text(), QStringLiteral("Agregar a Favoritos"));
+    QCOMPARE(m->mnFav[1]->text(), QStringLiteral("Eliminar de Favoritos"));
+    QCOMPARE(m->mnFav[0]->isEnabled(), agregar);
+    QCOMPARE(m->mnFav[1]->isEnabled(), eliminar);
+    // 1000 twips right of the list's left edge, 300 twips below the mouse.
+    const int y = m->lvOpciones->viewport()->mapTo(m->lvOpciones, punto).y();
+    const QPoint esperado(m->lvOpciones->mapTo(m, QPoint(0, 0)).x() + qRound(1000 * m->logicalDpiX() / 1440.0),
+                          y + qRound(300 * m->logicalDpiY() / 1440.0));
+    QCOMPARE(m->mnMain->pos(), m->mapToGlobal(esperado));
+    m->mnMain->hide();
+
+    // A right click opens nothing and asks nothing.
+    QVERIFY(env.sentencias().isEmpty());
+    QVERIFY(m->isVisible());
+}
+
+void TstMenu::agregarFavorito()
+{
+    EntornoPrueba env;
+    frmMenu *m = abrirMenu();
+    elegirGrupo(m, QStringLiteral("WM"));
+    const QString idTabla = env.valorSql(QStringLiteral("SELECT IdTabla FROM MenuOpciones WHERE IdMenu='WM02'"));
+    QTreeWidgetItem *item = filaCon(m->lvOpciones, 1, QStringLiteral("WM02"));
+    QCOMPARE(item->text(0), idTabla);
+    clic(m->lvOpciones, item, Qt::RightButton);
+    m->mnMain->hide();
+    env.limpiarSentencias();
+
+    m->mnFav[0]->trigger();
+    QCOMPARE(env.sentencias(),
+             QStringList{QStringLiteral("Exec orvSetMenu @Opcion='A', @IdUsuario='admin', @IdTabla=") + idTabla});
+    QCOMPARE(m->lvOpciones->topLevelItemCount(), 4); // the list is not changed
+    QVERIFY(env.cajas().isEmpty());
+
+    elegirGrupo(m, QStringLiteral("FV"));
+    QCOMPARE(filas(m->lvOpciones, 1), (QStringList{QStringLiteral("WC01"), QStringLiteral("WM02")}));
+}
+
+void TstMenu::eliminarFavorito()
+{
+    EntornoPrueba env;
+    frmMenu *m = abrirMenu();
+    elegirGrupo(m, QStringLiteral("FV"));
+    const QString idTabla = env.valorSql(QStringLiteral("SELECT IdTabla FROM Favoritos WHERE IdUsuario='admin'"));
+    QTreeWidgetItem *item = filaCon(m->lvOpciones, 1, QStringLiteral("WC01"));
+    QCOMPARE(item->text(0), idTabla);
+    clic(m->lvOpciones, item, Qt::RightButton);
+    m->mnMain->hide();
+    env.limpiarSentencias();
+
+    // The row is gone before the statement leaves.
+    int filasAlEnviar = -1;
+    const int obs = Bitacora::agregarObservador(
+        [&](const RegistroSentencia &) { filasAlEnviar = m->lvOpciones->topLevelItemCount(); });
+    m->mnFav[1]->trigger();
+    Bitacora::quitarObservador(obs);
+
+    QCOMPARE(filasAlEnviar, 0);
+    QCOMPARE(env.sentencias(), QStringList{QStringLiteral("Exec orvSetMenu @Opcion='B', @IdTabla=") + idTabla});
+    QCOMPARE(env.valorSql(QStringLiteral("SELECT COUNT(*) FROM Favoritos WHERE IdUsuario='admin'")),
+             QStringLiteral("0"));
+    elegirGrupo(m, QStringLiteral("FV"));
+    QCOMPARE(m->lvOpciones->topLevelItemCount(), 0);
+}
+
+void TstMenu::activacion()
+{
+    EntornoPrueba env;
+    frmMenu *m = abrirMenu();
+    QCOMPARE(m->lLicencia->text(), QStringLiteral("Distribuidora Tarvix, S.A."));
+    const QImage esperado = zCommon::instancia()
+                                ->ListaDeIconos.imagen(5)
+                                .scaled(m->pLogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                .toImage();
+    QCOMPARE(m->pLogo->pixmap().toImage(), esperado);
+    QVERIFY(env.cajas().isEmpty());
+    QVERIFY(!frmSys_Password::siExiste());
+
+    // Each return to the menu shows the company again, with its newest values.
+    Sesion.Empresa.NOMCORP = QStringLiteral("Otra Empresa");
+    Sesion.Empresa.LOGO_INDEX = 2;
+    m->hide();
+    Pantalla::devolverControl(m);
+    QCOMPARE(m->lLicencia->text(), QStringLiteral("Otra Empresa"));
+    QCOMPARE(m->pLogo->pixmap().toImage(),
+             zCommon::instancia()
+                 ->ListaDeIconos.imagen(2)
+                 .scaled(m->pLogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                 .toImage());
+    QVERIFY(env.cajas().isEmpty());
+}
+
+void TstMenu::barraDeEstado()
+{
+    EntornoPrueba env;
+    frmMenu *m = abrirMenu();
+    QCOMPARE(m->SBMain->paneles(), 5);
+    QCOMPARE(m->SBMain->panel(1)->toolTip(), QStringLiteral("Usuario Conectado"));
+    QCOMPARE(m->SBMain->panel(2)->toolTip(), QStringLiteral("Base de Datos"));
+    QCOMPARE(m->SBMain->panel(3)->toolTip(), QStringLiteral("Version del Modulo"));
+
+    const QDateTime momento(QDate(2026, 3, 5), QTime(14, 7, 9));
+    QCOMPARE(frmMenu::textoFecha(momento), QStringLiteral("05-Mar-2026"));
+    QCOMPARE(frmMenu::textoHora(momento), QStringLiteral("2:07 PM"));
+
+    // The panels follow the clock by themselves.
+    m->SBMain->setTexto(4, QString());
+    auto *reloj = m->findChild<QTimer *>(QStringLiteral("reloj"));
+    QVERIFY(reloj && reloj->isActive());
+    QTimerEvent tic(reloj->timerId());
+    QCoreApplication::sendEvent(reloj, &tic);
+    const QString hoy = frmMenu::textoFecha(QDateTime::currentDateTime());
+    QCOMPARE(m->SBMain->texto(4), hoy);
+    QVERIFY(!m->SBMain->texto(5).isEmpty());
+}
+
+void TstMenu::cerrarTerminaPrograma()
+{
+    EntornoPrueba env;
+    frmMenu *m = abrirMenu();
+    QVERIFY(!env.terminado());
+    m->hide(); // hiding for a screen does not end anything
+    QVERIFY(!env.terminado());
+    m->show();
+    m->close();
+    QVERIFY(env.terminado());
+}
+
+QTEST_MAIN(TstMenu)
+#include "tst_menu.moc"
