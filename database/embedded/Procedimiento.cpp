@@ -137,9 +137,21 @@ void Base::fallo(const char *sql) const
     if (codigo == SQLITE_INTERRUPT)
         throw ErrorBd(NumeroError::TiempoAgotado, QStringLiteral("Tiempo de espera agotado."),
                       ErrorBd::Clase::TiempoAgotado);
-    throw ErrorBd(50000 + codigo, QStringLiteral("Error de la base de datos: %1").arg(mensaje),
-                  ErrorBd::Clase::Procedimiento);
     Q_UNUSED(sql);
+    // Numbered as SQL Server numbers the same failure.
+    long numero = 3621; // the statement has been terminated
+    const int extendido = sqlite3_extended_errcode(m_db);
+    if (mensaje.startsWith(QLatin1String("no such table")))
+        numero = 208;
+    else if (mensaje.startsWith(QLatin1String("no such column")))
+        numero = 207;
+    else if (extendido == SQLITE_CONSTRAINT_UNIQUE || extendido == SQLITE_CONSTRAINT_PRIMARYKEY)
+        numero = 2627;
+    else if (extendido == SQLITE_CONSTRAINT_NOTNULL)
+        numero = 515;
+    else if (codigo == SQLITE_CONSTRAINT)
+        numero = 547;
+    throw ErrorBd(numero, QStringLiteral("Error de la base de datos: %1").arg(mensaje), ErrorBd::Clase::Procedimiento);
 }
 
 sqlite3_stmt *Base::preparar(const char *sql, std::initializer_list<QVariant> valores)

@@ -1,0 +1,386 @@
+// Rules of the embedded database behind the answers: passwords, restricted
+// hours, schema versions, sharing the file, and hostile values carried by
+// the program's own literals.
+
+#include "Contrato.h"
+#include "support/Prueba.h"
+
+#include "data/Funciones.h"
+#include "data/Sql.h"
+#include "database/embedded/BaseEmbebida.h"
+#include "database/embedded/Clave.h"
+#include "database/embedded/Interno.h"
+#include "startup/Sesion.h"
+
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+QString ingreso(const QString &usuario, const QString &clave)
+{
+    return QStringLiteral("Exec orvGetUsuarios @Opcion='03', @IdUsuario=") + Sql::texto(usuario)
+           + QStringLiteral(", @Contrasena=") + Sql::texto(clave) + QStringLiteral(", @Modulo='Ventas'");
+}
+
+QString cambio(const QString &usuario, const QString &anterior, const QString &nueva)
+{
+    return QStringLiteral("Exec orvSetUsuarios @IDUSUARIO=") + Sql::texto(usuario) + QStringLiteral(", @CLAVE=")
+           + Sql::texto(anterior) + QStringLiteral(", @NUEVA=") + Sql::texto(nueva) + QStringLiteral(", @OPCION='02'");
+}
+
+QString errorIngreso(const QString &usuario, const QString &clave)
+{
+    return Consultar(ingreso(usuario, clave)).texto(0, QStringLiteral("Error"));
+}
+
+// A raw SQLite handle on the file, as a second running copy would hold one.
+struct Otra
+{
+    explicit Otra(const QString &ruta) { sqlite3_open(ruta.toUtf8().constData(), &db); }
+    ~Otra() { sqlite3_close(db); }
+    int exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+    QString valor(const char *sql)
+    {
+        sqlite3_stmt *st = nullptr;
+        QString r;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            r = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return r;
+    }
+    sqlite3 *db = nullptr;
+};
+
+} // namespace
+
+class TstEmbebida : public QObject
+{
+    Q_OBJECT
+
+    QString valor(const QString &sql) const { return m_entorno->valorSql(sql); }
+
+private slots:
+    void init() { m_entorno = std::make_unique<EntornoPrueba>(); }
+    void cleanup() { m_entorno.reset(); }
+
+    // ---- passwords
+
+    void clavesGuardadas()
+    {
+        const Resultado r = BaseEmbebida::consultaDirecta(m_entorno->rutaBase(),
+                                                          QStringLiteral("SELECT IdUsuario, ClaveHash FROM Usuarios"));
+        QSet<QString> distintos;
+        for (qsizetype i = 0; i < r.filas(); ++i) {
+            const QString hash = r.texto(i, QStringLiteral("ClaveHash"));
+            QVERIFY2(hash.startsWith(QLatin1String("pbkdf2-sha256$")), qPrintable(hash));
+            QVERIFY(!hash.contains(QLatin1String("123")));
+            distintos.insert(hash.section(QLatin1Char('$'), 2, 2));
+        }
+        QCOMPARE(distintos.size(), r.filas()); // a salt of its own for each user
+    }
+
+    void verificarClave_data()
+    {
+        QTest::addColumn<QString>("guardado");
+        QTest::addColumn<bool>("valida");
+        const QString buena = Clave::hash(QStringLiteral("secreta"), 50);
+        QTest::newRow("correcta") << buena << true;
+        QTest::newRow("otras iteraciones") << Clave::hash(QStringLiteral("secreta"), 7) << true;
+        QTest::newRow("vacia") << QString() << false;
+        QTest::newRow("texto plano") << QStringLiteral("secreta") << false;
+        QTest::newRow("iteraciones cero") << QString(buena).replace(QStringLiteral("$50$"), QStringLiteral("$0$")) << false;
+        QTest::newRow("iteraciones cambiadas") << QString(buena).replace(QStringLiteral("$50$"), QStringLiteral("$51$")) << false;
+        QTest::newRow("iteraciones enormes") << QString(buena).replace(QStringLiteral("$50$"), QStringLiteral("$999999999$")) << false;
+        QTest::newRow("clave cortada") << buena.left(buena.size() - 4) << false;
+        QTest::newRow("otro algoritmo") << QString(buena).replace(QStringLiteral("sha256"), QStringLiteral("sha1")) << false;
+        QTest::newRow("partes de mas") << buena + QStringLiteral("$x") << false;
+    }
+    void verificarClave()
+    {
+        QFETCH(QString, guardado);
+        QFETCH(bool, valida);
+        QCOMPARE(Clave::verificar(QStringLiteral("secreta"), guardado), valida);
+        QVERIFY(!Clave::verificar(QStringLiteral("secreto"), guardado));
+    }
+
+    // PBKDF2-HMAC-SHA256 against the published test vectors (RFC 7914).
+    void pbkdf2Vectores()
+    {
+        QCOMPARE(Clave::pbkdf2("passwd", "salt", 1, 64).toHex(),
+                 QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
+                            "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783"));
+        QCOMPARE(Clave::pbkdf2("Password", "NaCl", 80000, 64).toHex(),
+                 QByteArray("4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"
+                            "a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d"));
+    }
+
+    void cambioDeClave()
+    {
+        const QString antes = valor(QStringLiteral("SELECT ClaveHash FROM Usuarios WHERE IdUsuario='cambio'"));
+        // Refused: wrong current password, empty or blank new one; nothing changes.
+        QCOMPARE(Consultar(cambio(QStringLiteral("cambio"), QStringLiteral("otra"), QStringLiteral("nueva1"))).entero(0, QStringLiteral("ERROR")), 0);
+        QCOMPARE(Consultar(cambio(QStringLiteral("cambio"), QStringLiteral("cambio123"), QString())).entero(0, QStringLiteral("ERROR")), 0);
+        QCOMPARE(Consultar(cambio(QStringLiteral("cambio"), QStringLiteral("cambio123"), QStringLiteral("   "))).entero(0, QStringLiteral("ERROR")), 0);
+        QCOMPARE(Consultar(cambio(QStringLiteral("nadie"), QStringLiteral("cambio123"), QStringLiteral("x"))).entero(0, QStringLiteral("ERROR")), 0);
+        QCOMPARE(valor(QStringLiteral("SELECT ClaveHash FROM Usuarios WHERE IdUsuario='cambio'")), antes);
+        QCOMPARE(valor(QStringLiteral("SELECT ResetPassword FROM Usuarios WHERE IdUsuario='cambio'")), QStringLiteral("1"));
+
+        // Accepted (user code in another case): new hash, flag cleared.
+        const QString nueva = QStringLiteral("N'ueva clave");
+        QCOMPARE(Consultar(cambio(QStringLiteral("Cambio"), QStringLiteral("cambio123"), nueva)).entero(0, QStringLiteral("ERROR")), 1);
+        const QString despues = valor(QStringLiteral("SELECT ClaveHash FROM Usuarios WHERE IdUsuario='cambio'"));
+        QVERIFY(despues != antes);
+        QVERIFY(despues.startsWith(QLatin1String("pbkdf2-sha256$")));
+        QVERIFY(!despues.contains(QLatin1String("ueva")));
+        QCOMPARE(valor(QStringLiteral("SELECT ResetPassword FROM Usuarios WHERE IdUsuario='cambio'")), QStringLiteral("0"));
+
+        QCOMPARE(errorIngreso(QStringLiteral("cambio"), QStringLiteral("cambio123")), QStringLiteral("Usuario o contraseña incorrectos"));
+        const Resultado r = Consultar(ingreso(QStringLiteral("cambio"), nueva));
+        QCOMPARE(r.texto(0, QStringLiteral("Error")), QString());
+        QCOMPARE(r.entero(0, QStringLiteral("ResetPassword")), 0);
+    }
+
+    void inactivoSoloConSuClave()
+    {
+        QCOMPARE(errorIngreso(QStringLiteral("INACTIVO"), QStringLiteral("inactivo1")),
+                 QStringLiteral("El usuario esta inactivo, consulte con el administrador del sistema"));
+        m_entorno->sql(QStringLiteral("UPDATE Usuarios SET Activo = 1 WHERE IdUsuario = 'inactivo'"));
+        QCOMPARE(errorIngreso(QStringLiteral("inactivo"), QStringLiteral("inactivo1")), QString());
+        m_entorno->sql(QStringLiteral("UPDATE Usuarios SET Activo = 0 WHERE IdUsuario = 'admin'"));
+        QCOMPARE(Consultar(QStringLiteral("Exec orvPermisos @USUARIO='admin', @IDMENU='WC01', @Especial=''")).entero(0, QStringLiteral("ERROR")), 0);
+    }
+
+    // ---- restricted hours
+
+    void horarioRestringido_data()
+    {
+        QTest::addColumn<QString>("reloj");
+        QTest::addColumn<QString>("opcion");
+        QTest::addColumn<bool>("restringida");
+        const QString wm04 = QStringLiteral("WM04");
+        QTest::newRow("lunes 06:59") << QStringLiteral("2024-05-06 06:59:59") << wm04 << false;
+        QTest::newRow("lunes 07:00") << QStringLiteral("2024-05-06 07:00:00") << wm04 << true;
+        QTest::newRow("miercoles 12:30") << QStringLiteral("2024-05-08 12:30:00") << wm04 << true;
+        QTest::newRow("viernes 17:59") << QStringLiteral("2024-05-10 17:59:59") << wm04 << true;
+        QTest::newRow("viernes 18:00") << QStringLiteral("2024-05-10 18:00:00") << wm04 << false;
+        QTest::newRow("viernes 23:00") << QStringLiteral("2024-05-10 23:00:00") << wm04 << false;
+        QTest::newRow("sabado 06:59") << QStringLiteral("2024-05-11 06:59:00") << wm04 << false;
+        QTest::newRow("sabado 07:00") << QStringLiteral("2024-05-11 07:00:00") << wm04 << true;
+        QTest::newRow("sabado 12:59") << QStringLiteral("2024-05-11 12:59:59") << wm04 << true;
+        QTest::newRow("sabado 13:00") << QStringLiteral("2024-05-11 13:00:00") << wm04 << false;
+        QTest::newRow("domingo 10:00") << QStringLiteral("2024-05-12 10:00:00") << wm04 << false;
+        QTest::newRow("con T") << QStringLiteral("2024-05-06T10:00:00") << wm04 << true;
+        QTest::newRow("opcion libre en horario") << QStringLiteral("2024-05-06 10:00:00") << QStringLiteral("WC01") << false;
+        QTest::newRow("codigo en minusculas") << QStringLiteral("2024-05-06 10:00:00") << QStringLiteral("wm04") << false;
+    }
+    void horarioRestringido()
+    {
+        QFETCH(QString, reloj);
+        QFETCH(QString, opcion);
+        QFETCH(bool, restringida);
+        m_entorno->sql(QStringLiteral("INSERT INTO Parametros (Clave, Valor) VALUES ('RelojServidor', '%1')").arg(reloj));
+        const Resultado r = Consultar(QStringLiteral("Exec orvRepRestringido @IdMenu=") + Sql::texto(opcion));
+        QCOMPARE(r.columnas(), QStringList{QStringLiteral("Error")});
+        QCOMPARE(r.texto(0, QStringLiteral("Error")),
+                 restringida ? QStringLiteral("Opcion restringida en este horario") : QString());
+    }
+
+    // ---- schema versions
+
+    void migracionConservaDatos()
+    {
+        const QString ruta = m_entorno->carpeta() + QStringLiteral("/vieja.db");
+        {
+            Otra vieja(ruta);
+            QCOMPARE(vieja.exec(Embebida::migraciones[0].sql), SQLITE_OK);
+            QCOMPARE(vieja.exec("INSERT INTO Usuarios (IdUsuario, Nombre) VALUES ('viejo', 'Usuario Viejo');"
+                                "INSERT INTO SYSDATA (NOMCORP, LOGO_INDEX, VJVER) VALUES ('Vieja, S.A.', 2, '0.9');"
+                                "PRAGMA user_version = 1;"),
+                     SQLITE_OK);
+        }
+        QVERIFY(BaseEmbebida::versionEsquema() > 1);
+        BaseEmbebida::preparar(ruta);
+        const auto uno = [&](const char *sql) {
+            return Resultado::aTexto(BaseEmbebida::consultaDirecta(ruta, QString::fromLatin1(sql)).valor(0, 0));
+        };
+        QCOMPARE(uno("PRAGMA user_version"), QString::number(BaseEmbebida::versionEsquema()));
+        QCOMPARE(uno("SELECT group_concat(Nombre) FROM Usuarios"), QStringLiteral("Usuario Viejo"));
+        QCOMPARE(uno("SELECT NOMCORP FROM SYSDATA"), QStringLiteral("Vieja, S.A."));
+        QCOMPARE(uno("SELECT count(*) FROM Almacenes"), QStringLiteral("0")); // new tables, no demo rows
+        QCOMPARE(uno("SELECT count(*) FROM TaskLineas"), QStringLiteral("0"));
+        QCOMPARE(uno("PRAGMA journal_mode"), QStringLiteral("wal"));
+    }
+
+    void versionesDelArchivo_data()
+    {
+        QTest::addColumn<QByteArray>("preparacion");
+        QTest::addColumn<long>("numero"); // of opening the file through a connection
+        QTest::newRow("archivo vacio") << QByteArray() << 0L;
+        QTest::newRow("version posterior") << QByteArray("CREATE TABLE Futura (x); PRAGMA user_version = 999;") << 208L;
+        QTest::newRow("no es una base") << QByteArray("no es sqlite") << NumeroError::Conexion;
+    }
+    void versionesDelArchivo()
+    {
+        QFETCH(QByteArray, preparacion);
+        QFETCH(long, numero);
+        const QString ruta = m_entorno->carpeta() + QStringLiteral("/otra.db");
+        if (preparacion.startsWith("no es")) {
+            QFile f(ruta);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(preparacion.repeated(200));
+        } else {
+            Otra o(ruta);
+            o.exec(preparacion.constData());
+        }
+        Sesion.CadenaConexion = CadenaConexionPara(QStringLiteral("sqlite:otra.db"));
+        QCOMPARE(numeroError([] { Consultar(QStringLiteral("Exec orvGetMenu @Opcion = 'A', @IdModulo = 'VJ'")); }), numero);
+    }
+
+    // ---- sharing the file
+
+    void lectorYEscritorALaVez()
+    {
+        Otra lector(m_entorno->rutaBase());
+        QCOMPARE(lector.exec("BEGIN; SELECT count(*) FROM Favoritos;"), SQLITE_OK);
+        Consultar(QStringLiteral("Exec orvSetMenu @Opcion='A', @IdUsuario='operario1', @IdTabla=3"));
+        QCOMPARE(lector.valor("SELECT count(*) FROM Favoritos"), QStringLiteral("1")); // its own snapshot
+        lector.exec("COMMIT");
+        QCOMPARE(lector.valor("SELECT count(*) FROM Favoritos"), QStringLiteral("2"));
+        const Resultado fav = Consultar(QStringLiteral("Exec orvGetMenu @Opcion = 'B', @IdPadre = 'FV', @IdUsuario='operario1', @IdModulo = 'VJ'"));
+        QCOMPARE(fav.filas(), 1);
+        QCOMPARE(fav.texto(0, QStringLiteral("IdMenu")), QStringLiteral("WM02"));
+    }
+
+    void escrituraEsperaSuLimite()
+    {
+        Otra escritor(m_entorno->rutaBase());
+        QCOMPARE(escritor.exec("BEGIN IMMEDIATE; INSERT INTO Parametros VALUES ('x', 'y');"), SQLITE_OK);
+        // A read is not blocked by the other copy's write.
+        QCOMPARE(Consultar(QStringLiteral("Exec orvGetMenu @Opcion = 'A', @IdModulo = 'VJ'")).filas(), 3);
+        // A write gives up with a time-limit error after the connection's limit.
+        AbrirConexion(QString(), 1);
+        CierreConexion cierre;
+        try {
+            EjecutarSentencia(*ConexionActiva, QStringLiteral("Exec orvSetMenu @Opcion='B', @IdTabla=1"));
+            QFAIL("the write did not wait for the lock");
+        } catch (const ErrorBd &e) {
+            QCOMPARE(e.clase(), ErrorBd::Clase::TiempoAgotado);
+        }
+        escritor.exec("ROLLBACK");
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Favoritos")), QStringLiteral("1"));
+    }
+
+    // A file replaced at the same path is read anew, not through a kept handle.
+    void archivoReemplazado()
+    {
+        QCOMPARE(Consultar(QStringLiteral("SELECT * FROM SYSDATA")).texto(0, QStringLiteral("NOMCORP")),
+                 QStringLiteral("Distribuidora Tarvix, S.A."));
+        const QString copia = m_entorno->carpeta() + QStringLiteral("/copia.db");
+        QVERIFY(QFile::copy(m_entorno->rutaBase(), copia));
+        Otra(copia).exec("UPDATE SYSDATA SET NOMCORP = 'Reemplazo'");
+        QVERIFY(QFile::remove(m_entorno->rutaBase()));
+        QVERIFY(QFile::rename(copia, m_entorno->rutaBase()));
+        QCOMPARE(Consultar(QStringLiteral("SELECT * FROM SYSDATA")).texto(0, QStringLiteral("NOMCORP")),
+                 QStringLiteral("Reemplazo"));
+        QVERIFY(QFile::remove(m_entorno->rutaBase()));
+        QCOMPARE(Consultar(QStringLiteral("SELECT * FROM SYSDATA")).texto(0, QStringLiteral("NOMCORP")),
+                 QStringLiteral("Distribuidora Tarvix, S.A.")); // created again with demo data
+    }
+
+    // ---- hostile values through Sql::texto / Sql::numero
+
+    void valoresHostiles_data()
+    {
+        QTest::addColumn<QString>("v");
+        QTest::newRow("comilla") << QStringLiteral("O'Hara");
+        QTest::newRow("solo comilla") << QStringLiteral("'");
+        QTest::newRow("dos comillas") << QStringLiteral("''");
+        QTest::newRow("drop") << QStringLiteral("x'; DROP TABLE Usuarios;--");
+        QTest::newRow("or") << QStringLiteral("' OR '1'='1");
+        QTest::newRow("punto y coma") << QStringLiteral("a; DELETE FROM Permisos; --");
+        QTest::newRow("parametro dentro") << QStringLiteral("VJ', @IdModulo='VJ");
+        QTest::newRow("comentario") << QStringLiteral("/* x */ --");
+        QTest::newRow("comodines") << QStringLiteral("%_[]");
+        QTest::newRow("barras") << QStringLiteral("\\'\\\"");
+        QTest::newRow("unicode") << QStringLiteral("Ñandú ☃ 𝄞 ß");
+        QTest::newRow("control") << QStringLiteral("\n\t\r x");
+        QTest::newRow("NULL") << QStringLiteral("NULL");
+        QTest::newRow("vacio") << QString();
+        QTest::newRow("mil caracteres") << QStringLiteral("ab'").repeated(333) + QLatin1Char('z');
+    }
+    void valoresHostiles()
+    {
+        QFETCH(QString, v);
+        const QString esquema = valor(QStringLiteral("SELECT group_concat(name) FROM sqlite_master"));
+
+        // Login: refused like any unknown user.
+        QCOMPARE(errorIngreso(v, v), QStringLiteral("Usuario o contraseña incorrectos"));
+        // Search: only options whose name or code holds the text.
+        const Resultado busqueda = Consultar(QStringLiteral("Exec orvGetMenu @Opcion = 'C', @Consulta = ") + Sql::texto(v)
+                                             + QStringLiteral(", @IdModulo = 'VJ'"));
+        QCOMPARE(busqueda.filas(), v.isEmpty() ? 6 : 0);
+        // Favourite of a user named v: stored and found under exactly that name.
+        Consultar(QStringLiteral("Exec orvSetMenu @Opcion='A', @IdUsuario=") + Sql::texto(v) + QStringLiteral(", @IdTabla=")
+                  + Sql::numero(QStringLiteral("2")));
+        const Resultado fav = BaseEmbebida::consultaDirecta(
+            m_entorno->rutaBase(), QStringLiteral("SELECT IdUsuario, IdOpcion FROM Favoritos WHERE IdTabla > 1"));
+        QCOMPARE(filasDe(fav), (Filas{{v.toLower(), QStringLiteral("2")}}));
+        const Resultado suyos = Consultar(QStringLiteral("Exec orvGetMenu @Opcion = 'B', @IdPadre = 'FV', @IdUsuario=")
+                                          + Sql::texto(v) + QStringLiteral(", @IdModulo = 'VJ'"));
+        QCOMPARE(suyos.filas(), 1);
+        QCOMPARE(suyos.texto(0, QStringLiteral("IdMenu")), QStringLiteral("WM01"));
+        // Last login of v: nobody else touched.
+        Ejecutar(QStringLiteral("Update Usuarios Set LastLogin=GetDate() Where IdUsuario=") + Sql::texto(v));
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Usuarios WHERE LastLogin IS NOT NULL")), QStringLiteral("0"));
+        // As a number: refused before anything is sent.
+        if (v != QLatin1String("NULL")) {
+            m_entorno->limpiarSentencias();
+            QCOMPARE(numeroError([&] { Consultar(QStringLiteral("Exec orvSetMenu @Opcion='B', @IdTabla=") + Sql::numero(v)); }),
+                     NumeroError::ValorNoNumerico);
+            QVERIFY(m_entorno->sentencias().isEmpty());
+        }
+        // Everything else intact.
+        QCOMPARE(valor(QStringLiteral("SELECT group_concat(name) FROM sqlite_master")), esquema);
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Usuarios")), QStringLiteral("6"));
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Permisos")), QStringLiteral("17"));
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Favoritos")), QStringLiteral("2"));
+    }
+
+    // Favourites: no duplicates, removal by the favourite's own number.
+    void favoritos()
+    {
+        const QString agregar = QStringLiteral("Exec orvSetMenu @Opcion='A', @IdUsuario='supervisor', @IdTabla=%1");
+        QCOMPARE(Consultar(agregar.arg(4)).texto(0, QStringLiteral("Error")), QString());
+        QCOMPARE(Consultar(agregar.arg(4)).texto(0, QStringLiteral("Error")), QString());
+        QCOMPARE(Consultar(agregar.arg(99)).texto(0, QStringLiteral("Error")), QStringLiteral("La opcion seleccionada no existe"));
+        const QString lista = QStringLiteral("Exec orvGetMenu @Opcion = 'B', @IdPadre = 'FV', @IdUsuario='SUPERVISOR', @IdModulo = 'VJ'");
+        const Resultado r = Consultar(lista);
+        QCOMPARE(r.filas(), 1);
+        const qint64 numero = r.entero(0, QStringLiteral("IdTabla"));
+        QVERIFY(numero != 4);
+        QCOMPARE(Consultar(QStringLiteral("Exec orvSetMenu @Opcion='B', @IdTabla=%1").arg(numero)).texto(0, QStringLiteral("Error")), QString());
+        QCOMPARE(Consultar(lista).filas(), 0);
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Favoritos WHERE IdUsuario='admin'")), QStringLiteral("1"));
+    }
+
+    // Version check: blocking text and the minimum version are the database's.
+    void version()
+    {
+        const QString sentencia = QStringLiteral("Exec orvGetVersion @IdModulo='VJ', @Version='1.0.0.001'");
+        m_entorno->sql(QStringLiteral("UPDATE Modulos SET Intervalo = 0"));
+        QCOMPARE(filasDe(Consultar(sentencia)), (Filas{{QString(), QStringLiteral("0")}}));
+        m_entorno->sql(QStringLiteral("UPDATE Modulos SET VersionMinima = '1.0.0.01'"));
+        QCOMPARE(Consultar(sentencia).texto(0, QStringLiteral("Error")),
+                 QStringLiteral("La version 1.0.0.001 ya no esta autorizada, debe actualizar el programa"));
+        m_entorno->sql(QStringLiteral("UPDATE Modulos SET MensajeBloqueo = 'Sistema en mantenimiento'"));
+        QCOMPARE(Consultar(sentencia).texto(0, QStringLiteral("Error")), QStringLiteral("Sistema en mantenimiento"));
+    }
+
+private:
+    std::unique_ptr<EntornoPrueba> m_entorno;
+};
+
+QTEST_MAIN(TstEmbebida)
+#include "tst_embebida.moc"
