@@ -8,6 +8,9 @@
 #include <QStringView>
 #include <QTime>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -28,14 +31,6 @@ QString desdeAncho(const SQLWCHAR *texto, qsizetype largo)
     return QStringView(reinterpret_cast<const char16_t *>(texto), largo).toString();
 }
 
-// One diagnostic record of a handle.
-struct Diagnostico
-{
-    QString estado;
-    long nativo = 0;
-    QString mensaje;
-};
-
 // "[unixODBC][FreeTDS][SQL Server]Texto" -> "Texto", as the server wrote it.
 QString sinPrefijos(QString mensaje)
 {
@@ -48,9 +43,9 @@ QString sinPrefijos(QString mensaje)
     return mensaje.trimmed();
 }
 
-std::vector<Diagnostico> diagnosticos(SQLSMALLINT tipo, SQLHANDLE handle)
+QList<Odbc::Diagnostico> diagnosticos(SQLSMALLINT tipo, SQLHANDLE handle)
 {
-    std::vector<Diagnostico> lista;
+    QList<Odbc::Diagnostico> lista;
     if (!handle)
         return lista;
     for (SQLSMALLINT i = 1; i <= 64; ++i) {
@@ -69,81 +64,21 @@ std::vector<Diagnostico> diagnosticos(SQLSMALLINT tipo, SQLHANDLE handle)
             if (!SQL_SUCCEEDED(rc))
                 break;
         }
-        Diagnostico d;
+        Odbc::Diagnostico d;
         d.estado = desdeAncho(estado, 5);
         d.nativo = long(nativo);
         d.mensaje = sinPrefijos(desdeAncho(mensaje.data(), qMin<qsizetype>(largo, qsizetype(mensaje.size()) - 1)));
-        lista.push_back(std::move(d));
+        lista.append(std::move(d));
     }
     return lista;
 }
 
 enum class Momento { Conectar, Sentencia };
 
-// Throws the error the handle holds, in the program's terms. The password of
-// the connection, when given, never reaches the message.
 [[noreturn]] void lanzar(SQLSMALLINT tipo, SQLHANDLE handle, Momento momento, int segundos,
                          const QString &clave = QString())
 {
-    const auto lista = diagnosticos(tipo, handle);
-    const Diagnostico *principal = nullptr;
-    for (const Diagnostico &d : lista) {
-        if (!d.estado.startsWith(QLatin1String("01"))) {
-            principal = &d;
-            break;
-        }
-    }
-    if (!principal && !lista.empty())
-        principal = &lista.front();
-
-    Diagnostico d = principal ? *principal : Diagnostico{};
-    if (d.mensaje.isEmpty())
-        d.mensaje = QStringLiteral("El controlador ODBC informó un error sin descripción.");
-    if (!clave.isEmpty())
-        d.mensaje.replace(clave, QStringLiteral("***"));
-
-    // A time limit or a lost link anywhere in the records decides the class.
-    ErrorBd::Clase clase = Odbc::clase(d.estado, d.nativo);
-    for (const Diagnostico &otro : lista) {
-        if (Odbc::clase(otro.estado, otro.nativo) == ErrorBd::Clase::TiempoAgotado) {
-            clase = ErrorBd::Clase::TiempoAgotado;
-            break;
-        }
-        if (Odbc::clase(otro.estado, otro.nativo) == ErrorBd::Clase::Conexion)
-            clase = ErrorBd::Clase::Conexion;
-    }
-
-    long numero = d.nativo;
-    QString descripcion = d.mensaje;
-    switch (clase) {
-    case ErrorBd::Clase::TiempoAgotado:
-        if (numero == 0)
-            numero = NumeroError::TiempoAgotado;
-        descripcion = momento == Momento::Conectar
-                          ? QStringLiteral("No se pudo conectar con el servidor de base de datos: se agotó el "
-                                           "tiempo de espera de %1 segundos.").arg(segundos)
-                          : QStringLiteral("Se agotó el tiempo de espera de %1 segundos para la sentencia.")
-                                .arg(segundos);
-        break;
-    case ErrorBd::Clase::Conexion:
-        if (numero == 0)
-            numero = NumeroError::Conexion;
-        descripcion = (momento == Momento::Conectar
-                           ? QStringLiteral("No se pudo conectar con el servidor de base de datos. ")
-                           : QStringLiteral("Se perdió la conexión con el servidor de base de datos. "))
-                      + d.mensaje;
-        break;
-    case ErrorBd::Clase::Login:
-        if (numero == 0)
-            numero = NumeroError::Conexion;
-        descripcion = QStringLiteral("El servidor de base de datos rechazó el usuario de la conexión. ") + d.mensaje;
-        break;
-    default:
-        if (numero == 0)
-            numero = NumeroError::Conexion;
-        break;
-    }
-    throw ErrorBd(numero, descripcion, clase, d.estado);
+    throw Odbc::error(diagnosticos(tipo, handle), momento == Momento::Conectar, segundos, clave);
 }
 
 // Frees a statement handle when the scope ends; pending answers are dropped.
@@ -478,6 +413,79 @@ std::unique_ptr<Conexion> CrearConexionOdbc()
 // ---------------------------------------------------------------------------
 
 namespace Odbc {
+
+ErrorBd error(const QList<Diagnostico> &lista, bool alConectar, int segundos, const QString &clave)
+{
+    const Diagnostico *principal = nullptr;
+    for (const Diagnostico &d : lista) {
+        if (!d.estado.startsWith(QLatin1String("01"))) {
+            principal = &d;
+            break;
+        }
+    }
+    if (!principal && !lista.empty())
+        principal = &lista.front();
+
+    // A time limit, a refused login or a lost link anywhere in the records
+    // decides the class (and gives the number), whatever record comes first.
+    const auto peso = [](const Diagnostico &x) {
+        switch (Odbc::clase(x.estado, x.nativo)) {
+        case ErrorBd::Clase::TiempoAgotado:
+            return 3;
+        case ErrorBd::Clase::Login:
+            return 2;
+        case ErrorBd::Clase::Conexion:
+            return 1;
+        default:
+            return 0;
+        }
+    };
+    for (const Diagnostico &otro : lista) {
+        if (peso(otro) > (principal ? peso(*principal) : 0))
+            principal = &otro;
+    }
+
+    Diagnostico d = principal ? *principal : Diagnostico{};
+    if (d.mensaje.isEmpty())
+        d.mensaje = QStringLiteral("El controlador ODBC informó un error sin descripción.");
+    if (!clave.isEmpty())
+        d.mensaje.replace(clave, QStringLiteral("***"));
+    const ErrorBd::Clase clase = Odbc::clase(d.estado, d.nativo);
+
+    long numero = d.nativo;
+    QString descripcion = d.mensaje;
+    switch (clase) {
+    case ErrorBd::Clase::TiempoAgotado:
+        if (numero == 0)
+            numero = NumeroError::TiempoAgotado;
+        descripcion = alConectar
+                          ? QStringLiteral("No se pudo conectar con el servidor de base de datos: se agotó el "
+                                           "tiempo de espera de %1 segundos.").arg(segundos)
+                          : QStringLiteral("Se agotó el tiempo de espera de %1 segundos para la sentencia.")
+                                .arg(segundos);
+        break;
+    case ErrorBd::Clase::Conexion:
+        if (numero == 0)
+            numero = NumeroError::Conexion;
+        descripcion = (alConectar
+                           ? QStringLiteral("No se pudo conectar con el servidor de base de datos. ")
+                           : QStringLiteral("Se perdió la conexión con el servidor de base de datos. "))
+                      + d.mensaje;
+        break;
+    case ErrorBd::Clase::Login:
+        if (numero == 0)
+            numero = NumeroError::Conexion;
+        descripcion = QStringLiteral("El servidor de base de datos rechazó el usuario de la conexión. ") + d.mensaje;
+        break;
+    default:
+        if (numero == 0)
+            numero = NumeroError::Conexion;
+        if (alConectar)
+            descripcion = QStringLiteral("No se pudo conectar con el servidor de base de datos. ") + d.mensaje;
+        break;
+    }
+    return ErrorBd(numero, descripcion, clase, d.estado);
+}
 
 ErrorBd::Clase clase(const QString &sqlState, long nativo)
 {

@@ -75,6 +75,21 @@ QString valorOdbc(const QString &valor);
 // version and UTF-8 client character set; then the extra attributes.
 QString cadenaOdbc(const QString &cadenaAdo, const QString &controlador, const QString &extra);
 
+// One diagnostic record of a handle, the driver's "[vendor]" prefixes off.
+struct Diagnostico
+{
+    QString estado; // SQLSTATE
+    long nativo = 0;
+    QString mensaje;
+};
+
+// The error the records of a failed call stand for. The record that decides
+// is, in this order, a time limit, a refused login, a lost link, else the
+// first record that is not a warning (01xxx). Its native number is kept
+// (the program's own numbers when it has none); time limits, links and
+// logins get a Spanish description; the password never reaches it.
+ErrorBd error(const QList<Diagnostico> &registros, bool alConectar, int segundos, const QString &clave);
+
 // The class of an error by its SQLSTATE and the server's own number: HYT00
 // and HYT01 time limit; 08xxx link; 28000 login; 2812 missing procedure;
 // 50000 and above raised by a procedure; 102, 105, 156, 170 syntax.

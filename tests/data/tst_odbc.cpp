@@ -233,6 +233,67 @@ private slots:
         QCOMPARE(Odbc::clase(estado, nativo), clase);
     }
 
+    // The error a failed call's diagnostic records stand for.
+    void error_data()
+    {
+        QTest::addColumn<QStringList>("registros"); // "SQLSTATE|native|message"
+        QTest::addColumn<bool>("alConectar");
+        QTest::addColumn<ErrorBd::Clase>("clase");
+        QTest::addColumn<long>("numero");
+        QTest::addColumn<QString>("descripcion");
+
+        QTest::newRow("aviso antes del error")
+            << QStringList{QStringLiteral("01000|5701|Changed database context to 'TarvixOne'."),
+                           QStringLiteral("42000|2812|Could not find stored procedure 'orvNoExiste'.")}
+            << false << ErrorBd::Clase::ProcedimientoInexistente << 2812L
+            << QStringLiteral("Could not find stored procedure 'orvNoExiste'.");
+        QTest::newRow("raiserror de un procedimiento")
+            << QStringList{QStringLiteral("42000|50000|La opcion 'Z' no es valida para orvGetMenu.")} << false
+            << ErrorBd::Clase::Procedimiento << 50000L << QStringLiteral("La opcion 'Z' no es valida para orvGetMenu.");
+        QTest::newRow("tiempo de sentencia")
+            << QStringList{QStringLiteral("HYT00|0|Timeout expired")} << false << ErrorBd::Clase::TiempoAgotado
+            << NumeroError::TiempoAgotado << QStringLiteral("Se agotó el tiempo de espera de 7 segundos para la sentencia.");
+        QTest::newRow("tiempo al conectar detras de otro registro")
+            << QStringList{QStringLiteral("08001|20009|Unable to connect: Adaptive Server is unavailable"),
+                           QStringLiteral("HYT00|0|Login timeout expired")}
+            << true << ErrorBd::Clase::TiempoAgotado << NumeroError::TiempoAgotado
+            << QStringLiteral("No se pudo conectar con el servidor de base de datos: se agotó el tiempo de espera de "
+                              "7 segundos.");
+        QTest::newRow("login rechazado antes que el enlace")
+            << QStringList{QStringLiteral("08001|0|Unable to connect to data source"),
+                           QStringLiteral("28000|18456|Login failed for user 'orv'.")}
+            << true << ErrorBd::Clase::Login << 18456L
+            << QStringLiteral("El servidor de base de datos rechazó el usuario de la conexión. Login failed for user "
+                              "'orv'.");
+        QTest::newRow("enlace caido en una sentencia")
+            << QStringList{QStringLiteral("08S01|20004|Read from the server failed")} << false
+            << ErrorBd::Clase::Conexion << 20004L
+            << QStringLiteral("Se perdió la conexión con el servidor de base de datos. Read from the server failed");
+        QTest::newRow("la clave no aparece")
+            << QStringList{QStringLiteral("IM002|0|Data source 'x;PWD=S3creta!' not found")} << true
+            << ErrorBd::Clase::General << NumeroError::Conexion
+            << QStringLiteral("No se pudo conectar con el servidor de base de datos. Data source 'x;PWD=***' not found");
+        QTest::newRow("sin registros") << QStringList{} << false << ErrorBd::Clase::General << NumeroError::Conexion
+                                       << QStringLiteral("El controlador ODBC informó un error sin descripción.");
+    }
+    void error()
+    {
+        QFETCH(QStringList, registros);
+        QFETCH(bool, alConectar);
+        QFETCH(ErrorBd::Clase, clase);
+        QFETCH(long, numero);
+        QFETCH(QString, descripcion);
+        QList<Odbc::Diagnostico> lista;
+        for (const QString &r : registros) {
+            const QStringList p = r.split(QLatin1Char('|'));
+            lista.append(Odbc::Diagnostico{p.at(0), p.at(1).toLong(), p.at(2)});
+        }
+        const ErrorBd e = Odbc::error(lista, alConectar, 7, QStringLiteral("S3creta!"));
+        QCOMPARE(e.clase(), clase);
+        QCOMPARE(e.numero(), numero);
+        QCOMPARE(e.descripcion(), descripcion);
+    }
+
     // --- Statements through a real driver (SQLite's) -----------------------
 
     void valores()
@@ -343,6 +404,11 @@ private slots:
         QTest::newRow("tabla inexistente") << QStringLiteral("SELECT * FROM NoExiste")
                                            << QStringLiteral("no such table: NoExiste");
         QTest::newRow("columna inexistente") << QStringLiteral("SELECT Falta FROM e") << QStringLiteral("Falta");
+        // Three good rows, then the fourth fails: the rows read do not hide it.
+        QTest::newRow("error tras filas")
+            << QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 5) "
+                              "SELECT CASE WHEN x > 3 THEN abs(-9223372036854775807 - 1) ELSE x END AS v FROM n")
+            << QStringLiteral("integer overflow");
     }
     void errores()
     {

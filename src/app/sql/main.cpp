@@ -64,7 +64,10 @@ QString leerEntrada()
     QFile entrada;
     if (!entrada.open(stdin, QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(entrada.readAll());
+    QString texto = QString::fromUtf8(entrada.readAll());
+    if (texto.startsWith(QChar(0xFEFF))) // a byte-order mark from an editor
+        texto.remove(0, 1);
+    return texto;
 }
 
 } // namespace
