@@ -1,0 +1,262 @@
+#include "support/Prueba.h"
+
+#include "controls/Mensajes.h"
+#include "controls/Pantalla.h"
+#include "controls/Programa.h"
+#include "data/ErrorBd.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// A screen that counts its load and activation and can fail in them.
+class PantallaPrueba : public Pantalla
+{
+public:
+    explicit PantallaPrueba(const QString &nombre)
+    {
+        setObjectName(nombre);
+        caja = new QLineEdit(this);
+        resize(200, 80);
+    }
+    int cargas = 0;
+    int activaciones = 0;
+    bool permitirCierre = true;
+    std::function<void()> alActivarExtra;
+    QLineEdit *caja;
+
+    // A handler of the screen: its body runs through the event guard.
+    void manejador(const std::function<void()> &cuerpo) { Evento(cuerpo); }
+
+protected:
+    void alCargar() override { ++cargas; }
+    void alActivar() override
+    {
+        ++activaciones;
+        if (alActivarExtra)
+            alActivarExtra();
+    }
+    bool alDescargar() override { return permitirCierre; }
+};
+
+} // namespace
+
+// The activation mechanism of the screens, the event guard and the
+// message service as tests see it.
+class TstPantalla : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cargaYActivacion()
+    {
+        EntornoPrueba env;
+        auto *p = new PantallaPrueba(QStringLiteral("lista"));
+        p->mostrar();
+        QVERIFY(p->isVisible());
+        QCOMPARE(p->cargas, 1);
+        QCOMPARE(p->activaciones, 1);
+        p->mostrar();
+        QCOMPARE(p->cargas, 1);
+        QCOMPARE(p->activaciones, 2);
+    }
+
+    void abrirYVolver()
+    {
+        EntornoPrueba env;
+        auto *lista = new PantallaPrueba(QStringLiteral("lista"));
+        lista->mostrar();
+        QVERIFY(QTest::qWaitForWindowActive(lista));
+        auto *editor = new PantallaPrueba(QStringLiteral("editor"));
+        lista->abrir(editor);
+        QVERIFY(!lista->isEnabled());
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->retorno(), lista);
+        QCOMPARE(editor->activaciones, 1);
+        QCOMPARE(lista->activaciones, 1);
+
+        QPointer<PantallaPrueba> vigilado(editor);
+        QVERIFY(editor->close());
+        QVERIFY(lista->isEnabled());
+        QVERIFY(lista->isVisible());
+        QCOMPARE(lista->activaciones, 2); // once on return, not more
+        QVERIFY(QTest::qWaitForWindowActive(lista));
+        QCOMPARE(QApplication::activeWindow(), lista);
+        QCOMPARE(lista->activaciones, 2);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(vigilado.isNull()); // unloaded
+    }
+
+    void cierreRechazado()
+    {
+        EntornoPrueba env;
+        auto *lista = new PantallaPrueba(QStringLiteral("lista"));
+        lista->mostrar();
+        auto *editor = new PantallaPrueba(QStringLiteral("editor"));
+        editor->permitirCierre = false;
+        lista->abrir(editor);
+        QVERIFY(!editor->close());
+        QVERIFY(editor->isVisible());
+        QVERIFY(!lista->isEnabled());
+        QCOMPARE(lista->activaciones, 1);
+    }
+
+    void focoDeOtroPrograma_data()
+    {
+        QTest::addColumn<bool>("ventanaReal");
+        QTest::newRow("events of the window manager") << false;
+        QTest::newRow("another window takes the focus") << true;
+    }
+    void focoDeOtroPrograma()
+    {
+        QFETCH(bool, ventanaReal);
+        EntornoPrueba env;
+        auto *p = new PantallaPrueba(QStringLiteral("lista"));
+        p->mostrar();
+        QVERIFY(QTest::qWaitForWindowActive(p));
+        p->caja->setFocus();
+        QCOMPARE(p->activaciones, 1);
+        if (ventanaReal) {
+            QWidget otra;
+            otra.show();
+            otra.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&otra));
+            p->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(p));
+        } else {
+            QEvent desactivar(QEvent::WindowDeactivate);
+            QFocusEvent salida(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QEvent activar(QEvent::WindowActivate);
+            QFocusEvent entrada(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+            QCoreApplication::sendEvent(p, &desactivar);
+            QCoreApplication::sendEvent(p->caja, &salida);
+            QCoreApplication::sendEvent(p, &activar);
+            QCoreApplication::sendEvent(p->caja, &entrada);
+        }
+        QCOMPARE(p->activaciones, 1);
+    }
+
+    void guardiaDeEventos_data()
+    {
+        QTest::addColumn<bool>("errorBd");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("database error")
+            << true << TextoErrorNoControlado(2812, QStringLiteral("No se encontró el procedimiento almacenado 'orvX'."));
+        QTest::newRow("other run-time error") << false << TextoErrorNoControlado(0, QStringLiteral("vector"));
+    }
+    void guardiaDeEventos()
+    {
+        QFETCH(bool, errorBd);
+        QFETCH(QString, texto);
+        EntornoPrueba env;
+        auto *lista = new PantallaPrueba(QStringLiteral("lista"));
+        lista->mostrar();
+        bool despues = false;
+        lista->manejador([&] {
+            lista->setEnabled(false); // as a screen does before opening another
+            if (errorBd)
+                throw ErrorBd(2812, QStringLiteral("No se encontró el procedimiento almacenado 'orvX'."));
+            throw std::out_of_range("vector");
+            despues = true;
+        });
+        QVERIFY(!despues);
+        QCOMPARE(env.cajas().size(), 1);
+        const Mensajes::Caja caja = env.cajas().first();
+        QCOMPARE(caja.titulo, QStringLiteral("Error"));
+        QCOMPARE(caja.texto, texto);
+        QVERIFY(caja.texto.contains(errorBd ? QStringLiteral("2812") : QStringLiteral("vector")));
+        QCOMPARE(caja.icono, Mensajes::Icono::Informacion);
+        QVERIFY(lista->isEnabled());
+        QVERIFY(lista->isVisible());
+        QVERIFY(!env.terminado());
+        // The program keeps running: the next handler runs as usual.
+        bool siguiente = false;
+        lista->manejador([&] { siguiente = true; });
+        QVERIFY(siguiente);
+    }
+
+    void errorAlActivar()
+    {
+        EntornoPrueba env;
+        auto *p = new PantallaPrueba(QStringLiteral("lista"));
+        p->alActivarExtra = [] { throw ErrorBd(-2147467259, QStringLiteral("No se puede conectar al servidor")); };
+        p->mostrar();
+        QVERIFY(p->isVisible());
+        QCOMPARE(env.cajas().size(), 1);
+        QCOMPARE(env.cajas().first().titulo, QStringLiteral("Error"));
+        QVERIFY(env.cajas().first().texto.contains(QStringLiteral("No se puede conectar al servidor")));
+        QVERIFY(!env.terminado());
+    }
+
+    void terminarPrograma()
+    {
+        EntornoPrueba env;
+        auto *p = new PantallaPrueba(QStringLiteral("lista"));
+        p->mostrar();
+        bool despues = false;
+        p->manejador([&] {
+            TerminarPrograma(3);
+            despues = true;
+        });
+        QVERIFY(!despues);
+        QVERIFY(env.terminado());
+        QCOMPARE(env.codigoTerminacion(), 3);
+        QVERIFY(env.cajas().isEmpty());
+        bool otro = false;
+        p->manejador([&] { otro = true; });
+        QVERIFY(!otro); // nothing runs once the program has ended
+    }
+
+    void mensajes_data()
+    {
+        QTest::addColumn<int>("botones");
+        QTest::addColumn<int>("respuestaEnCola"); // -1 = none queued
+        QTest::addColumn<int>("esperada");
+        using M = Mensajes::Respuesta;
+        QTest::newRow("ok box answered by default") << int(Mensajes::Botones::Aceptar) << -1 << int(M::Aceptar);
+        QTest::newRow("yes/no answered by default") << int(Mensajes::Botones::SiNo) << -1 << int(M::Si);
+        QTest::newRow("yes/no answered no") << int(Mensajes::Botones::SiNo) << int(M::No) << int(M::No);
+        QTest::newRow("ok/cancel answered cancel") << int(Mensajes::Botones::AceptarCancelar) << int(M::Cancelar)
+                                                   << int(M::Cancelar);
+    }
+    void mensajes()
+    {
+        QFETCH(int, botones);
+        QFETCH(int, respuestaEnCola);
+        QFETCH(int, esperada);
+        EntornoPrueba env;
+        if (respuestaEnCola >= 0)
+            env.responder(static_cast<Mensajes::Respuesta>(respuestaEnCola));
+        bool visto = false;
+        env.alMostrarCaja = [&](const Mensajes::Caja &c) { visto = c.texto == QStringLiteral("¿Seguro?"); };
+        Mensajes::Caja caja;
+        caja.texto = QStringLiteral("¿Seguro?");
+        caja.titulo = QStringLiteral("Eliminar?");
+        caja.icono = Mensajes::Icono::Pregunta;
+        caja.botones = static_cast<Mensajes::Botones>(botones);
+        QCOMPARE(int(Mensajes::mostrar(caja)), esperada);
+        QVERIFY(visto);
+        QCOMPARE(env.cajas().size(), 1);
+        QCOMPARE(env.cajas().first().titulo, QStringLiteral("Eliminar?"));
+        QCOMPARE(env.cajas().first().icono, Mensajes::Icono::Pregunta);
+    }
+
+    void mensajeError()
+    {
+        EntornoPrueba env;
+        MensajeError(QStringLiteral("La descripcion debe ser mayor a 5 caracteres"));
+        QCOMPARE(env.cajas().size(), 1);
+        const Mensajes::Caja c = env.cajas().first();
+        QCOMPARE(c.texto, QStringLiteral("La descripcion debe ser mayor a 5 caracteres"));
+        QCOMPARE(c.titulo, QStringLiteral("Error"));
+        QCOMPARE(c.icono, Mensajes::Icono::Informacion);
+        QCOMPARE(c.botones, Mensajes::Botones::Aceptar);
+        QCOMPARE(Mensajes::tituloPrograma(), QStringLiteral("TarvixWMS"));
+    }
+};
+
+QTEST_MAIN(TstPantalla)
+#include "tst_pantalla.moc"
