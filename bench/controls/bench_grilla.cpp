@@ -113,17 +113,19 @@ int main(int argc, char **argv)
     double mejorBase = 1e300, mejorLlenado = 1e300, mejorSoloGrilla = 1e300;
     qsizetype bytes = 0;
     double textoUtf16 = 0;
-    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+    auto base = [&] {
         reloj.start();
-        {
-            const Resultado r = BaseEmbebida::consultaDirecta(ruta, sql);
-            mejorBase = std::min(mejorBase, ms(reloj));
-            if (r.filas() != filas) {
-                std::fprintf(stderr, "fetch returned %lld rows\n", static_cast<long long>(r.filas()));
-                return 1;
-            }
+        const Resultado r = BaseEmbebida::consultaDirecta(ruta, sql);
+        mejorBase = std::min(mejorBase, ms(reloj));
+        return r.filas() == filas;
+    };
+    for (int vuelta = 0; vuelta < 5; ++vuelta) {
+        // the baseline runs before the fill in even rounds and after it in
+        // odd ones, so that neither profits from the order
+        if (vuelta % 2 == 0 && !base()) {
+            std::fprintf(stderr, "the fetch did not return every row\n");
+            return 1;
         }
-
         Grilla g;
         prepararGrilla(g);
         reloj.start();
@@ -133,6 +135,10 @@ int main(int argc, char **argv)
         g.llenar(r, campos()); // reduce, append every row, announce, size columns
         mejorSoloGrilla = std::min(mejorSoloGrilla, ms(grilla));
         mejorLlenado = std::min(mejorLlenado, ms(reloj));
+        if (g.rows() != filas + 1) {
+            std::fprintf(stderr, "the grid did not receive every row\n");
+            return 1;
+        }
 
         if (vuelta == 0) {
             bytes = g.modelo()->bytesAlmacenados();
@@ -155,14 +161,16 @@ int main(int argc, char **argv)
             }
             g.hide();
         }
+        if (vuelta % 2 == 1 && !base())
+            return 1;
     }
 
     const double porFila = double(bytes) / filas;
     std::printf("raw fetch (baseline):        %10.1f ms\n", mejorBase);
     std::printf("fetch + fill grid:           %10.1f ms   ratio %.2f (goal <= 1.5)\n", mejorLlenado,
                 mejorLlenado / mejorBase);
-    std::printf("  of which the grid itself:  %10.1f ms   (%.2f of the fetch)\n", mejorSoloGrilla,
-                mejorSoloGrilla / mejorBase);
+    std::printf("  of which the grid itself:  %10.1f ms   (fetch + grid = %.2f x the fetch)\n",
+                mejorSoloGrilla, (mejorBase + mejorSoloGrilla) / mejorBase);
     std::printf("model storage:               %10.1f bytes per row\n", porFila);
     std::printf("row text as UTF-16:          %10.1f bytes per row   ratio %.2f (goal <= 2)\n",
                 textoUtf16, porFila / textoUtf16);

@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <queue>
 #include <stdexcept>
@@ -60,6 +61,21 @@ public:
         return false;
     }
 };
+
+// Decimal text of a whole number, written into buffer (no allocation).
+QStringView enDecimal(qint64 v, std::array<char16_t, 24> &buffer)
+{
+    char16_t *fin = buffer.data() + buffer.size();
+    char16_t *p = fin;
+    quint64 m = v < 0 ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
+    do {
+        *--p = static_cast<char16_t>(u'0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    if (v < 0)
+        *--p = u'-';
+    return QStringView(p, fin - p);
+}
 
 [[noreturn]] void fueraDeRango()
 {
@@ -404,12 +420,16 @@ void Grilla::llenar(const Resultado &r, const QStringList &campos)
     const int n = std::min(static_cast<int>(indices.size()) + 1, cols());
     std::vector<QString> convertidos(static_cast<size_t>(n));
     std::vector<QStringView> celdas(static_cast<size_t>(n));
+    std::vector<std::array<char16_t, 24>> digitos(static_cast<size_t>(n));
     for (qsizetype f = 0; f < r.filas(); ++f) {
         for (int c = 1; c < n; ++c) {
             const QVariant &v = r.valor(f, indices[static_cast<size_t>(c - 1)]);
             const auto k = static_cast<size_t>(c);
-            if (v.typeId() == QMetaType::QString && !v.isNull()) {
+            const int tipo = v.typeId();
+            if (tipo == QMetaType::QString) {
                 celdas[k] = *static_cast<const QString *>(v.constData());
+            } else if (tipo == QMetaType::Int || tipo == QMetaType::LongLong) {
+                celdas[k] = enDecimal(v.toLongLong(), digitos[k]);
             } else {
                 convertidos[k] = Resultado::aTexto(v);
                 celdas[k] = convertidos[k];
