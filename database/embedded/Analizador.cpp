@@ -45,7 +45,6 @@ public:
     {
         if (fin() || !esLetra(actual()))
             return {};
-        m_ultimo = m_i;
         const qsizetype inicio = m_i;
         while (!fin() && esDeNombre(actual()))
             ++m_i;
@@ -69,7 +68,6 @@ public:
         blancos();
         if (actual() != QChar(c))
             error();
-        m_ultimo = m_i;
         ++m_i;
     }
 
@@ -77,7 +75,6 @@ public:
     {
         if (actual() != QChar(c))
             return false;
-        m_ultimo = m_i;
         ++m_i;
         return true;
     }
@@ -89,7 +86,6 @@ public:
             ++m_i;
         if (actual() != QLatin1Char('\''))
             error();
-        m_ultimo = m_i;
         ++m_i;
         QString r;
         for (;;) {
@@ -127,7 +123,6 @@ public:
             error();
         }
         const qsizetype inicio = m_i;
-        m_ultimo = m_i;
         if (c == QLatin1Char('-') || c == QLatin1Char('+'))
             ++m_i;
         qsizetype digitos = 0;
@@ -178,10 +173,17 @@ private:
         qsizetype i = m_i;
         while (i < m_t.size() && m_t.at(i).isSpace())
             ++i;
-        if (i >= m_t.size())
-            i = qBound<qsizetype>(0, m_ultimo, m_t.size());
-        if (i >= m_t.size())
-            return m_t.trimmed().right(60);
+        if (i >= m_t.size()) {
+            // At the end: the last token of the text.
+            i = m_t.size();
+            while (i > 0 && (m_t.at(i - 1).isSpace() || m_t.at(i - 1) == QChar(0)))
+                --i;
+            if (i == 0)
+                return QString();
+            --i;
+            while (i > 0 && esDeNombre(m_t.at(i)) && esDeNombre(m_t.at(i - 1)))
+                --i;
+        }
         qsizetype j = i;
         if (esDeNombre(m_t.at(j))) {
             while (j < m_t.size() && esDeNombre(m_t.at(j)))
@@ -195,7 +197,6 @@ private:
 
     const QString &m_t;
     qsizetype m_i = 0;
-    qsizetype m_ultimo = 0;
 };
 
 void seleccion(Lector &l, Sentencia &s)
