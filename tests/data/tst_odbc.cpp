@@ -363,6 +363,8 @@ private slots:
     {
         QTest::addColumn<int>("largo");
         QTest::newRow("justo bajo una lectura") << 4095;
+        QTest::newRow("justo sobre una lectura") << 4096;
+        QTest::newRow("dos lecturas justas") << 8192;
         QTest::newRow("varias lecturas") << 30001;
     }
     void valoresLargos()

@@ -1,5 +1,7 @@
 #include "support/Prueba.h"
 
+#include "app/sql/Salida.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -194,6 +196,62 @@ private slots:
         QVERIFY2(c.errores.contains(motivo), qPrintable(c.errores));
         QVERIFY(c.errores.contains(QStringLiteral("Uso: tarvixwms-sql")));
         QCOMPARE(c.salida, QString());
+    }
+
+    // The two output forms on answers the demo data does not hold.
+    void formatos_data()
+    {
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<QString>("tabla");
+        QTest::newRow("comillas") << QVariant(QStringLiteral("dijo \"sí\"")) << QStringLiteral("\"dijo \"\"sí\"\"\"")
+                                  << QStringLiteral("dijo \"sí\"");
+        QTest::newRow("salto de linea") << QVariant(QStringLiteral("a\r\nb")) << QStringLiteral("\"a\r\nb\"")
+                                        << QStringLiteral("a  b");
+        QTest::newRow("coma") << QVariant(QStringLiteral("1,5")) << QStringLiteral("\"1,5\"") << QStringLiteral("1,5");
+        QTest::newRow("nulo") << QVariant() << QString() << QStringLiteral("NULL");
+        QTest::newRow("vacio") << QVariant(QString()) << QString() << QString();
+        QTest::newRow("bytes") << QVariant(QByteArray("\x01\xAB", 2)) << QStringLiteral("0x01AB")
+                               << QStringLiteral("0x01AB");
+        QTest::newRow("entero") << QVariant(qint64(-42)) << QStringLiteral("-42")
+                                << QStringLiteral("  -42"); // to the right of its column
+        QTest::newRow("fecha") << QVariant(QDateTime(QDate(2024, 2, 29), QTime(8, 5, 0)))
+                               << QStringLiteral("2024-02-29 08:05:00") << QStringLiteral("2024-02-29 08:05:00");
+    }
+    void formatos()
+    {
+        QFETCH(QVariant, valor);
+        QFETCH(QString, csv);
+        QFETCH(QString, tabla);
+        Resultado r(QStringList{QStringLiteral("Id"), QStringLiteral("Valor")});
+        r.agregarFila({QVariant(qint64(7)), valor});
+        r.agregarFila({QVariant(qint64(1234)), QVariant(QStringLiteral("x"))});
+
+        QCOMPARE(Salida::csv(r), QStringLiteral("Id,Valor\r\n7,") + csv + QStringLiteral("\r\n1234,x\r\n"));
+
+        // Numbers to the right, text to the left, no blanks at line ends.
+        const qsizetype ancho = qMax<qsizetype>(5, qMax<qsizetype>(tabla.size(), 1));
+        const auto linea = [](const QString &l) -> QString {
+            QString t = l;
+            while (t.endsWith(QLatin1Char(' ')))
+                t.chop(1);
+            return t + QLatin1Char('\n');
+        };
+        const QString esperado = linea(QStringLiteral("Id   ") + QStringLiteral("Valor").leftJustified(ancho))
+                                 + linea(QStringLiteral("---- ") + QString(ancho, QLatin1Char('-')))
+                                 + linea(QStringLiteral("   7 ") + tabla.leftJustified(ancho))
+                                 + linea(QStringLiteral("1234 ") + QStringLiteral("x").leftJustified(ancho))
+                                 + QStringLiteral("\n(2 filas)\n");
+        QCOMPARE(Salida::tabla(r), esperado);
+    }
+
+    void sinColumnas()
+    {
+        QCOMPARE(Salida::tabla(Resultado()), QStringLiteral("(sin filas)\n"));
+        QCOMPARE(Salida::csv(Resultado()), QString());
+        const Resultado vacia(QStringList{QStringLiteral("A")});
+        QCOMPARE(Salida::tabla(vacia), QStringLiteral("A\n-\n\n(0 filas)\n"));
+        QCOMPARE(Salida::csv(vacia), QStringLiteral("A\r\n"));
     }
 
     void ayuda()
