@@ -80,6 +80,7 @@ fLogin::fLogin()
     tUsuario->setMaxLength(20);
     tClave->setMaxLength(20);
     tClave->setEchoMode(QLineEdit::Password);
+    tClave->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
     for (int c = 1; c <= 5; ++c)
         IdConexion->setColumnaOculta(c, true);
     for (QPushButton *b : {cLogIn, cEmpresas, cSalir})
@@ -109,7 +110,9 @@ fLogin::fLogin()
     campos->addWidget(etiqueta(QStringLiteral("Empresa:"), IdConexion), 2, 0);
     campos->addWidget(IdConexion, 2, 1);
     campos->setColumnStretch(1, 1);
-    IdConexion->setMinimumWidth(260);
+    IdConexion->setMinimumWidth(300);
+    campos->setHorizontalSpacing(12);
+    campos->setVerticalSpacing(8);
 
     auto *botones = new QHBoxLayout;
     botones->addStretch();
@@ -118,6 +121,7 @@ fLogin::fLogin()
     botones->addWidget(cSalir);
 
     auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(18, 14, 18, 14);
     l->addLayout(titulo);
     l->addSpacing(8);
     l->addLayout(campos);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QFile>
 
 #include <arpa/inet.h>
@@ -125,6 +126,7 @@ void tst_Login::controles()
     QCOMPARE(tUsuario->maxLength(), 20);
     QCOMPARE(tClave->maxLength(), 20);
     QCOMPARE(tClave->echoMode(), QLineEdit::Password);
+    QCOMPARE(tClave->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, tClave), int('*'));
     QCOMPARE(cLogIn->text(), QStringLiteral("Ingresar"));
     QCOMPARE(cEmpresas->text(), QStringLiteral("Administrar Empresas"));
     QCOMPARE(cSalir->text(), QStringLiteral("Salir"));
