@@ -9,7 +9,7 @@
 namespace Clave {
 
 // Iterations of new hashes (one verification takes a few tens of ms).
-constexpr int IteracionesPorDefecto = 6000;
+constexpr int IteracionesPorDefecto = 15000;
 
 QByteArray pbkdf2(const QByteArray &clave, const QByteArray &sal, int iteraciones, int largo);
 QString hash(const QString &clave, int iteraciones = IteracionesPorDefecto);
