@@ -24,6 +24,9 @@ public:
 
     // Opens with the login's connection string (Provider=SQLOLEDB.1;...),
     // translated by Odbc::cadenaOdbc with the installation's driver settings.
+    // tiempoConexion limits connecting (0: the installation's limit, never
+    // none); tiempoComando limits each statement (0: none). The cursor
+    // location is not used: every answer is read whole on a forward cursor.
     void abrir(const QString &cadenaConexion, const OpcionesConexion &opciones) override;
     // Opens with an ODBC connection string as it is ("Driver=...;...").
     void abrirOdbc(const QString &cadenaOdbc, const OpcionesConexion &opciones);

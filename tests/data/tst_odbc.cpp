@@ -195,6 +195,13 @@ private slots:
             << ado(QStringLiteral("SRVBD"), QStringLiteral("\"di\"\"jo=\"")) << ms << QString()
             << QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=SRVBD;Database=TarvixOne;UID=orv;"
                               "PWD={di\"jo=}");
+        QTest::newRow("freetds equipo local con instancia")
+            << ado(QStringLiteral(".\\SQLEXPRESS")) << freetds << QString()
+            << QStringLiteral("Driver={FreeTDS};Server=localhost\\SQLEXPRESS;Database=TarvixOne;UID=orv;PWD=*~247581")
+                   + colaTds;
+        QTest::newRow("freetds prefijo tcp")
+            << ado(QStringLiteral("tcp:srv,1433")) << freetds << QString()
+            << QStringLiteral("Driver={FreeTDS};Server=srv;Port=1433;Database=TarvixOne;UID=orv;PWD=*~247581") + colaTds;
         QTest::newRow("claves en otro orden y caja")
             << QStringLiteral("data source=srv2 ; initial catalog=Otra;user id=u1;PASSWORD=p1") << ms << QString()
             << QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=srv2;Database=Otra;UID=u1;PWD=p1");
@@ -206,6 +213,29 @@ private slots:
         QFETCH(QString, extra);
         QFETCH(QString, odbc);
         QCOMPARE(Odbc::cadenaOdbc(ado, controlador, extra), odbc);
+    }
+
+    void limitePorDefecto_data()
+    {
+        QTest::addColumn<QByteArray>("ajuste");
+        QTest::addColumn<int>("segundos");
+        QTest::newRow("sin ajuste") << QByteArray() << 30;
+        QTest::newRow("ajustado") << QByteArray("12") << 12;
+        QTest::newRow("cero no deja esperar sin fin") << QByteArray("0") << 30;
+        QTest::newRow("negativo") << QByteArray("-5") << 30;
+        QTest::newRow("texto") << QByteArray("mucho") << 30;
+    }
+    void limitePorDefecto()
+    {
+        QFETCH(QByteArray, ajuste);
+        QFETCH(int, segundos);
+        if (ajuste.isNull())
+            qunsetenv("TARVIXWMS_CONNECT_TIMEOUT");
+        else
+            qputenv("TARVIXWMS_CONNECT_TIMEOUT", ajuste);
+        const int limite = Odbc::limiteConexionPorDefecto();
+        qunsetenv("TARVIXWMS_CONNECT_TIMEOUT");
+        QCOMPARE(limite, segundos);
     }
 
     void clase_data()
