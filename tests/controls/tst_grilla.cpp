@@ -4,6 +4,7 @@
 #include "controls/GrillaModelo.h"
 #include "data/ErrorBd.h"
 #include "data/Resultado.h"
+#include "database/embedded/BaseEmbebida.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
@@ -67,6 +68,7 @@ private slots:
     void autoSizeMideLoMostrado();
     void celdasGrandesYReescrituras();
     void llenarDesdeRespuesta();
+    void llenarDesdeLaBase();
     void modeloConsistente();
 };
 
@@ -462,6 +464,7 @@ void TstGrilla::celdasGrandesYReescrituras()
     const int n = 20000;
     for (int i = 0; i < n; ++i)
         g.agregarFila({QString::number(i), t("original de la fila ") + QString::number(i), t("z")});
+    const qsizetype antes = g.modelo()->bytesAlmacenados();
     for (int vuelta = 0; vuelta < 3; ++vuelta)
         for (int f = 3; f < g.rows(); f += 1)
             g.setTextMatrix(f, 2, t("vuelta %1 fila %2").arg(vuelta).arg(f));
@@ -471,6 +474,9 @@ void TstGrilla::celdasGrandesYReescrituras()
         QCOMPARE(g.textMatrix(f, 2), t("vuelta 2 fila %1").arg(f));
         QCOMPARE(g.textMatrix(f, 3), t("z"));
     }
+    // the replaced texts do not pile up
+    QVERIFY2(g.modelo()->bytesAlmacenados() < 2 * antes,
+             qPrintable(QString::number(g.modelo()->bytesAlmacenados()) + u" / " + QString::number(antes)));
     QCOMPARE(g.textMatrix(1, 39), QString());
     QCOMPARE(g.textMatrix(1, 38), t("c38"));
     QCOMPARE(g.textMatrix(2, 2), enorme);
@@ -501,6 +507,29 @@ void TstGrilla::llenarDesdeRespuesta()
     } catch (const ErrorBd &e) {
         QCOMPARE(e.clase(), ErrorBd::Clase::ColumnaInexistente);
     }
+}
+
+void TstGrilla::llenarDesdeLaBase()
+{
+    EntornoPrueba env;
+    env.sql(t("CREATE TABLE PruebaGrilla(IdRack INTEGER, Descripcion TEXT, Alto REAL, Niveles INTEGER);"
+              "INSERT INTO PruebaGrilla VALUES(7, 'RACK O''HARA', 2.50, 4), (-3, NULL, 1234567.125, 0);"));
+    const Resultado r = BaseEmbebida::consultaDirecta(
+        env.rutaBase(), t("SELECT IdRack, Descripcion, Alto, Niveles FROM PruebaGrilla ORDER BY rowid"));
+    Grilla g;
+    g.setEncabezados({QString(), t("IdRack"), t("Descripcion"), t("Alto"), t("Niveles")});
+    g.setColHidden(1, true);
+    g.setColFormat(3, t("#,###.##"));
+    g.setColFormat(4, t("#,###"));
+    g.llenar(r, {t("IdRack"), t("Descripcion"), t("Alto"), t("Niveles")});
+    QCOMPARE(columna(g, 1), (QStringList{t("7"), t("-3")}));
+    QCOMPARE(columna(g, 2), (QStringList{t("RACK O'HARA"), QString()}));
+    QCOMPARE(columna(g, 3), (QStringList{t("2.5"), t("1234567.125")}));
+    QCOMPARE(columna(g, 4), (QStringList{t("4"), t("0")}));
+    QCOMPARE(g.model()->index(1, 3).data().toString(), t("1,234,567.13"));
+    QCOMPARE(g.model()->index(1, 4).data().toString(), QString());
+    QVERIFY(g.columnWidth(2) > 0);
+    QVERIFY(g.colHidden(1));
 }
 
 void TstGrilla::modeloConsistente()
