@@ -84,6 +84,15 @@ void frmMenu::construir()
     setWindowTitle(QStringLiteral("Tarvix WMS ®"));
     resize(820, 560);
 
+    // The search box comes first in tab order: the window opens with the
+    // focus there rather than on a group that is not chosen yet.
+    Consulta = new QLineEdit(this);
+    Consulta->setObjectName(QStringLiteral("Consulta"));
+    Consulta->setToolTip(QStringLiteral("Ingrese su consulta y presione Enter"));
+    Consulta->setPlaceholderText(QStringLiteral("Buscar opción"));
+    Consulta->installEventFilter(this);
+    SeleccionarAlEntrar(Consulta);
+
     lvMenu = nuevaLista(this, "lvMenu", {QStringLiteral("IdMenu"), QStringLiteral("Nombre")});
     lvMenu->setColumnHidden(0, true);
     lvMenu->setHeaderHidden(true);
@@ -95,12 +104,6 @@ void frmMenu::construir()
     lvOpciones->setColumnWidth(1, 90);
     lvOpciones->viewport()->installEventFilter(this);
 
-    Consulta = new QLineEdit(this);
-    Consulta->setObjectName(QStringLiteral("Consulta"));
-    Consulta->setToolTip(QStringLiteral("Ingrese su consulta y presione Enter"));
-    Consulta->setPlaceholderText(QStringLiteral("Buscar opción"));
-    Consulta->installEventFilter(this);
-    SeleccionarAlEntrar(Consulta);
 
     pLogo = new QLabel(this);
     pLogo->setObjectName(QStringLiteral("pLogo"));
@@ -299,7 +302,7 @@ bool frmMenu::alDescargar()
 
 bool frmMenu::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == lvOpciones->viewport()) {
+    if (lvOpciones && objeto == lvOpciones->viewport()) {
         if (evento->type() == QEvent::MouseButtonPress) {
             const auto *m = static_cast<QMouseEvent *>(evento);
             m_boton = m->button();
@@ -308,7 +311,7 @@ bool frmMenu::eventFilter(QObject *objeto, QEvent *evento)
             // The press has already selected the row under the mouse.
             Evento([&] { lvOpciones_Click(); });
         }
-    } else if (objeto == Consulta) {
+    } else if (Consulta && objeto == Consulta) {
         if (evento->type() == QEvent::KeyPress) {
             const int tecla = static_cast<QKeyEvent *>(evento)->key();
             if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {

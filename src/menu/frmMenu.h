@@ -32,13 +32,13 @@ public:
     // Panels: 1 user, 2 profile, 3 version, 4 date, 5 time.
     BarraEstado *SBMain;
 
-    QTreeWidget *lvMenu;     // columns IdMenu, Nombre
-    QTreeWidget *lvOpciones; // columns IdTabla, IdMenu, Nombre
-    QLineEdit *Consulta;
-    QLabel *pLogo;
-    QLabel *lLicencia;
-    QMenu *mnMain;           // "Opciones", pop-up of lvOpciones
-    QAction *mnFav[2];       // 0 "Agregar a Favoritos", 1 "Eliminar de Favoritos"
+    QTreeWidget *lvMenu = nullptr;     // columns IdMenu, Nombre
+    QTreeWidget *lvOpciones = nullptr; // columns IdTabla, IdMenu, Nombre
+    QLineEdit *Consulta = nullptr;
+    QLabel *pLogo = nullptr;
+    QLabel *lLicencia = nullptr;
+    QMenu *mnMain = nullptr; // "Opciones", pop-up of lvOpciones
+    QAction *mnFav[2] = {nullptr, nullptr};       // 0 "Agregar a Favoritos", 1 "Eliminar de Favoritos"
 
     // The groups of this module followed by "Favoritos".
     void CargarMenu();

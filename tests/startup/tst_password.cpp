@@ -1,6 +1,7 @@
 // "Cambiar Clave": the checks, the statement, the answers, leaving the
 // screen, and the menu asking for the change while it is required.
 #include "support/Prueba.h"
+#include "support/Sesiones.h"
 
 #include "data/Funciones.h"
 #include "menu/frmMenu.h"
@@ -49,6 +50,7 @@ class TstPassword : public QObject
     Q_OBJECT
 private slots:
     void pantalla();
+    void trasElIngreso();
     void rechazos_data();
     void rechazos();
     void cambioExitoso_data();
@@ -97,6 +99,30 @@ void TstPassword::pantalla()
     // Another activation of the menu does not open a second screen.
     frmMenu::instancia()->activar();
     QCOMPARE(frmSys_Password::siExiste(), p);
+}
+
+void TstPassword::trasElIngreso()
+{
+    // A login whose password is marked for change leads to the menu and
+    // straight to this screen; after the change the user works normally.
+    EntornoPrueba env;
+    QVERIFY(Sesiones::ingresar(env, QStringLiteral("cambio"), QStringLiteral("cambio123")));
+    frmMenu *m = frmMenu::siExiste();
+    QVERIFY(m);
+    QCOMPARE(env.cajas().size(), 1);
+    QCOMPARE(env.cajas().at(0).texto, avisoCambio);
+    QVERIFY(!m->isEnabled());
+    frmSys_Password *p = frmSys_Password::siExiste();
+    QVERIFY(p && p->isVisible());
+    env.limpiarCajas();
+
+    escribir(p, QStringLiteral("cambio123"), QStringLiteral("otra2026"), QStringLiteral("otra2026"));
+    p->btActualizar->click();
+    QApplication::processEvents();
+    QVERIFY(env.cajas().isEmpty());
+    QVERIFY(m->isVisible() && m->isEnabled());
+    QVERIFY(!env.terminado());
+    QCOMPARE(ingreso(QStringLiteral("cambio"), QStringLiteral("otra2026")), QString());
 }
 
 void TstPassword::rechazos_data()

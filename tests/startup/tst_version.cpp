@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -239,6 +240,10 @@ void TstVersion::copiasQueNoCuentan()
     EntornoPrueba env;
     Caso caso(env);
     QDir().mkpath(caso.carpetaInstancias());
+    // The program's own name, as the start-up sets it.
+    const QString nombre = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("TarvixWMS"));
+    auto restaurar = qScopeGuard([&] { QCoreApplication::setApplicationName(nombre); });
     {
         InstanciaUnica esta;
         QVERIFY(esta.tomada());
