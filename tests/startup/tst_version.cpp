@@ -114,6 +114,7 @@ private slots:
     void comparacion();
     void actualizador();
     void actualizadorAusente();
+    void actualizadorComoPrograma();
     void otraCopia_data();
     void otraCopia();
     void copiasQueNoCuentan();
@@ -197,6 +198,38 @@ void TstVersion::actualizadorAusente()
     QVERIFY(env.cajas().at(0).texto.contains(QStringLiteral("no se encontró el programa de actualización")));
     QVERIFY(env.cajas().at(0).texto.contains(QDir::toNativeSeparators(caso.actualizador())));
     QVERIFY(env.terminado());
+}
+
+void TstVersion::actualizadorComoPrograma()
+{
+    // The real start: a program with its argument list, no shell between,
+    // so a password with blanks or shell characters arrives as it is.
+    EntornoPrueba env;
+    Caso caso(env);
+    establecerLanzadorActualizador({});
+    const QString salida = QDir(env.carpeta()).filePath(QStringLiteral("argumentos.txt"));
+    {
+        QFile f(caso.actualizador());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/argumentos.tmp\"\n"
+                "mv \"$(dirname \"$0\")/argumentos.tmp\" \"$(dirname \"$0\")/argumentos.txt\"\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+    }
+    caso.login->findChild<QLineEdit *>(QStringLiteral("tClave"))->setText(QStringLiteral("a b'c;$(x)"));
+    caso.versionBd(QStringLiteral("1.0.0.002"));
+
+    verificarActualizacion();
+
+    QVERIFY(env.terminado());
+    QVERIFY(env.cajas().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(salida), 20000);
+    QFile f(salida);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             (QStringList{QStringLiteral("/s"), QStringLiteral("srv-central"), QStringLiteral("/m"), QStringLiteral("4"),
+                          QStringLiteral("/u"), QStringLiteral("admin"), QStringLiteral("/p"),
+                          QStringLiteral("a b'c;$(x)"), QStringLiteral("/c"), QStringLiteral("1")}));
 }
 
 void TstVersion::otraCopia_data()
