@@ -80,9 +80,15 @@ qint64 Parametros::entero(const QString &nombre) const
         conversion(v, "int");
     bool ok = false;
     const qint64 n = v.texto.trimmed().toLongLong(&ok);
-    if (!ok)
-        conversion(v, "int");
-    return n;
+    if (ok)
+        return n;
+    if (v.tipo == Valor::Tipo::Numero) {
+        // A decimal number given for a whole one is cut, as the server does.
+        const double d = QLocale::c().toDouble(v.texto, &ok);
+        if (ok && std::isfinite(d) && std::fabs(d) < 9.2e18)
+            return qint64(std::trunc(d));
+    }
+    conversion(v, "int");
 }
 
 std::optional<qint64> Parametros::enteroOpcional(const QString &nombre) const

@@ -51,9 +51,6 @@ private slots:
         QTest::newRow("NULL") << QStringLiteral("Exec orvGetMenu @Opcion = 'A', @IdModulo = NULL") << ninguna;
         QTest::newRow("null en minusculas") << QStringLiteral("Exec orvGetMenu @Opcion = 'A', @IdModulo = null") << ninguna;
         QTest::newRow("texto vacio") << QStringLiteral("Exec orvGetMenu @Opcion = 'A', @IdModulo = ''") << ninguna;
-        QTest::newRow("numero negativo") << QStringLiteral("Exec orvSetMenu @Opcion='B', @IdTabla=-3") << Filas{{QString()}};
-        QTest::newRow("numero con signo") << QStringLiteral("Exec orvSetMenu @Opcion='B', @IdTabla=+7") << Filas{{QString()}};
-        QTest::newRow("numero como texto") << QStringLiteral("Exec orvSetMenu @Opcion='B', @IdTabla='7'") << Filas{{QString()}};
         QTest::newRow("numero por texto")
             << QStringLiteral("Exec orvGetMenu @Opcion = 'C', @Consulta = 01, @IdModulo = 'VJ'")
             << Filas{{QStringLiteral("2"), QStringLiteral("WM01"), QStringLiteral("Inicializar Almacenes")},
@@ -73,6 +70,29 @@ private slots:
         esperadas.sort();
         obtenidas.sort();
         QCOMPARE(obtenidas, esperadas);
+    }
+
+    // Whole-number parameters in their written forms: which favourite goes.
+    void numerosEnteros_data()
+    {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("quedan");
+        QTest::newRow("entero") << QStringLiteral("7") << QStringLiteral("1");
+        QTest::newRow("con signo") << QStringLiteral("+7") << QStringLiteral("1");
+        QTest::newRow("negativo") << QStringLiteral("-7") << QStringLiteral("1,7");
+        QTest::newRow("como texto") << QStringLiteral("'7'") << QStringLiteral("1");
+        QTest::newRow("texto con blancos") << QStringLiteral("' 7 '") << QStringLiteral("1");
+        QTest::newRow("decimal se corta") << QStringLiteral("7.9") << QStringLiteral("1");
+        QTest::newRow("punto final") << QStringLiteral("1.") << QStringLiteral("7");
+        QTest::newRow("ceros delante") << QStringLiteral("0007") << QStringLiteral("1");
+    }
+    void numerosEnteros()
+    {
+        QFETCH(QString, valor);
+        QFETCH(QString, quedan);
+        m_entorno->sql(QStringLiteral("INSERT INTO Favoritos (IdTabla, IdUsuario, IdOpcion) VALUES (7, 'admin', 2)"));
+        QCOMPARE(Consultar(QStringLiteral("Exec orvSetMenu @Opcion='B', @IdTabla=") + valor).texto(0, QStringLiteral("Error")), QString());
+        QCOMPARE(m_entorno->valorSql(QStringLiteral("SELECT group_concat(IdTabla) FROM (SELECT IdTabla FROM Favoritos ORDER BY 1)")), quedan);
     }
 
     void sysdataYUltimoIngreso_data()
@@ -152,6 +172,7 @@ private slots:
         QTest::newRow("parametro repetido") << QStringLiteral("Exec orvGetMenu @Opcion='A', @opcion='B', @IdModulo='VJ'") << 8143L << QString();
         QTest::newRow("opcion desconocida") << QStringLiteral("Exec orvSetMenu @Opcion='C', @IdTabla=1") << 50000L << QStringLiteral("La opcion 'C' no es valida para orvSetMenu.");
         QTest::newRow("opcion en minusculas") << QStringLiteral("Exec orvGetMenu @Opcion='a', @IdModulo='VJ'") << 50000L << QString();
+        QTest::newRow("texto decimal por entero") << QStringLiteral("Exec orvSetMenu @Opcion='B', @IdTabla='1.5'") << 8114L << QString();
         QTest::newRow("texto por numero") << QStringLiteral("Exec orvSetMenu @Opcion='B', @IdTabla='1 OR 1=1'") << 8114L << QStringLiteral("Error al convertir el tipo de datos de '1 OR 1=1'.");
         QTest::newRow("NULL por numero") << QStringLiteral("Exec orvSetMenu @Opcion='B', @IdTabla=NULL") << 8114L << QString();
     }
