@@ -1,6 +1,8 @@
 // Updrun on temporary folders: the new build is copied into the program's
 // folder and the program starts again with the user's login; a missing or
 // unsafe update folder changes nothing.
+#include "Copia.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -80,6 +82,8 @@ private slots:
     void actualizaYReinicia();
     void rechazos_data();
     void rechazos();
+    void rutasRelativas_data();
+    void rutasRelativas();
 };
 
 void TstUpdrun::actualizaYReinicia()
@@ -165,6 +169,30 @@ void TstUpdrun::rechazos()
     QCOMPARE(contenido(programa), antesPrograma);
     QCOMPARE(contenido(afuera), antesAfuera);
     QVERIFY(!QFile::exists(programa + QStringLiteral("/argumentos.txt")));
+}
+
+void TstUpdrun::rutasRelativas_data()
+{
+    QTest::addColumn<QString>("ruta");
+    QTest::addColumn<bool>("segura");
+
+    QTest::newRow("archivo") << "tarvixwms" << true;
+    QTest::newRow("subcarpeta") << "logos/logo01.png" << true;
+    QTest::newRow("nombre con puntos") << "a..b/c...txt" << true;
+    QTest::newRow("vacia") << "" << false;
+    QTest::newRow("sube") << "../tarvixwms" << false;
+    QTest::newRow("sube en medio") << "logos/../../x" << false;
+    QTest::newRow("sube con barra invertida") << "logos\\..\\..\\x" << false;
+    QTest::newRow("absoluta") << "/etc/passwd" << false;
+    QTest::newRow("unidad de Windows") << "C:/Windows/x.dll" << false;
+    QTest::newRow("red") << "\\\\servidor\\x" << false;
+}
+
+void TstUpdrun::rutasRelativas()
+{
+    QFETCH(QString, ruta);
+    QFETCH(bool, segura);
+    QCOMPARE(RutaRelativaSegura(ruta), segura);
 }
 
 QTEST_GUILESS_MAIN(TstUpdrun)
