@@ -1,6 +1,7 @@
 #include "menu/Acceso.h"
 
 #include "controls/Mensajes.h"
+#include "controls/Programa.h"
 #include "data/Funciones.h"
 #include "data/Sql.h"
 #include "menu/TablaPantallas.h"
@@ -50,8 +51,19 @@ void AbrirOpcion(frmMenu *menu, const QString &opcion)
     if (VerificarRestringido(opcion))
         return;
     menu->hide();
-    if (const AbrirPantalla abrir = PantallaDeOpcion(opcion))
-        abrir(menu);
-    else
+    const AbrirPantalla abrir = PantallaDeOpcion(opcion);
+    if (!abrir) {
         menu->mostrar();
+        return;
+    }
+    try {
+        abrir(menu);
+    } catch (const ProgramaTerminado &) {
+        throw;
+    } catch (...) {
+        // A screen that could not be opened must not leave the program
+        // without a window.
+        Pantalla::devolverControl(menu);
+        throw;
+    }
 }
