@@ -493,7 +493,9 @@ ErrorBd::Clase clase(const QString &sqlState, long nativo)
         return ErrorBd::Clase::TiempoAgotado;
     if (sqlState.startsWith(QLatin1String("08")))
         return ErrorBd::Clase::Conexion;
-    if (sqlState == QLatin1String("28000"))
+    // FreeTDS reports a refused login as 42000 with the server's number.
+    if (sqlState == QLatin1String("28000") || nativo == 18456 || nativo == 18452 || nativo == 18470
+        || nativo == 18486 || nativo == 18487 || nativo == 18488 || nativo == 4060)
         return ErrorBd::Clase::Login;
     if (nativo == NumeroError::SentenciaDesconocida)
         return ErrorBd::Clase::ProcedimientoInexistente;

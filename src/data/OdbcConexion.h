@@ -94,7 +94,8 @@ struct Diagnostico
 ErrorBd error(const QList<Diagnostico> &registros, bool alConectar, int segundos, const QString &clave);
 
 // The class of an error by its SQLSTATE and the server's own number: HYT00
-// and HYT01 time limit; 08xxx link; 28000 login; 2812 missing procedure;
+// and HYT01 time limit; 08xxx link; 28000 or the server's login refusals
+// (18456 and its kin, 4060 database not open) login; 2812 missing procedure;
 // 50000 and above raised by a procedure; 102, 105, 156, 170 syntax.
 ErrorBd::Clase clase(const QString &sqlState, long nativo);
 
