@@ -39,7 +39,7 @@ BEGIN
     BEGIN
         SET @ok = dbo.orvVerificarClave(
             ISNULL(@Contrasena, N''),
-            'pbkdf2-sha256$6000$dGFydml4LWZpY3RpY2lvIQ==$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA='
+            'pbkdf2-sha256$15000$dGFydml4LWZpY3RpY2lvIQ==$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA='
         );
         SELECT @fallo AS Error, N'' AS Usuario, 0 AS ResetPassword;
         RETURN;
@@ -87,7 +87,7 @@ BEGIN
     BEGIN TRANSACTION;
     UPDATE dbo.Usuarios
     SET
-        ClaveHash = dbo.orvHashClave(@NUEVA, CRYPT_GEN_RANDOM(16), 6000),
+        ClaveHash = dbo.orvHashClave(@NUEVA, CRYPT_GEN_RANDOM(16), 15000),
         ResetPassword = 0
     WHERE IdUsuario = @IDUSUARIO;
     COMMIT TRANSACTION;

@@ -17,7 +17,7 @@ BEGIN
     SELECT
         d.IdUsuario,
         d.Nombre,
-        dbo.orvHashClave(d.Clave, CRYPT_GEN_RANDOM(16), 6000),
+        dbo.orvHashClave(d.Clave, CRYPT_GEN_RANDOM(16), 15000),
         d.Activo,
         d.ResetPassword
     FROM (
