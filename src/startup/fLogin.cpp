@@ -258,7 +258,15 @@ void fLogin::IniciarSesion()
     menu->SBMain->setTexto(2, empresa);
     menu->SBMain->setTexto(3, Sesion.Version);
     menu->mostrar();
+    m_ingresado = true;
     close();
+}
+
+bool fLogin::alDescargar()
+{
+    if (!m_ingresado)
+        TerminarPrograma();
+    return true;
 }
 
 void fLogin::AdministrarEmpresas()

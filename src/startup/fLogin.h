@@ -32,6 +32,8 @@ public:
 protected:
     void alCargar() override;
     void alActivar() override;
+    // Closing the window without having logged in is the same as "Salir".
+    bool alDescargar() override;
 
 private:
     fLogin();
@@ -42,4 +44,6 @@ private:
     // The command-line profile position, checked against the list; -1 (after
     // telling the user) when it names no row.
     int posicionLineaComandos();
+
+    bool m_ingresado = false;
 };

@@ -288,8 +288,7 @@ void tst_Catalogo::botonesSinFila()
         QCOMPARE(c.lista->Tag, QStringLiteral("N"));
         QVERIFY(c.lista->isEnabled());
         c.pulsar("S");
-        c.login->close();
-        QTRY_VERIFY(!fLogin::siExiste());
+        delete c.login;
     }
 }
 

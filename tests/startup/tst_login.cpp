@@ -102,6 +102,7 @@ private slots:
     void ingresoAutomatico();
     void ingresoAutomaticoRepetidoTrasCatalogo();
     void conexionDeLineaInexistente();
+    void salir_data();
     void salir();
     void servidorInalcanzable_data();
     void servidorInalcanzable();
@@ -341,6 +342,7 @@ void tst_Login::ingresoCorrecto()
 
     frmMenu *menu = frmMenu::siExiste();
     QVERIFY(menu && menu->isVisible());
+    QVERIFY(!env.terminado()); // the login screen closing after a login ends nothing
     QCOMPARE(menu->SBMain->texto(1), QStringLiteral("Administrador General"));
     QCOMPARE(menu->SBMain->texto(2), QStringLiteral("Demostracion Norte"));
     QCOMPARE(menu->SBMain->texto(3), QStringLiteral("1.0.0.001"));
@@ -405,8 +407,7 @@ void tst_Login::conexionDeLineaInexistente()
         QVERIFY2(env.cajas().first().texto.contains(QStringLiteral("(") + c + QStringLiteral(")")), qPrintable(c));
         QVERIFY(env.sentencias().isEmpty());
         QVERIFY(login->isVisible() && login->isEnabled());
-        login->close();
-        QTRY_VERIFY(!fLogin::siExiste());
+        delete login;
     }
 
     // An empty profile list: a clear refusal instead of a connection to nowhere.
@@ -423,13 +424,25 @@ void tst_Login::conexionDeLineaInexistente()
     QVERIFY(Sesion.CadenaConexion == env.cadenaConexion());
 }
 
+void tst_Login::salir_data()
+{
+    QTest::addColumn<bool>("boton");
+    QTest::newRow("boton Salir") << true;
+    QTest::newRow("cerrar la ventana") << false;
+}
+
 void tst_Login::salir()
 {
+    QFETCH(bool, boton);
     EntornoPrueba env;
     fLogin *login = Sesiones::arrancar();
-    login->cSalir->click();
+    if (boton)
+        login->cSalir->click();
+    else
+        login->close();
     QVERIFY(env.terminado());
     QVERIFY(env.sentencias().isEmpty());
+    QVERIFY(env.cajas().isEmpty());
 }
 
 void tst_Login::servidorInalcanzable_data()
