@@ -175,6 +175,24 @@ void tst_Catalogo::nueva()
     QVERIFY(control<QLineEdit>(e, "Descripcion")->text().isEmpty());
     QVERIFY(!control<QCheckBox>(e, "WebService")->isChecked());
 
+    QStringList etiquetas;
+    for (QLabel *l : e->findChildren<QLabel *>())
+        if (l->isVisible())
+            etiquetas << l->text();
+    for (const char *t : {"Empresa:", "Servidor:", "WS1:", "WS2:", "WebService:", "Correlativo:"})
+        QVERIFY2(etiquetas.contains(QString::fromLatin1(t)), t);
+    QCOMPARE(control<QPushButton>(e, "btActualizar")->text(), QStringLiteral("Grabar"));
+    QCOMPARE(control<QPushButton>(e, "btRegresar")->text(), QStringLiteral("Salir"));
+    QStringList orden;
+    QWidget *w = control<QWidget>(e, "Descripcion");
+    for (int i = 0; i < 8; ++i) {
+        orden << w->objectName();
+        do
+            w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(e));
+    }
+    QCOMPARE(orden, lista({"Descripcion", "Servidor", "WS1", "WS2", "WebService", "Correlativo", "btActualizar", "btRegresar"}));
+
     teclear(control<QLineEdit>(e, "Descripcion"), QStringLiteral("Bodega Oeste"));
     teclear(control<QLineEdit>(e, "Servidor"), QStringLiteral("srv-oeste"));
     teclear(control<QLineEdit>(e, "WS1"), QStringLiteral("http://o/1"));
