@@ -375,8 +375,7 @@ void tst_Login::ingresoAutomaticoRepetidoTrasCatalogo()
     EntornoPrueba env;
     Sesiones::regionalRequerido();
     Sesiones::perfilDemo(env);
-    // Case kept from the command line: "Admin" is another user's code for the
-    // database only if it says so; the password's case makes it wrong.
+    // The password keeps its case from the command line, so it is refused.
     fLogin *login = Sesiones::arrancar(QStringLiteral("-u admin -p ADMIN123 -c 0"));
     const QString rechazada = consultaLogin(QStringLiteral("admin"), QStringLiteral("ADMIN123"));
     QCOMPARE(env.sentencias(), QStringList{rechazada});
