@@ -591,13 +591,23 @@ bool esFreeTds(const QString &controlador)
            || controlador.contains(QLatin1String("tdsodbc"), Qt::CaseInsensitive);
 }
 
-QString valorOdbc(const QString &valor)
+QString valorOdbc(const QString &valor, bool freeTds)
 {
     const bool plano = !valor.contains(QLatin1Char(';')) && !valor.contains(QLatin1Char('{'))
                        && !valor.contains(QLatin1Char('}')) && !valor.contains(QLatin1Char('='))
                        && valor == valor.trimmed();
     if (plano)
         return valor;
+    if (freeTds) {
+        // FreeTDS ends a braced value at the first "};" and keeps "}}" as
+        // it is: the value goes between braces untouched.
+        if (valor.contains(QLatin1String("};")) || valor.endsWith(QLatin1Char('}')))
+            throw ErrorBd(NumeroError::Conexion,
+                          QStringLiteral("Un dato de la conexión (servidor, base, usuario o clave) contiene \"};\" o "
+                                         "termina en \"}\", y el controlador FreeTDS no lo admite."),
+                          ErrorBd::Clase::ValorInvalido);
+        return QLatin1Char('{') + valor + QLatin1Char('}');
+    }
     QString dentro = valor;
     dentro.replace(QLatin1String("}"), QLatin1String("}}"));
     return QLatin1Char('{') + dentro + QLatin1Char('}');
@@ -617,11 +627,12 @@ QString cadenaOdbc(const QString &cadenaAdo, const QString &controlador, const Q
     QString controladorEntreLlaves = controlador;
     controladorEntreLlaves.replace(QLatin1String("}"), QLatin1String("}}"));
     QString r = QStringLiteral("Driver={") + controladorEntreLlaves + QLatin1Char('}');
-    const auto agregar = [&r](const QString &clave, const QString &valor) {
-        r += QLatin1Char(';') + clave + QLatin1Char('=') + valorOdbc(valor);
+    const bool freeTds = esFreeTds(controlador);
+    const auto agregar = [&r, freeTds](const QString &clave, const QString &valor) {
+        r += QLatin1Char(';') + clave + QLatin1Char('=') + valorOdbc(valor, freeTds);
     };
 
-    if (esFreeTds(controlador)) {
+    if (freeTds) {
         const Servidor s = separarServidor(servidor);
         QString host = s.host;
         if (host == QLatin1String(".") || host.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0)
@@ -643,7 +654,7 @@ QString cadenaOdbc(const QString &cadenaAdo, const QString &controlador, const Q
         agregar(QStringLiteral("UID"), usuario);
         agregar(QStringLiteral("PWD"), clave);
     }
-    if (esFreeTds(controlador))
+    if (freeTds)
         r += QStringLiteral(";TDS_Version=7.4;ClientCharset=UTF-8");
 
     QString adicional = extra.trimmed();

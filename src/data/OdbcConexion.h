@@ -69,10 +69,14 @@ Servidor separarServidor(const QString &servidor);
 bool esFreeTds(const QString &controlador);
 
 // A value as an ODBC connection string carries it: as it is when plain,
-// otherwise between braces with "}" doubled.
-QString valorOdbc(const QString &valor);
+// otherwise between braces with "}" doubled. FreeTDS reads a braced value up
+// to the first "};" and does not undouble "}}": for it the value goes between
+// braces untouched, and one holding "};" or ending in "}" cannot be carried
+// (ErrorBd, ValorInvalido, naming no value).
+QString valorOdbc(const QString &valor, bool freeTds = false);
 
-// The ODBC connection string for the login's connection string: driver,
+// The ODBC connection string for the login's connection string (a value
+// FreeTDS cannot carry throws, see valorOdbc): driver,
 // server (FreeTDS: Server=host or host\instancia plus Port=; other drivers:
 // the server as given), Database, UID, PWD; for FreeTDS the protocol
 // version and UTF-8 client character set; then the extra attributes.

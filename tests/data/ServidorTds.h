@@ -191,6 +191,18 @@ public:
         ::close(m_escucha);
     }
     int puerto() const { return m_puerto; }
+    // What the last login carried: user, password (unscrambled), database.
+    struct Login
+    {
+        QString usuario;
+        QString clave;
+        QString base;
+    };
+    Login login() const
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        return m_login;
+    }
     QStringList recibidas() const
     {
         std::lock_guard<std::mutex> l(m_mutex);
@@ -289,6 +301,28 @@ private:
         return b + cuerpo + tds::done(0);
     }
 
+    // LOGIN7: offset and length (in characters) of each text after the
+    // fixed part; the password's bytes have their halves swapped and are
+    // XORed with 0xA5.
+    static Login leerLogin(const QByteArray &d)
+    {
+        const auto texto = [&d](int posicion, bool clave) {
+            const int desde = quint8(d[posicion]) | (quint8(d[posicion + 1]) << 8);
+            const int largo = quint8(d[posicion + 2]) | (quint8(d[posicion + 3]) << 8);
+            QByteArray b = d.mid(desde, largo * 2);
+            if (clave) {
+                for (char &c : b) {
+                    const quint8 x = quint8(c) ^ 0xA5;
+                    c = char(quint8((x << 4) | (x >> 4)));
+                }
+            }
+            return QStringView(reinterpret_cast<const char16_t *>(b.constData()), b.size() / 2).toString();
+        };
+        if (d.size() < 94)
+            return {};
+        return Login{texto(40, false), texto(44, true), texto(68, false)};
+    }
+
     void conversar(int c)
     {
         quint8 tipo = 0;
@@ -297,6 +331,10 @@ private:
             if (tipo == 0x12) {
                 enviar(c, prelogin());
             } else if (tipo == 0x10) {
+                {
+                    std::lock_guard<std::mutex> l(m_mutex);
+                    m_login = leerLogin(datos);
+                }
                 if (m_rechazar) {
                     enviar(c, tds::error(18456, 14, QStringLiteral("Login failed for user 'orv'."))
                                   + tds::done(tds::ConError));
@@ -333,4 +371,5 @@ private:
     std::thread m_hilo;
     mutable std::mutex m_mutex;
     QStringList m_recibidas;
+    Login m_login;
 };

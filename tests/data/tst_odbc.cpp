@@ -186,7 +186,7 @@ private slots:
                               "PWD=*~247581;TrustServerCertificate=yes");
         QTest::newRow("clave entre comillas con ; y }")
             << ado(QStringLiteral("SRVBD"), QStringLiteral("\"a;b}c\"")) << freetds << QString()
-            << QStringLiteral("Driver={FreeTDS};Server=SRVBD;Database=TarvixOne;UID=orv;PWD={a;b}}c}") + colaTds;
+            << QStringLiteral("Driver={FreeTDS};Server=SRVBD;Database=TarvixOne;UID=orv;PWD={a;b}c}") + colaTds;
         QTest::newRow("clave sin comillas con ; y }")
             << ado(QStringLiteral("SRVBD"), QStringLiteral("x;y}z")) << ms << QString()
             << QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=SRVBD;Database=TarvixOne;UID=orv;"
@@ -236,6 +236,36 @@ private slots:
         const int limite = Odbc::limiteConexionPorDefecto();
         qunsetenv("TARVIXWMS_CONNECT_TIMEOUT");
         QCOMPARE(limite, segundos);
+    }
+
+    // FreeTDS cannot carry a value with "};" in it or ending in "}": the
+    // connection is refused before anything is sent, naming no value.
+    void valorImposibleParaFreeTds_data()
+    {
+        QTest::addColumn<QString>("clave");
+        QTest::addColumn<QString>("controlador");
+        QTest::addColumn<bool>("admitida");
+        QTest::newRow("}; con FreeTDS") << QStringLiteral("\"ab};cd\"") << QStringLiteral("FreeTDS") << false;
+        QTest::newRow("} final con FreeTDS") << QStringLiteral("abc}") << QStringLiteral("FreeTDS") << false;
+        QTest::newRow("}; con Microsoft") << QStringLiteral("\"ab};cd\"")
+                                          << QStringLiteral("ODBC Driver 18 for SQL Server") << true;
+        QTest::newRow("} en medio con FreeTDS") << QStringLiteral("a}b") << QStringLiteral("FreeTDS") << true;
+    }
+    void valorImposibleParaFreeTds()
+    {
+        QFETCH(QString, clave);
+        QFETCH(QString, controlador);
+        QFETCH(bool, admitida);
+        const QString ado = QStringLiteral("Provider=SQLOLEDB.1;Password=") + clave
+                            + QStringLiteral(";User ID=orv;Initial Catalog=TarvixOne;Data Source=srv");
+        try {
+            const QString odbc = Odbc::cadenaOdbc(ado, controlador, QString());
+            QVERIFY2(admitida, qPrintable(odbc));
+        } catch (const ErrorBd &e) {
+            QVERIFY2(!admitida, qPrintable(e.descripcion()));
+            QCOMPARE(e.clase(), ErrorBd::Clase::ValorInvalido);
+            QVERIFY(!e.descripcion().contains(QLatin1String("ab")));
+        }
     }
 
     void clase_data()

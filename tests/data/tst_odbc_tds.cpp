@@ -17,7 +17,8 @@ class TstOdbcTds : public QObject
     Q_OBJECT
 
     // The scripted server through FreeTDS, with the login's connection string.
-    static std::unique_ptr<OdbcConexion> abrirTds(const ServidorTds &servidor, int tiempoComando = 0)
+    static std::unique_ptr<OdbcConexion> abrirTds(const ServidorTds &servidor, int tiempoComando = 0,
+                                                  const QString &clave = QStringLiteral("Clave*9"))
     {
         qputenv("TARVIXWMS_ODBC_DRIVER", "FreeTDS");
         auto c = std::make_unique<OdbcConexion>();
@@ -25,9 +26,10 @@ class TstOdbcTds : public QObject
         op.tiempoConexion = 10;
         op.tiempoComando = tiempoComando;
         try {
-            c->abrir(QStringLiteral("Provider=SQLOLEDB.1;Password=Clave*9;Persist Security Info=True;User ID=orv;"
-                                    "Initial Catalog=TarvixOne;Data Source=127.0.0.1,%1;Network Library=dbmssocn")
-                         .arg(servidor.puerto()),
+            c->abrir(QStringLiteral("Provider=SQLOLEDB.1;Password=") + clave
+                         + QStringLiteral(";Persist Security Info=True;User ID=orv;Initial Catalog=TarvixOne;"
+                                          "Data Source=127.0.0.1,%1;Network Library=dbmssocn")
+                               .arg(servidor.puerto()),
                      op);
         } catch (...) {
             qunsetenv("TARVIXWMS_ODBC_DRIVER");
@@ -38,6 +40,32 @@ class TstOdbcTds : public QObject
     }
 
 private slots:
+    // The login's user, password and catalog reach the server as written,
+    // whatever characters the password holds.
+    void login_data()
+    {
+        QTest::addColumn<QString>("enCadena"); // the password as the connection string holds it
+        QTest::addColumn<QString>("clave");    // the password the server must receive
+        QTest::newRow("simple") << QStringLiteral("Clave*9") << QStringLiteral("Clave*9");
+        QTest::newRow("historica") << QStringLiteral("*~247581") << QStringLiteral("*~247581");
+        QTest::newRow("entre comillas con ; y }") << QStringLiteral("\"a;b}c\"") << QStringLiteral("a;b}c");
+        QTest::newRow("sin comillas con ;") << QStringLiteral("x;y}z") << QStringLiteral("x;y}z");
+        QTest::newRow("llave y espacio") << QStringLiteral("\"{abre = cierra} \"") << QStringLiteral("{abre = cierra} ");
+        QTest::newRow("} en medio") << QStringLiteral("a}b}}c") << QStringLiteral("a}b}}c");
+        QTest::newRow("acentos") << QStringLiteral("contraseña€") << QStringLiteral("contraseña€");
+    }
+    void login()
+    {
+        QFETCH(QString, enCadena);
+        QFETCH(QString, clave);
+        ServidorTds servidor([](const QString &) -> QByteArray { return tds::done(0); });
+        auto c = abrirTds(servidor, 0, enCadena);
+        QVERIFY(c->abierta());
+        QCOMPARE(servidor.login().usuario, QStringLiteral("orv"));
+        QCOMPARE(servidor.login().clave, clave);
+        QCOMPARE(servidor.login().base, QStringLiteral("TarvixOne"));
+    }
+
     // Every kind of value, text beyond Latin-1 both ways through the wide calls.
     void valores()
     {
