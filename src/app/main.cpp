@@ -1,4 +1,5 @@
 #include "startup/General.h"
+#include "startup/InstanciaUnica.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,6 +10,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TarvixWMS"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/logos/logo01.png")));
+    // Marks this copy as running while it lives, so that a newer version is
+    // not installed over a running copy.
+    const InstanciaUnica instancia;
 
     // The command line as one text, the words joined by single spaces.
     QStringList palabras = QApplication::arguments();
