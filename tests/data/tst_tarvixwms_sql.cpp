@@ -1,6 +1,8 @@
+#include "ServidorTds.h"
 #include "support/Prueba.h"
 
 #include "app/sql/Salida.h"
+#include "data/Ajustes.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -196,6 +198,53 @@ private slots:
         QVERIFY2(c.errores.contains(motivo), qPrintable(c.errores));
         QVERIFY(c.errores.contains(QStringLiteral("Uso: tarvixwms-sql")));
         QCOMPARE(c.salida, QString());
+    }
+
+    // SQL Server through its driver: a scripted server stands in for it.
+    void sqlServer_data()
+    {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("salida");
+        QTest::addColumn<QString>("errores");
+        QTest::newRow("respuesta") << QStringList{QStringLiteral("SELECT VJVER FROM SYSDATA")} << 0
+                                   << QStringLiteral("VJVER\n---------\n1.0.0.001\n\n(1 fila)\n") << QString();
+        QTest::newRow("error del servidor")
+            << QStringList{QStringLiteral("Exec orvNoExiste @Opcion='01'")} << 1 << QString()
+            << QStringLiteral("Error 2812: Could not find stored procedure 'orvNoExiste'.\n");
+        QTest::newRow("tiempo de la sentencia")
+            << QStringList{QStringLiteral("-t"), QStringLiteral("1"), QStringLiteral("WAITFOR DELAY '00:10:00'")} << 1
+            << QString() << QStringLiteral("Error -2147217871: Se agotó el tiempo de espera de 1 segundos para la sentencia.\n");
+    }
+    void sqlServer()
+    {
+        QFETCH(QStringList, argumentos);
+        QFETCH(int, estado);
+        QFETCH(QString, salida);
+        QFETCH(QString, errores);
+        EntornoPrueba env;
+        const QList<QPair<char, QString>> vjver{{'t', QStringLiteral("VJVER")}};
+        ServidorTds servidor([&](const QString &sql) -> QByteArray {
+            if (sql == QLatin1String("SELECT VJVER FROM SYSDATA"))
+                return tds::columnas(vjver) + tds::fila(vjver, {QStringLiteral("1.0.0.001")}) + tds::done(tds::ConCuenta, 1);
+            if (sql.startsWith(QLatin1String("Exec orvNoExiste")))
+                return tds::error(2812, 16, QStringLiteral("Could not find stored procedure 'orvNoExiste'."))
+                       + tds::done(tds::ConError);
+            if (sql.startsWith(QLatin1String("WAITFOR")))
+                return QByteArray();
+            return tds::done(0);
+        });
+        qputenv("TARVIXWMS_ODBC_DRIVER", "FreeTDS");
+        const Corrida c =
+            correr(QStringList{QStringLiteral("-S"), QStringLiteral("127.0.0.1,%1").arg(servidor.puerto())} + argumentos);
+        qunsetenv("TARVIXWMS_ODBC_DRIVER");
+        QCOMPARE(c.estado, estado);
+        QCOMPARE(c.salida, salida);
+        QCOMPARE(c.errores, errores);
+        // The installation's database login, catalog TarvixOne.
+        QCOMPARE(servidor.login().usuario, Ajustes::usuarioBd());
+        QCOMPARE(servidor.login().clave, Ajustes::claveBd());
+        QCOMPARE(servidor.login().base, QStringLiteral("TarvixOne"));
     }
 
     // The two output forms on answers the demo data does not hold.
