@@ -323,7 +323,7 @@ void OdbcConexion::conectar(const QString &cadenaOdbc, const OpcionesConexion &o
                            reinterpret_cast<SQLPOINTER>(SQLULEN(opciones.tiempoConexion)), 0);
 
     SQLSMALLINT largoSalida = 0;
-    const SQLRETURN rc = SQLDriverConnectW(conexion, nullptr, ancho(cadenaOdbc), SQLSMALLINT(cadenaOdbc.size()),
+    const SQLRETURN rc = SQLDriverConnectW(conexion, nullptr, ancho(cadenaOdbc), SQL_NTS,
                                            nullptr, 0, &largoSalida, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {
         try {
