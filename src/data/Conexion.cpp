@@ -1,20 +1,24 @@
 #include "data/Conexion.h"
 
 #include "data/Ajustes.h"
+#include "data/OdbcConexion.h"
 
 #include <QDir>
 
 QString CadenaConexion::valor(const QString &cadena, const QString &clave)
 {
-    const auto partes = cadena.split(QLatin1Char(';'));
-    for (const QString &parte : partes) {
-        const qsizetype igual = parte.indexOf(QLatin1Char('='));
-        if (igual < 0)
-            continue;
-        if (parte.left(igual).trimmed().compare(clave, Qt::CaseInsensitive) == 0)
-            return parte.mid(igual + 1);
-    }
-    return {};
+    return Odbc::valorCadena(Odbc::partesCadena(cadena), {clave});
+}
+
+QString CadenaConexion::citar(const QString &valor)
+{
+    const bool necesita = valor.contains(QLatin1Char(';')) || valor.startsWith(QLatin1Char('"'))
+                          || valor.startsWith(QLatin1Char('\'')) || valor != valor.trimmed();
+    if (!necesita)
+        return valor;
+    QString r = valor;
+    r.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + r + QLatin1Char('"');
 }
 
 bool CadenaConexion::esEmbebida(const QString &cadena)
@@ -32,9 +36,9 @@ QString CadenaConexion::rutaEmbebida(const QString &cadena)
 
 QString CadenaConexionPara(const QString &servidor)
 {
-    return QStringLiteral("Provider=SQLOLEDB.1;Password=") + Ajustes::claveBd()
-           + QStringLiteral(";Persist Security Info=True;User ID=") + Ajustes::usuarioBd()
-           + QStringLiteral(";Initial Catalog=TarvixOne;Data Source=") + servidor
+    return QStringLiteral("Provider=SQLOLEDB.1;Password=") + CadenaConexion::citar(Ajustes::claveBd())
+           + QStringLiteral(";Persist Security Info=True;User ID=") + CadenaConexion::citar(Ajustes::usuarioBd())
+           + QStringLiteral(";Initial Catalog=TarvixOne;Data Source=") + CadenaConexion::citar(servidor)
            + QStringLiteral(";Network Library=dbmssocn");
 }
 

@@ -32,7 +32,12 @@ public:
 // on), keys without regard to case.
 struct CadenaConexion
 {
+    // Values may be quoted ("..." or '...', the quote doubled inside).
     static QString valor(const QString &cadena, const QString &clave);
+    // A value as it must be written into a connection string so that it
+    // reads back whole: unchanged when it can stand bare, otherwise in
+    // double quotes (a ";" in a password or a server name cannot add keys).
+    static QString citar(const QString &valor);
     // True when the Data Source names the embedded database ("sqlite:<path>").
     static bool esEmbebida(const QString &cadena);
     // Absolute path of the embedded database file; a relative path is taken
@@ -42,7 +47,8 @@ struct CadenaConexion
 
 // The connection string the login builds for a profile's server: fixed
 // provider, the database login and password of the installation's settings
-// (Ajustes), catalog "TarvixOne", Data Source = servidor as given.
+// (Ajustes), catalog "TarvixOne", Data Source = servidor as given (each
+// value quoted only when it would not read back whole).
 QString CadenaConexionPara(const QString &servidor);
 
 // Creates the backend that serves this connection string (not yet open).

@@ -1,4 +1,5 @@
 #include "data/Bitacora.h"
+#include "data/Conexion.h"
 #include "data/ErrorBd.h"
 #include "data/Resultado.h"
 #include "data/Sql.h"
@@ -75,6 +76,41 @@ private slots:
         QFETCH(QString, sentencia);
         QFETCH(QString, esperado);
         QCOMPARE(Bitacora::enmascarar(sentencia), esperado);
+    }
+
+    void cadenaDelLogin()
+    {
+        qunsetenv("TARVIXWMS_DB_PASSWORD");
+        qunsetenv("TARVIXWMS_DB_USER");
+        QCOMPARE(CadenaConexionPara(QStringLiteral("SRV01\\PROD")),
+                 QStringLiteral("Provider=SQLOLEDB.1;Password=*~247581;Persist Security Info=True;User ID=orv;"
+                                "Initial Catalog=TarvixOne;Data Source=SRV01\\PROD;Network Library=dbmssocn"));
+    }
+
+    // Whatever a profile's server or the configured password holds, each
+    // value reads back whole and adds no key of its own.
+    void cadenaValoresCompletos_data()
+    {
+        QTest::addColumn<QString>("servidor");
+        QTest::addColumn<QString>("clave");
+        QTest::newRow("simple") << QStringLiteral("host,1433") << QStringLiteral("*~247581");
+        QTest::newRow("servidor con punto y coma") << QStringLiteral("host;User ID=sa") << QStringLiteral("x");
+        QTest::newRow("clave con punto y coma") << QStringLiteral("host") << QStringLiteral("a;b=c;Initial Catalog=otra");
+        QTest::newRow("comillas") << QStringLiteral("\"host\"") << QStringLiteral("'q'\"");
+        QTest::newRow("blancos") << QStringLiteral(" host ") << QStringLiteral(" x ");
+        QTest::newRow("embebida") << QStringLiteral("sqlite:demo.db") << QStringLiteral("x");
+    }
+    void cadenaValoresCompletos()
+    {
+        QFETCH(QString, servidor);
+        QFETCH(QString, clave);
+        qputenv("TARVIXWMS_DB_PASSWORD", clave.toUtf8());
+        const QString cadena = CadenaConexionPara(servidor);
+        qunsetenv("TARVIXWMS_DB_PASSWORD");
+        QCOMPARE(CadenaConexion::valor(cadena, QStringLiteral("Data Source")), servidor);
+        QCOMPARE(CadenaConexion::valor(cadena, QStringLiteral("Password")), clave);
+        QCOMPARE(CadenaConexion::valor(cadena, QStringLiteral("User ID")), QStringLiteral("orv"));
+        QCOMPARE(CadenaConexion::valor(cadena, QStringLiteral("Initial Catalog")), QStringLiteral("TarvixOne"));
     }
 
     void resultadoPorNombre()
