@@ -1,6 +1,7 @@
 #include "data/Entrada.h"
 
 #include "data/ErrorBd.h"
+#include "data/Resultado.h"
 
 #include <QByteArray>
 
@@ -174,23 +175,11 @@ double ValorNumerico(const QVariant &valor)
 {
     if (!valor.isValid() || valor.isNull())
         return 0;
-    switch (valor.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (Resultado::esNumerico(valor))
         return valor.toDouble();
-    case QMetaType::Bool:
+    if (valor.typeId() == QMetaType::Bool)
         return 0; // the text of a truth value holds no number
-    default:
-        return ValorNumerico(valor.toString());
-    }
+    return ValorNumerico(valor.toString());
 }
 
 QString TextoNumero(double valor)

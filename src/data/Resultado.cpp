@@ -110,24 +110,31 @@ double Resultado::aNumero(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return 0;
+    if (esNumerico(v) || v.typeId() == QMetaType::Bool)
+        return v.toDouble();
+    bool ok = false;
+    const double d = QLocale::c().toDouble(v.toString().trimmed(), &ok);
+    if (ok)
+        return d;
+    throw ErrorBd(13, QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(v.toString()),
+                  ErrorBd::Clase::ValorInvalido);
+}
+
+bool Resultado::esNumerico(const QVariant &v)
+{
     switch (v.typeId()) {
     case QMetaType::Int:
-    case QMetaType::LongLong:
     case QMetaType::UInt:
+    case QMetaType::LongLong:
     case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
     case QMetaType::Short:
     case QMetaType::UShort:
-    case QMetaType::Bool:
-        return v.toDouble();
-    default: {
-        bool ok = false;
-        const double d = QLocale::c().toDouble(v.toString().trimmed(), &ok);
-        if (ok)
-            return d;
-        throw ErrorBd(13, QStringLiteral("No coinciden los tipos: \"%1\" no es un número.").arg(v.toString()),
-                      ErrorBd::Clase::ValorInvalido);
-    }
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
     }
 }

@@ -48,6 +48,9 @@ public:
     // exponent or trailing zeros, dates as yyyy-MM-dd HH:mm:ss.
     static QString aTexto(const QVariant &v);
     static double aNumero(const QVariant &v);
+    // True for a value of an integer or floating type (a truth value or a
+    // text is not a number).
+    static bool esNumerico(const QVariant &v);
 
 private:
     void comprobarFila(qsizetype fila) const;

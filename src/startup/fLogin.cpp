@@ -31,19 +31,7 @@ QPointer<fLogin> unico;
 // value or a text is not a number).
 bool esNumeroUno(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return v.toDouble() == 1.0;
-    default:
-        return false;
-    }
+    return Resultado::esNumerico(v) && v.toDouble() == 1.0;
 }
 } // namespace
 

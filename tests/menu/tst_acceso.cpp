@@ -1,6 +1,8 @@
 // Opening an option from the menu: permission, restricted hours, dispatch.
 #include "support/Prueba.h"
 
+#include "ListasMenu.h"
+
 #include "menu/Acceso.h"
 #include "menu/frmMenu.h"
 #include "startup/Sesion.h"
@@ -8,6 +10,8 @@
 
 #include <QPushButton>
 #include <QTreeWidget>
+
+using namespace ListasMenu;
 
 namespace {
 
@@ -27,19 +31,6 @@ protected:
         return false;
     }
 };
-
-QTreeWidgetItem *filaCon(QTreeWidget *lista, int columna, const QString &texto)
-{
-    for (int i = 0; i < lista->topLevelItemCount(); ++i)
-        if (lista->topLevelItem(i)->text(columna) == texto)
-            return lista->topLevelItem(i);
-    return nullptr;
-}
-
-void clic(QTreeWidget *lista, QTreeWidgetItem *item, Qt::MouseButton boton = Qt::LeftButton)
-{
-    QTest::mouseClick(lista->viewport(), boton, {}, lista->visualItemRect(item).center());
-}
 
 QString permiso(const QString &usuario, const QString &opcion)
 {

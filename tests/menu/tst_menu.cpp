@@ -2,6 +2,8 @@
 // bar, closing.
 #include "support/Prueba.h"
 
+#include "ListasMenu.h"
+
 #include "data/Bitacora.h"
 #include "menu/frmMenu.h"
 #include "startup/Sesion.h"
@@ -14,6 +16,8 @@
 #include <QMenu>
 #include <QTimer>
 #include <QTreeWidget>
+
+using namespace ListasMenu;
 
 namespace {
 
@@ -28,28 +32,6 @@ frmMenu *abrirMenu(const QString &usuario = QStringLiteral("admin"))
     frmMenu *m = frmMenu::instancia();
     m->mostrar();
     return m;
-}
-
-QStringList filas(QTreeWidget *lista, int columna)
-{
-    QStringList r;
-    for (int i = 0; i < lista->topLevelItemCount(); ++i)
-        r << lista->topLevelItem(i)->text(columna);
-    return r;
-}
-
-QTreeWidgetItem *filaCon(QTreeWidget *lista, int columna, const QString &texto)
-{
-    for (int i = 0; i < lista->topLevelItemCount(); ++i)
-        if (lista->topLevelItem(i)->text(columna) == texto)
-            return lista->topLevelItem(i);
-    return nullptr;
-}
-
-void clic(QTreeWidget *lista, QTreeWidgetItem *item, Qt::MouseButton boton = Qt::LeftButton)
-{
-    QVERIFY(item);
-    QTest::mouseClick(lista->viewport(), boton, {}, lista->visualItemRect(item).center());
 }
 
 void elegirGrupo(frmMenu *m, const QString &grupo)

@@ -8,23 +8,6 @@ namespace Salida {
 
 namespace {
 
-bool esNumero(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // One line per cell: breaks and tabs would tear the columns apart.
 QString enUnaLinea(QString texto)
 {
@@ -91,7 +74,7 @@ QString tabla(const Resultado &r)
         QStringList linea;
         for (int c = 0; c < columnas; ++c) {
             const QString &texto = celdas[size_t(f)].at(c);
-            linea << (esNumero(r.valor(f, c)) ? texto.rightJustified(ancho[size_t(c)])
+            linea << (Resultado::esNumerico(r.valor(f, c)) ? texto.rightJustified(ancho[size_t(c)])
                                               : texto.leftJustified(ancho[size_t(c)]));
         }
         // No blanks after the last column.
