@@ -1,17 +1,15 @@
 #include "data/Conexion.h"
 #include "data/ErrorBd.h"
 #include "data/OdbcConexion.h"
+#include "support/PuertoMudo.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <arpa/inet.h>
 #include <dlfcn.h>
 #include <link.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,44 +19,6 @@
 Q_DECLARE_METATYPE(ErrorBd::Clase)
 
 namespace {
-
-// A TCP port on 127.0.0.1 that takes connections and never says a word
-// (the kernel completes the handshake; nobody ever reads or writes).
-class PuertoMudo
-{
-public:
-    PuertoMudo()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in dir{};
-        dir.sin_family = AF_INET;
-        dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        dir.sin_port = 0;
-        socklen_t largo = sizeof dir;
-        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr *>(&dir), sizeof dir) != 0
-            || ::listen(m_socket, 16) != 0
-            || ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&dir), &largo) != 0)
-            return;
-        m_puerto = ntohs(dir.sin_port);
-    }
-    ~PuertoMudo()
-    {
-        if (m_socket >= 0)
-            ::close(m_socket);
-    }
-    int puerto() const { return m_puerto; }
-
-private:
-    int m_socket = -1;
-    int m_puerto = 0;
-};
-
-// A port where nothing listens (bound, then released).
-int puertoCerrado()
-{
-    PuertoMudo p;
-    return p.puerto();
-}
 
 // True when the loaded driver library whose file name holds `nombre`
 // exports the wide entry points.

@@ -2,6 +2,7 @@
 // and accepted logins with the exact statements sent, the automatic login,
 // the catalogue button, "Salir" and an unreachable server.
 #include "support/Prueba.h"
+#include "support/PuertoMudo.h"
 #include "support/Sesiones.h"
 
 #include "connections/frmCat_Conexiones.h"
@@ -19,10 +20,6 @@
 #include <QStyle>
 #include <QFile>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -56,31 +53,6 @@ QStringList textosCajas(const EntornoPrueba &env)
         r << c.titulo + QStringLiteral(": ") + c.texto;
     return r;
 }
-
-// A local TCP listener that completes every connection (through its
-// backlog) and never says a word.
-class OyenteMudo
-{
-public:
-    OyenteMudo()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in dir{};
-        dir.sin_family = AF_INET;
-        dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        dir.sin_port = 0;
-        socklen_t largo = sizeof dir;
-        if (::bind(m_fd, reinterpret_cast<sockaddr *>(&dir), sizeof dir) == 0 && ::listen(m_fd, 16) == 0
-            && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&dir), &largo) == 0)
-            m_puerto = ntohs(dir.sin_port);
-    }
-    ~OyenteMudo() { ::close(m_fd); }
-    int puerto() const { return m_puerto; }
-
-private:
-    int m_fd = -1;
-    int m_puerto = 0;
-};
 
 } // namespace
 
@@ -457,7 +429,7 @@ void tst_Login::servidorInalcanzable()
     QFETCH(bool, odbc);
     QFETCH(qlonglong, numero);
     EntornoPrueba env;
-    OyenteMudo mudo;
+    PuertoMudo mudo;
     QString servidor;
     if (odbc) {
         QVERIFY(mudo.puerto() > 0);
