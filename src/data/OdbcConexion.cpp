@@ -149,7 +149,12 @@ constexpr SQLSMALLINT SQL_SS_TIMESTAMPOFFSET = -155;
 QVariant leerValor(SQLHSTMT st, SQLUSMALLINT columna, SQLSMALLINT tipo, int tiempo)
 {
     switch (tipo) {
-    case SQL_BIT:
+    case SQL_BIT: {
+        // A truth value, as the classic data objects give it: it is not the
+        // number 1 where a caller asks for a number.
+        SQLBIGINT v = 0;
+        return leerFijo(st, columna, SQL_C_SBIGINT, v, tiempo) ? QVariant(v != 0) : QVariant();
+    }
     case SQL_TINYINT:
     case SQL_SMALLINT:
     case SQL_INTEGER:

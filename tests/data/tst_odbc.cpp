@@ -357,6 +357,23 @@ private slots:
         QVERIFY(r.esNulo(1, QStringLiteral("Alta")));
     }
 
+    // A bit column is a truth value, not the number 1: a caller that asks
+    // "is it the number 1" gets no for true.
+    void bitEsVerdadero()
+    {
+        auto c = abrirSqlite();
+        c->ejecutar(QStringLiteral("CREATE TABLE b (Marca BIT)"));
+        c->ejecutar(QStringLiteral("INSERT INTO b VALUES (1)"));
+        c->ejecutar(QStringLiteral("INSERT INTO b VALUES (0)"));
+        c->ejecutar(QStringLiteral("INSERT INTO b VALUES (NULL)"));
+        const Resultado r = c->ejecutar(QStringLiteral("SELECT Marca FROM b ORDER BY rowid"));
+        QCOMPARE(r.valor(0, QStringLiteral("Marca")).metaType().id(), QMetaType::Bool);
+        QCOMPARE(r.valor(0, QStringLiteral("Marca")).toBool(), true);
+        QVERIFY(!Resultado::esNumerico(r.valor(0, QStringLiteral("Marca"))));
+        QCOMPARE(r.valor(1, QStringLiteral("Marca")).toBool(), false);
+        QVERIFY(r.esNulo(2, QStringLiteral("Marca")));
+    }
+
     // Text beyond Latin-1 needs a driver with wide entry points: through an
     // ANSI-only driver the driver manager narrows text to a single-byte code
     // page. Debian's SQLite driver is ANSI-only, so there this is skipped;
