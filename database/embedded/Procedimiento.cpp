@@ -321,7 +321,32 @@ QString Base::relojTexto() { return reloj().toString(QStringLiteral("yyyy-MM-dd 
 void Procedimientos::agregar(Procedimiento p)
 {
     const std::string clave = p.nombre.toLower().toStdString();
-    m_porNombre[clave] = std::make_shared<Procedimiento>(std::move(p));
+    const auto it = m_porNombre.find(clave);
+    if (it == m_porNombre.end()) {
+        m_porNombre[clave] = std::make_shared<Procedimiento>(std::move(p));
+        return;
+    }
+    Procedimiento &actual = *it->second;
+    for (const QString &nombre : std::as_const(p.parametros)) {
+        if (!actual.parametros.contains(nombre, Qt::CaseInsensitive))
+            actual.parametros.append(nombre);
+    }
+    for (auto &[opcion, funcion] : p.opciones) {
+        if (actual.opciones.count(opcion))
+            qFatal("procedure %s: option %s added twice", qPrintable(p.nombre), qPrintable(opcion));
+        actual.opciones.emplace(opcion, std::move(funcion));
+    }
+    actual.escribe = actual.escribe || p.escribe;
+    actual.audita = actual.audita || p.audita;
+}
+
+QStringList Procedimientos::nombres() const
+{
+    QStringList n;
+    for (const auto &[clave, p] : m_porNombre)
+        n.append(p->nombre);
+    n.sort(Qt::CaseInsensitive);
+    return n;
 }
 
 const Procedimiento *Procedimientos::buscar(const QString &nombre) const
@@ -375,6 +400,32 @@ private:
 
 } // namespace
 
+// One audit row: who, when, what, and the values given (the user apart).
+void auditar(const Sentencia &s, const Procedimiento &p, const Parametros &parametros, Base &base)
+{
+    QStringList valores;
+    for (const ParametroEscrito &e : s.parametros) {
+        if (e.nombre.compare(QLatin1String("IdUsuario"), Qt::CaseInsensitive) == 0
+            || e.nombre.compare(p.parametroOpcion, Qt::CaseInsensitive) == 0)
+            continue;
+        QString v;
+        if (e.valor.tipo == Valor::Tipo::Nulo)
+            v = QStringLiteral("NULL");
+        else if (e.valor.tipo == Valor::Tipo::Numero)
+            v = e.valor.texto;
+        else
+            v = QLatin1Char('\'') + QString(e.valor.texto).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+        valores.append(QLatin1Char('@') + e.nombre + QLatin1Char('=') + v);
+    }
+    const QVariant usuario = parametros.tiene(QStringLiteral("IdUsuario"))
+                                 ? parametros.comoTexto(QStringLiteral("IdUsuario"))
+                                 : QVariant();
+    const QVariant opcion = p.opciones.empty() ? QVariant() : parametros.comoTexto(p.parametroOpcion);
+    base.ejecutar("INSERT INTO Auditoria (IdUsuario, Fecha, Procedimiento, Opcion, Valores)"
+                  " VALUES (?1, ?2, ?3, ?4, ?5)",
+                  {usuario, base.relojTexto(), p.nombre, opcion, valores.join(QStringLiteral(", "))});
+}
+
 Resultado ejecutarProcedimiento(const Sentencia &s, Base &base)
 {
     const Procedimiento *p = Procedimientos::todos().buscar(s.procedimiento);
@@ -393,6 +444,9 @@ Resultado ejecutarProcedimiento(const Sentencia &s, Base &base)
     }
     Transaccion t(base, p->escribe);
     Resultado r = (*f)(parametros, base);
+    if (p->audita && !(r.filas() > 0 && r.indice(QStringLiteral("Error")) >= 0
+                       && !r.texto(0, QStringLiteral("Error")).isEmpty()))
+        auditar(s, *p, parametros, base);
     t.confirmar();
     return r;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
-// The framework of the embedded database's procedures. A procedure is one
-// small file in database/embedded/procedimientos/: Xyz.cpp defines
+// The framework of the embedded database's procedures. A procedure family is
+// one small file in database/embedded/procedimientos/: Xyz.cpp defines
 //
 //     void registrarXyz(Embebida::Procedimientos &p)
 //
 // which adds its procedures with p.agregar(...). The build finds the file
-// and calls that function by itself; nothing else is to be edited. A
+// and calls that function by itself; nothing else is to be edited. Several
+// files may add options to the same procedure (the warehouse procedures
+// serve several areas): agregar merges them. A
 // procedure receives its parameters by name (any letter case) and the open
 // database, runs SQL with bound values only, and returns its answer.
 
@@ -113,12 +115,22 @@ struct Procedimiento
     Funcion funcion;                // when there are no options
     std::map<QString, Funcion> opciones; // dispatch on @Opcion (exact code)
     QString parametroOpcion = QStringLiteral("Opcion");
+    // Writes one row of the change audit (Auditoria) in the same transaction
+    // after each call whose answer is not a refusal (no "Error" text): the
+    // user (@IdUsuario), the server time, the procedure, the option and the
+    // other parameters as given.
+    bool audita = false;
 };
 
 class Procedimientos
 {
 public:
+    // Adds a procedure; one already added under that name gains the new
+    // options and parameters (an option added twice is a build fault and
+    // aborts).
     void agregar(Procedimiento p);
+    // The names of every procedure, as declared.
+    QStringList nombres() const;
     const Procedimiento *buscar(const QString &nombre) const; // any letter case
 
     // Every procedure of the build.

@@ -1,5 +1,7 @@
 #include "controls/Grilla.h"
 
+#include "data/Funciones.h"
+
 #include "controls/GrillaModelo.h"
 #include "controls/Programa.h"
 #include "data/Resultado.h"
@@ -409,6 +411,10 @@ void Grilla::llenar(const Resultado &r, const QStringList &campos)
     std::vector<int> indices;
     indices.reserve(static_cast<size_t>(campos.size()));
     for (const QString &campo : campos) {
+        if (campo.isEmpty()) { // a column filled by nothing (a check column)
+            indices.push_back(-1);
+            continue;
+        }
         const int i = r.indice(campo);
         if (i < 0)
             r.valor(0, campo); // raises the missing-column error
@@ -423,8 +429,12 @@ void Grilla::llenar(const Resultado &r, const QStringList &campos)
     std::vector<std::array<char16_t, 24>> digitos(static_cast<size_t>(n));
     for (qsizetype f = 0; f < r.filas(); ++f) {
         for (int c = 1; c < n; ++c) {
-            const QVariant &v = r.valor(f, indices[static_cast<size_t>(c - 1)]);
             const auto k = static_cast<size_t>(c);
+            if (indices[k - 1] < 0) {
+                celdas[k] = QStringView();
+                continue;
+            }
+            const QVariant &v = r.valor(f, indices[k - 1]);
             const int tipo = v.typeId();
             if (tipo == QMetaType::QString) {
                 celdas[k] = *static_cast<const QString *>(v.constData());
@@ -491,4 +501,33 @@ void Grilla::mouseDoubleClickEvent(QMouseEvent *event)
             alternarMarca(i); // the second click of the pair
         emit dobleClic(i.row() + 1);
     });
+}
+
+void Grilla::definirColumnas(const QList<Columna> &columnas)
+{
+    m_columnas = columnas;
+    setCols(static_cast<int>(columnas.size()) + 1);
+    QStringList encabezados{QString()};
+    for (const Columna &c : columnas)
+        encabezados.append(c.encabezado);
+    setEncabezados(encabezados);
+    for (int i = 0; i < columnas.size(); ++i) {
+        const Columna &c = columnas[i];
+        setColHidden(i + 1, c.oculta);
+        setColFormat(i + 1, c.formato);
+        setColAlignment(i + 1, c.alineacion);
+        setColCheck(i + 1, c.check);
+    }
+    setRows(1);
+}
+
+void Grilla::llenar(const QString &sentencia)
+{
+    QStringList campos;
+    campos.reserve(m_columnas.size());
+    for (const Columna &c : m_columnas)
+        campos.append(c.campo);
+    setRows(1);
+    const Resultado r = Consultar(sentencia);
+    llenar(r, campos);
 }

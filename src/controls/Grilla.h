@@ -70,6 +70,28 @@ public:
     // other member (or when control returns to the event loop).
     void reservar(int filas);
 
+    // A grid declared as its columns 1..n (column 0, the narrow fixed
+    // column, is implied): header text, the answer column that fills it
+    // (empty = filled by nothing, as a check column), display format,
+    // alignment, hidden, check box.
+    struct Columna
+    {
+        QString encabezado;
+        QString campo;
+        QString formato = {};
+        Alineacion alineacion = Alineacion::General;
+        bool oculta = false;
+        bool check = false;
+    };
+    // Sets the columns, their headers and looks, and reduces to the header row.
+    void definirColumnas(const QList<Columna> &columnas);
+    const QList<Columna> &columnas() const { return m_columnas; }
+    // The whole list operation: reduces to the header row, sends the
+    // statement (one connection, opened and closed around it), appends one
+    // row per record from the declared columns' fields, sizes columns 1 to
+    // the last to their contents. No row cap.
+    void llenar(const QString &sentencia);
+
     // Fills from an answer: reduces to the header row, appends one row per
     // record with the named fields (as text) in columns 1..n, then sizes
     // columns 1 to the last to their contents.
@@ -96,6 +118,7 @@ private:
     void notificarFila(bool siempre = false);
 
     GrillaModelo *m_modelo;
+    QList<Columna> m_columnas;
     int m_filaNotificada = 0;
     bool m_callado = false;
 };

@@ -2,7 +2,13 @@
 
 #include "controls/Programa.h"
 
+#include "controls/BarraHerramientas.h"
+
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+#include <memory>
 
 QPointer<QWidget> FormularioOrigen;
 QPointer<QWidget> FormularioPadre;
@@ -79,4 +85,33 @@ void Pantalla::closeEvent(QCloseEvent *event)
         m_retorno = nullptr;
         devolverControl(destino);
     }
+}
+
+void Pantalla::accionesBarra(BarraHerramientas *barra, AccionesBarra acciones)
+{
+    auto mapa = std::make_shared<QHash<QString, std::function<void()>>>();
+    for (const auto &[clave, accion] : acciones)
+        mapa->insert(QString::fromLatin1(clave), accion);
+    QObject::connect(barra, &BarraHerramientas::botonPulsado, this, [mapa](const QString &clave) {
+        const auto it = mapa->constFind(clave);
+        if (it != mapa->cend() && *it)
+            Evento(*it);
+    });
+}
+
+Pantalla::FilaGrabarSalir Pantalla::crearGrabarSalir()
+{
+    FilaGrabarSalir f;
+    f.Picture1 = new QWidget(this);
+    f.Picture1->setObjectName(QStringLiteral("Picture1"));
+    f.btActualizar = new QPushButton(QStringLiteral("Grabar"), f.Picture1);
+    f.btActualizar->setObjectName(QStringLiteral("btActualizar"));
+    f.btRegresar = new QPushButton(QStringLiteral("Salir"), f.Picture1);
+    f.btRegresar->setObjectName(QStringLiteral("btRegresar"));
+    auto *l = new QHBoxLayout(f.Picture1);
+    l->addStretch(1);
+    l->addWidget(f.btActualizar);
+    l->addWidget(f.btRegresar);
+    alEvento(f.btRegresar, &QPushButton::clicked, [this] { close(); });
+    return f;
 }

@@ -1,8 +1,18 @@
 #pragma once
 
+#include "controls/Programa.h"
+
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+class BarraHerramientas;
+class QPushButton;
 
 // A screen of the program: a top-level window shown modeless.
 //
@@ -43,6 +53,29 @@ public:
     // its activation.
     static void devolverControl(QWidget *w);
 
+    // Runs handler through the event guard whenever emisor emits senal (the
+    // signal's arguments are not passed on).
+    template <typename Emisor, typename Senal, typename Manejador>
+    void alEvento(Emisor *emisor, Senal senal, Manejador manejador)
+    {
+        QObject::connect(emisor, senal, this, [manejador]() { Evento(manejador); });
+    }
+
+    // The toolbar's keys and what each does, through the event guard; a key
+    // without an action does nothing.
+    using AccionesBarra = std::initializer_list<std::pair<const char *, std::function<void()>>>;
+    void accionesBarra(BarraHerramientas *barra, AccionesBarra acciones);
+
+    // The editors' button row: a panel "Picture1" holding "btActualizar"
+    // ("Grabar") and "btRegresar" ("Salir"); "Salir" closes the screen.
+    struct FilaGrabarSalir
+    {
+        QWidget *Picture1 = nullptr;
+        QPushButton *btActualizar = nullptr;
+        QPushButton *btRegresar = nullptr;
+    };
+    FilaGrabarSalir crearGrabarSalir();
+
 protected:
     virtual void alCargar() {}
     virtual void alActivar() {}
@@ -60,3 +93,25 @@ private:
 extern QPointer<QWidget> FormularioOrigen;
 // The form that opened the operators screen.
 extern QPointer<QWidget> FormularioPadre;
+
+// Single-instance screens: the one open instance of T, or nullptr.
+template <typename T>
+QPointer<T> &InstanciaDe()
+{
+    static QPointer<T> instancia;
+    return instancia;
+}
+template <typename T>
+T *SiExiste()
+{
+    return InstanciaDe<T>().data();
+}
+// The open instance of T, or a new one (not yet shown).
+template <typename T>
+T *Unica()
+{
+    QPointer<T> &p = InstanciaDe<T>();
+    if (!p)
+        p = new T();
+    return p.data();
+}

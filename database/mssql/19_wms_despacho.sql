@@ -1,0 +1,148 @@
+-- TarvixWMS: the two warehouse procedures the program calls. Each option
+-- is served by a procedure of its own (wmsGetAlmacenesNN, wmsSetAlmacenesNN)
+-- in the script of its area: 11_wms_almacenes.sql (warehouses, storage
+-- areas, operators, administrators), 12_wms_racks.sql (racks and
+-- locations), 13_wms_movimientos.sql (storage areas waiting for
+-- initialisation). Run this script after those.
+--
+-- orvSetWmsAlmacenes runs the option inside one transaction; the option
+-- answers one row with the column Error (empty on success, otherwise the
+-- refusal, having changed nothing). A change that is not refused is audited
+-- (dbo.wmsAuditar) in the same transaction.
+-- Safe to run again.
+
+SET NOCOUNT ON;
+GO
+
+CREATE OR ALTER PROCEDURE dbo.orvGetWMSAlmacenes
+    @Opcion VARCHAR(10),
+    @Consulta NVARCHAR(200) = NULL,
+    @IdAlmacen INT = NULL,
+    @IdRack INT = NULL
+AS
+BEGIN
+    SET NOCOUNT ON;
+    IF @Opcion = '01' EXEC dbo.wmsGetAlmacenes01 @Consulta = @Consulta;
+    ELSE IF @Opcion = '02' EXEC dbo.wmsGetAlmacenes02 @IdAlmacen = @IdAlmacen;
+    ELSE IF @Opcion = '03' EXEC dbo.wmsGetAlmacenes03 @IdAlmacen = @IdAlmacen;
+    ELSE IF @Opcion = '04' EXEC dbo.wmsGetAlmacenes04 @Consulta = @Consulta, @IdAlmacen = @IdAlmacen;
+    ELSE IF @Opcion = '05' EXEC dbo.wmsGetAlmacenes05 @IdAlmacen = @IdAlmacen;
+    ELSE IF @Opcion = '06' EXEC dbo.wmsGetAlmacenes06 @IdAlmacen = @IdAlmacen;
+    ELSE IF @Opcion = '07' EXEC dbo.wmsGetAlmacenes07;
+    ELSE IF @Opcion = '08' EXEC dbo.wmsGetAlmacenes08 @IdRack = @IdRack;
+    ELSE IF @Opcion = '09' EXEC dbo.wmsGetAlmacenes09;
+    ELSE IF @Opcion = '10' EXEC dbo.wmsGetAlmacenes10 @IdAlmacen = @IdAlmacen;
+    ELSE IF @Opcion = '11' EXEC dbo.wmsGetAlmacenes11 @IdAlmacen = @IdAlmacen;
+    ELSE IF @Opcion = '12' EXEC dbo.wmsGetAlmacenes12 @IdAlmacen = @IdAlmacen;
+    ELSE IF @Opcion = '13' EXEC dbo.wmsGetAlmacenes13 @Consulta = @Consulta, @IdAlmacen = @IdAlmacen;
+    ELSE IF @Opcion = '14' EXEC dbo.wmsGetAlmacenes14 @Consulta = @Consulta, @IdAlmacen = @IdAlmacen;
+    ELSE IF @Opcion = '15' EXEC dbo.wmsGetAlmacenes15 @IdAlmacen = @IdAlmacen;
+    ELSE IF @Opcion = '16' EXEC dbo.wmsGetAlmacenes16;
+    ELSE RAISERROR (N'La opcion ''%s'' no es valida para orvGetWMSAlmacenes.', 16, 1, @Opcion);
+END;
+GO
+
+CREATE OR ALTER PROCEDURE dbo.orvSetWmsAlmacenes
+    @Opcion VARCHAR(10),
+    @IdAlmacen INT = NULL,
+    @CodigoAlmacen NVARCHAR(100) = NULL,
+    @Almacen NVARCHAR(200) = NULL,
+    @Tipo NVARCHAR(20) = NULL,
+    @Estado NVARCHAR(10) = NULL,
+    @IdUsuario NVARCHAR(100) = NULL,
+    @IdBodega NVARCHAR(50) = NULL,
+    @IdTabla INT = NULL,
+    @IdOperario NVARCHAR(100) = NULL,
+    @IdAdministrador NVARCHAR(100) = NULL,
+    @IdRack INT = NULL,
+    @Descripcion NVARCHAR(100) = NULL,
+    @Alto DECIMAL(18, 4) = NULL,
+    @Ancho DECIMAL(18, 4) = NULL,
+    @Profundidad DECIMAL(18, 4) = NULL,
+    @Niveles INT = NULL,
+    @Columnas INT = NULL,
+    @Particiones INT = NULL
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SET XACT_ABORT ON;
+    DECLARE @r TABLE (Error NVARCHAR(4000) NULL);
+    DECLARE @valores NVARCHAR(MAX);
+    IF @Opcion NOT IN ('01', '02', '03', '04', '05', '06', '07', '08', '09', '10', '11')
+    BEGIN
+        RAISERROR (N'La opcion ''%s'' no es valida para orvSetWmsAlmacenes.', 16, 1, @Opcion);
+        RETURN;
+    END;
+    BEGIN TRANSACTION;
+    IF @Opcion = '01'
+        INSERT INTO @r (Error)
+        EXEC dbo.wmsSetAlmacenes01
+            @CodigoAlmacen = @CodigoAlmacen, @Almacen = @Almacen, @Tipo = @Tipo,
+            @Estado = @Estado, @IdUsuario = @IdUsuario;
+    ELSE IF @Opcion = '02'
+        INSERT INTO @r (Error)
+        EXEC dbo.wmsSetAlmacenes02
+            @IdAlmacen = @IdAlmacen, @CodigoAlmacen = @CodigoAlmacen, @Almacen = @Almacen,
+            @Tipo = @Tipo, @Estado = @Estado, @IdUsuario = @IdUsuario;
+    ELSE IF @Opcion = '03'
+        INSERT INTO @r (Error)
+        EXEC dbo.wmsSetAlmacenes03 @IdAlmacen = @IdAlmacen, @IdBodega = @IdBodega, @IdUsuario = @IdUsuario;
+    ELSE IF @Opcion = '04'
+        INSERT INTO @r (Error)
+        EXEC dbo.wmsSetAlmacenes04 @IdTabla = @IdTabla, @IdUsuario = @IdUsuario;
+    ELSE IF @Opcion = '05'
+        INSERT INTO @r (Error)
+        EXEC dbo.wmsSetAlmacenes05
+            @Descripcion = @Descripcion, @Tipo = @Tipo, @IdBodega = @IdBodega, @IdAlmacen = @IdAlmacen,
+            @Alto = @Alto, @Ancho = @Ancho, @Profundidad = @Profundidad, @Niveles = @Niveles,
+            @Columnas = @Columnas, @Particiones = @Particiones, @IdUsuario = @IdUsuario;
+    ELSE IF @Opcion = '06'
+        INSERT INTO @r (Error)
+        EXEC dbo.wmsSetAlmacenes06
+            @IdRack = @IdRack, @Descripcion = @Descripcion, @Tipo = @Tipo, @IdBodega = @IdBodega,
+            @IdAlmacen = @IdAlmacen, @Alto = @Alto, @Ancho = @Ancho, @Profundidad = @Profundidad,
+            @Niveles = @Niveles, @Columnas = @Columnas, @Particiones = @Particiones, @IdUsuario = @IdUsuario;
+    ELSE IF @Opcion = '07'
+        INSERT INTO @r (Error)
+        EXEC dbo.wmsSetAlmacenes07 @Tipo = @Tipo, @IdRack = @IdRack, @IdUsuario = @IdUsuario;
+    ELSE IF @Opcion = '08'
+        INSERT INTO @r (Error)
+        EXEC dbo.wmsSetAlmacenes08 @IdAlmacen = @IdAlmacen, @IdOperario = @IdOperario, @IdUsuario = @IdUsuario;
+    ELSE IF @Opcion = '09'
+        INSERT INTO @r (Error)
+        EXEC dbo.wmsSetAlmacenes09
+            @IdAlmacen = @IdAlmacen, @IdAdministrador = @IdAdministrador, @IdUsuario = @IdUsuario;
+    ELSE IF @Opcion = '10'
+        INSERT INTO @r (Error)
+        EXEC dbo.wmsSetAlmacenes10 @IdOperario = @IdOperario, @IdUsuario = @IdUsuario, @IdAlmacen = @IdAlmacen;
+    ELSE
+        INSERT INTO @r (Error)
+        EXEC dbo.wmsSetAlmacenes11
+            @IdAdministrador = @IdAdministrador, @IdUsuario = @IdUsuario, @IdAlmacen = @IdAlmacen;
+    IF ISNULL((SELECT TOP (1) r.Error FROM @r AS r), N'') = N''
+    BEGIN
+        SET @valores = CONCAT_WS(
+            N', ',
+            N'@IdAlmacen=' + CAST(@IdAlmacen AS NVARCHAR(20)),
+            N'@CodigoAlmacen=''' + REPLACE(@CodigoAlmacen, N'''', N'''''') + N'''',
+            N'@Almacen=''' + REPLACE(@Almacen, N'''', N'''''') + N'''',
+            N'@Tipo=''' + REPLACE(@Tipo, N'''', N'''''') + N'''',
+            N'@Estado=''' + REPLACE(@Estado, N'''', N'''''') + N'''',
+            N'@IdBodega=''' + REPLACE(@IdBodega, N'''', N'''''') + N'''',
+            N'@IdTabla=' + CAST(@IdTabla AS NVARCHAR(20)),
+            N'@IdOperario=''' + REPLACE(@IdOperario, N'''', N'''''') + N'''',
+            N'@IdAdministrador=''' + REPLACE(@IdAdministrador, N'''', N'''''') + N'''',
+            N'@IdRack=' + CAST(@IdRack AS NVARCHAR(20)),
+            N'@Descripcion=''' + REPLACE(@Descripcion, N'''', N'''''') + N'''',
+            N'@Niveles=' + CAST(@Niveles AS NVARCHAR(20)),
+            N'@Columnas=' + CAST(@Columnas AS NVARCHAR(20)),
+            N'@Particiones=' + CAST(@Particiones AS NVARCHAR(20))
+        );
+        EXEC dbo.wmsAuditar
+            @IdUsuario = @IdUsuario, @Procedimiento = N'orvSetWmsAlmacenes', @Opcion = @Opcion,
+            @Valores = @valores;
+    END;
+    COMMIT TRANSACTION;
+    SELECT TOP (1) ISNULL(r.Error, N'') AS Error FROM @r AS r;
+END;
+GO

@@ -1,0 +1,24 @@
+#include "controls/Estado.h"
+
+#include "controls/Mensajes.h"
+#include "data/ErrorBd.h"
+#include "data/Funciones.h"
+#include "data/Resultado.h"
+
+QString TextoEstado(const Resultado &r)
+{
+    if (r.filas() == 0)
+        throw ErrorBd(NumeroError::SinRespuesta,
+                      QStringLiteral("La base de datos no devolvió el estado de la operación."),
+                      ErrorBd::Clase::General);
+    return r.texto(0, QStringLiteral("Error"));
+}
+
+bool EjecutarEstado(const QString &sentencia)
+{
+    const QString error = TextoEstado(Consultar(sentencia));
+    if (error.isEmpty())
+        return true;
+    MensajeError(error);
+    return false;
+}
