@@ -139,3 +139,40 @@ INSERT INTO TaskLineas (IdTask, IdPresentacion, Descripcion, Presentacion, Prove
     (5, 1001, 'Aceite de Oliva 500 ml', 'Caja 12 u', 'Aceites del Valle', 'L2405', 4, NULL),
     (5, 1005, 'Sal Yodada 1 kg', 'Fardo 24 u', 'Salinera del Pacifico', 'L2406', 12, NULL),
     (5, 1002, 'Arroz Blanco 1 kg', 'Saco 25 u', 'Molinos del Sur', 'L2402', 15, NULL);
+
+-- Racks and locations: more rack and location types, and two racks of NORTE
+-- with their locations generated (level 1 for picking, the rest reserve).
+-- A location's state is a number: 1 available, 0 blocked.
+
+UPDATE Ubicaciones SET Estado = 1 WHERE Estado = 'A';
+
+INSERT INTO TiposRack (Tipo, Descripcion) VALUES
+    ('DIN', 'Dinamico'),
+    ('PAL', 'Paletizado');
+
+INSERT INTO TiposUbicacion (Tipo, Descripcion) VALUES
+    (3, 'Piso'),
+    (4, 'Cuarentena');
+
+INSERT INTO Racks (IdRack, IdAlmacen, Tipo, Descripcion, IdBodega, Alto, Ancho, Profundidad, Niveles, Columnas, Particiones, IdUsuarioCrea, FechaCrea, IdUsuarioModifica, FechaModifica) VALUES
+    (5, 2, 'PAL', 'Rack Norte 2 - Tarimas', 'B05', 7.5, 18, 1.1, 5, 6, 2, 'supervisor', '2024-03-12 09:40:00', NULL, NULL),
+    (6, 2, 'DIN', 'Rack Norte 3 - Flujo', 'B03', 3.2, 4.8, 2.4, 4, 8, 3, 'admin', '2024-03-14 15:20:00', 'supervisor', '2024-04-02 08:05:00');
+
+WITH RECURSIVE k (i) AS (
+    SELECT 0
+    UNION ALL
+    SELECT i + 1 FROM k WHERE i + 1 < 200
+)
+
+INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado)
+SELECT
+    r.IdRack,
+    k.i / (r.Columnas * r.Particiones) + 1,
+    (k.i / r.Particiones) % r.Columnas + 1,
+    k.i % r.Particiones + 1,
+    CASE WHEN k.i / (r.Columnas * r.Particiones) = 0 THEN 1 ELSE 2 END,
+    1
+FROM Racks AS r
+INNER JOIN k ON k.i < r.Niveles * r.Columnas * r.Particiones
+WHERE r.IdRack IN (5, 6)
+ORDER BY r.IdRack, k.i;
