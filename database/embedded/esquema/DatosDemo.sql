@@ -80,7 +80,7 @@ INSERT INTO Racks (IdRack, IdAlmacen, Tipo, Descripcion, IdBodega, Alto, Ancho, 
 
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10)
 INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado)
-SELECT r.IdRack, nv.i, c.i, p.i, CASE WHEN nv.i = 1 THEN 1 ELSE 2 END, 'A'
+SELECT r.IdRack, nv.i, c.i, p.i, CASE WHEN nv.i = 1 THEN 1 ELSE 2 END, 1
 FROM Racks r
 JOIN n nv ON nv.i <= r.Niveles
 JOIN n c ON c.i <= r.Columnas
@@ -143,8 +143,6 @@ INSERT INTO TaskLineas (IdTask, IdPresentacion, Descripcion, Presentacion, Prove
 -- Racks and locations: more rack and location types, and two racks of NORTE
 -- with their locations generated (level 1 for picking, the rest reserve).
 -- A location's state is a number: 1 available, 0 blocked.
-
-UPDATE Ubicaciones SET Estado = 1 WHERE Estado = 'A';
 
 INSERT INTO TiposRack (Tipo, Descripcion) VALUES
     ('DIN', 'Dinamico'),
