@@ -54,17 +54,18 @@ void TstRacksServidor::cambios_data()
     QTest::addColumn<QString>("consulta");
     QTest::addColumn<QString>("queda");
 
-    const QString rack7 = QStringLiteral("SELECT IdAlmacen || ' ' || Tipo || ' ' || Descripcion || ' ' || IdBodega || ' '"
+    const QString nuevo = QStringLiteral("SELECT IdAlmacen || ' ' || Tipo || ' ' || Descripcion || ' ' || IdBodega || ' '"
                                          " || Alto || ' ' || (Niveles * Columnas * Particiones) || ' ' || IdUsuarioCrea"
-                                         " FROM Racks WHERE IdRack = 7");
+                                         " FROM Racks WHERE FechaCrea >= '2025-01-01'");
     const QString ubicaciones = QStringLiteral("SELECT count(*) FROM Ubicaciones WHERE IdRack = %1");
-    const QString ninguno = QStringLiteral("SELECT count(*) FROM Racks WHERE IdRack = 7");
+    // Racks made now (the demo's are older).
+    const QString ninguno = QStringLiteral("SELECT count(*) FROM Racks WHERE FechaCrea >= '2025-01-01'");
 
     // New racks.
     QTest::newRow("nuevo") << QString() << con(Nuevo, {"Rack Nuevo", "SEL", "B01", "1", "1.5", "4", "3", "2"}) << ""
-                           << rack7 << "1 SEL Rack Nuevo B01 1.5 24 admin";
+                           << nuevo << "1 SEL Rack Nuevo B01 1.5 24 admin";
     QTest::newRow("nuevo sin cantidades: lo decide el generador")
-        << QString() << con(Nuevo, {"Rack Nuevo", "SEL", "B01", "1", "0", "0", "0", "0"}) << "" << rack7
+        << QString() << con(Nuevo, {"Rack Nuevo", "SEL", "B01", "1", "0", "0", "0", "0"}) << "" << nuevo
         << "1 SEL Rack Nuevo B01 0.0 0 admin";
     QTest::newRow("almacen inexistente") << QString() << con(Nuevo, {"Rack Nuevo", "SEL", "B01", "99", "1", "4", "3", "2"})
                                          << "El almacen no existe" << ninguno << "0";
@@ -73,7 +74,7 @@ void TstRacksServidor::cambios_data()
     QTest::newRow("descripcion de 3") << QString() << con(Nuevo, {"Abc", "SEL", "B01", "1", "1", "4", "3", "2"})
                                       << "La descripcion debe tener al menos 4 caracteres" << ninguno << "0";
     QTest::newRow("descripcion de 4 con blancos alrededor")
-        << QString() << con(Nuevo, {"  Abcd  ", "SEL", "B01", "1", "1", "4", "3", "2"}) << "" << rack7
+        << QString() << con(Nuevo, {"  Abcd  ", "SEL", "B01", "1", "1", "4", "3", "2"}) << "" << nuevo
         << "1 SEL Abcd B01 1.0 24 admin";
     QTest::newRow("descripcion de blancos") << QString() << con(Nuevo, {"      ", "SEL", "B01", "1", "1", "4", "3", "2"})
                                             << "La descripcion debe tener al menos 4 caracteres" << ninguno << "0";
@@ -86,7 +87,7 @@ void TstRacksServidor::cambios_data()
     QTest::newRow("cantidad negativa") << QString() << con(Nuevo, {"Rack Nuevo", "SEL", "B01", "1", "1", "4", "-3", "2"})
                                        << "Los niveles, tramos y particiones no pueden ser negativos" << ninguno << "0";
     QTest::newRow("comilla en la descripcion")
-        << QString() << con(Nuevo, {"Rack d''Or", "SEL", "B01", "1", "1", "4", "3", "2"}) << "" << rack7
+        << QString() << con(Nuevo, {"Rack d''Or", "SEL", "B01", "1", "1", "4", "3", "2"}) << "" << nuevo
         << "1 SEL Rack d'Or B01 1.0 24 admin";
 
     // Changes. Rack 1 (3 x 4 x 1) holds stock in locations 1, 2 (level 1) and 5 (level 2).

@@ -8,6 +8,7 @@
 #include "controls/TDBCombo.h"
 #include "data/Funciones.h"
 #include "startup/Sesion.h"
+#include "warehouse/frmCat_AlmacenesCon.h"
 #include "warehouse/frmCat_AlmacenesInfraCon.h"
 #include "warehouse/frmCat_AlmacenesInfraData.h"
 #include "warehouse/frmCat_AlmacenesUbicacionesAuto.h"
@@ -126,6 +127,9 @@ private slots:
     void generadorFallaYQuedaHabilitado();
 
     void listaDeUbicaciones();
+
+    void desdeLaListaDeAlmacenes_data();
+    void desdeLaListaDeAlmacenes();
 
 private:
     std::unique_ptr<EntornoPrueba> env;
@@ -581,6 +585,50 @@ void TstRacks::listaDeUbicaciones()
     QVERIFY(env->sentencias().isEmpty());
     QVERIFY(u->isVisible());
     QCOMPARE(filasGrilla(u->vsData), filas);
+}
+
+// ---------------------------------------------------------------- opening
+
+void TstRacks::desdeLaListaDeAlmacenes_data()
+{
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<QString>("lista");   // the list statement of the opened screen
+    QTest::addColumn<QString>("abierta"); // "objectName|Tag|caption"
+    QTest::newRow("I") << "I" << "Exec orvGetWMSAlmacenes @Opcion='06', @IdAlmacen=21"
+                       << "frmCat_AlmacenesInfraCon|21|Infraestructura - [CD001] [CENTRO DE DISTRIBUCION]";
+    QTest::newRow("U") << "U" << "Exec orvGetWMSAlmacenes @Opcion='11', @IdAlmacen=21"
+                       << "frmCat_AlmacenesUbicacionesCon|21|Ubicaciones - [CD001] [CENTRO DE DISTRIBUCION]";
+}
+
+// The warehouse list's keys "I" and "U" open these screens after the
+// server's pre-check, with the warehouse in Tag and its code and name in the
+// caption; closing them gives the warehouse list back.
+void TstRacks::desdeLaListaDeAlmacenes()
+{
+    QFETCH(QString, clave);
+    QFETCH(QString, lista);
+    QFETCH(QString, abierta);
+
+    auto *almacenes = Unica<frmCat_AlmacenesCon>();
+    almacenes->mostrar();
+    almacenes->tConsulta->setText(QStringLiteral("CD001"));
+    QTest::keyClick(almacenes->tConsulta, Qt::Key_Return);
+    QCOMPARE(almacenes->vsData->textMatrix(1, frmCat_AlmacenesCon::ColCodigo), QStringLiteral("CD001"));
+    almacenes->vsData->setRow(1);
+    env->limpiarSentencias();
+    QVERIFY(pulsarBoton(almacenes, clave));
+
+    QCOMPARE(env->sentencias(),
+             (QStringList{QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='05', @IdAlmacen=21"), lista}));
+    QVERIFY(env->cajas().isEmpty());
+    QVERIFY(!almacenes->isEnabled());
+    Pantalla *p = abierta.startsWith(QLatin1String("frmCat_AlmacenesInfraCon"))
+                      ? static_cast<Pantalla *>(::abierta<frmCat_AlmacenesInfraCon>())
+                      : static_cast<Pantalla *>(::abierta<frmCat_AlmacenesUbicacionesCon>());
+    QVERIFY(p);
+    QCOMPARE(QStringList({p->objectName(), p->Tag, p->windowTitle()}).join(QLatin1Char('|')), abierta);
+    p->close();
+    QVERIFY(almacenes->isEnabled());
 }
 
 QTEST_MAIN(TstRacks)
