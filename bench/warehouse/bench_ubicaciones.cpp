@@ -22,6 +22,7 @@
 #include "controls/GrillaModelo.h"
 #include "data/Conexion.h"
 #include "data/Funciones.h"
+#include "data/Resultado.h"
 #include "database/embedded/BaseEmbebida.h"
 #include "startup/Sesion.h"
 #include "warehouse/frmCat_AlmacenesUbicacionesCon.h"
@@ -32,6 +33,7 @@
 
 #include <sqlite3.h>
 
+#include <ctime>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -61,7 +63,30 @@ const char *const Lista =
     " LEFT JOIN TiposUbicacion t ON t.Tipo = u.Tipo"
     " WHERE r.IdAlmacen = ?1 ORDER BY r.IdRack, u.Nivel, u.Columna, u.Particion";
 
-double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+// Wall time and this thread's CPU time: on a machine shared with other
+// work the CPU time shows the cost without the waits for the processor.
+struct Tiempo
+{
+    double pared = 0, cpu = 0;
+};
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+class Cronometro
+{
+public:
+    Cronometro() : m_cpu(cpuMs()) { m_pared.start(); }
+    Tiempo medir() const { return {double(m_pared.nsecsElapsed()) / 1e6, cpuMs() - m_cpu}; }
+
+private:
+    QElapsedTimer m_pared;
+    double m_cpu;
+};
 
 void fallar(const char *que, sqlite3 *db = nullptr)
 {
@@ -77,19 +102,29 @@ void exec(sqlite3 *db, const char *sql)
 
 struct Serie
 {
-    std::vector<double> base, sujeto;
+    std::vector<Tiempo> base, sujeto;
+    static double mediana(std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    void una(const char *que, double Tiempo::*campo, const char *meta) const
+    {
+        std::vector<double> r, b, s;
+        for (size_t i = 0; i < base.size(); ++i) {
+            r.push_back(sujeto[i].*campo / base[i].*campo);
+            b.push_back(base[i].*campo);
+            s.push_back(sujeto[i].*campo);
+        }
+        const auto [mn, mx] = std::minmax_element(r.begin(), r.end());
+        std::printf("  %-5s baseline %8.1f ms  subject %8.1f ms  ratio median %.2f (min %.2f, max %.2f) %s\n", que,
+                    mediana(b), mediana(s), mediana(r), *mn, *mx, meta);
+    }
     void imprimir(const char *nombre, const char *meta) const
     {
-        std::vector<double> r;
-        for (size_t i = 0; i < base.size(); ++i)
-            r.push_back(sujeto[i] / base[i]);
-        std::vector<double> o = r;
-        std::sort(o.begin(), o.end());
-        std::vector<double> b = base, s = sujeto;
-        std::sort(b.begin(), b.end());
-        std::sort(s.begin(), s.end());
-        std::printf("%-44s baseline %8.1f ms  subject %8.1f ms  ratio median %.2f (min %.2f, max %.2f) %s\n",
-                    nombre, b[b.size() / 2], s[s.size() / 2], o[o.size() / 2], o.front(), o.back(), meta);
+        std::printf("%s\n", nombre);
+        una("wall", &Tiempo::pared, meta);
+        una("cpu", &Tiempo::cpu, "");
     }
 };
 
@@ -133,8 +168,7 @@ int main(int argc, char **argv)
 
     // ------------------------------------------------ 1. generation
     auto baseGenerar = [&] {
-        QElapsedTimer t;
-        t.start();
+        const Cronometro t;
         exec(db, "BEGIN IMMEDIATE");
         sqlite3_reset(generar);
         sqlite3_bind_int64(generar, 1, total);
@@ -146,11 +180,10 @@ int main(int argc, char **argv)
         if (sqlite3_step(generar) != SQLITE_DONE)
             fallar("generation", db);
         exec(db, "COMMIT");
-        return ms(t);
+        return t.medir();
     };
     auto porFilas = [&] {
-        QElapsedTimer t;
-        t.start();
+        const Cronometro t;
         exec(db, "BEGIN IMMEDIATE");
         for (int n = 1; n <= niveles; ++n)
             for (int c = 1; c <= 100; ++c)
@@ -165,15 +198,14 @@ int main(int argc, char **argv)
                         fallar("row", db);
                 }
         exec(db, "COMMIT");
-        return ms(t);
+        return t.medir();
     };
     const QString sentencia =
         QStringLiteral("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=%1,@IdUsuario='admin'").arg(Rack);
     auto sujetoGenerar = [&] {
-        QElapsedTimer t;
-        t.start();
+        const Cronometro t;
         const Resultado r = Consultar(sentencia);
-        const double d = ms(t);
+        const Tiempo d = t.medir();
         if (r.texto(0, QStringLiteral("Error")) != QString())
             fallar(qPrintable(r.texto(0, QStringLiteral("Error"))));
         return d;
@@ -232,8 +264,7 @@ int main(int argc, char **argv)
     // ------------------------------------------------ 2. location list
     sujetoGenerar(); // the warehouse now holds total + its demo locations
     auto baseLista = [&](qint64 *celdas) {
-        QElapsedTimer t;
-        t.start();
+        const Cronometro t;
         sqlite3_reset(lista);
         sqlite3_bind_int(lista, 1, Almacen);
         std::vector<char> texto;
@@ -249,15 +280,14 @@ int main(int argc, char **argv)
         }
         if (celdas)
             *celdas = n;
-        return ms(t);
+        return t.medir();
     };
     auto *pantalla = new frmCat_AlmacenesUbicacionesCon();
     pantalla->Tag = QString::number(Almacen);
     auto sujetoLista = [&] {
-        QElapsedTimer t;
-        t.start();
+        const Cronometro t;
         pantalla->CargarUbicaciones();
-        return ms(t);
+        return t.medir();
     };
     qint64 filasBase = 0;
     baseLista(&filasBase);
@@ -275,7 +305,24 @@ int main(int argc, char **argv)
             lis.base.push_back(baseLista(nullptr));
         }
     }
+    // Where the subject's time goes: the answer read whole, then the grid
+    // filled from it.
+    Tiempo fetch, relleno;
+    {
+        const QStringList campos{QStringLiteral("IdUbicacion"), QStringLiteral("Descripcion"), QStringLiteral("Nivel"),
+                                 QStringLiteral("Columna"), QStringLiteral("Particion"), QStringLiteral("Tipo"),
+                                 QStringLiteral("Estado")};
+        const Cronometro t1;
+        const Resultado r = Consultar(QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='11', @IdAlmacen=%1").arg(Almacen));
+        fetch = t1.medir();
+        const Cronometro t2;
+        pantalla->vsData->llenar(r, campos);
+        relleno = t2.medir();
+    }
     std::printf("location list rows: %lld\n", static_cast<long long>(filasBase));
+    std::printf("  of the subject: statement + answer read whole %.1f ms wall / %.1f ms cpu;"
+                " grid fill from the answer %.1f ms wall / %.1f ms cpu\n",
+                fetch.pared, fetch.cpu, relleno.pared, relleno.cpu);
     lis.imprimir("location list, statement+fetch+fill / raw fetch", "(goal <= 1.50)");
 
     const GrillaModelo *m = pantalla->vsData->modelo();
