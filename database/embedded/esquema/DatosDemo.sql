@@ -1,5 +1,7 @@
--- Demo data of a new embedded database. Passwords are hashed by the
--- program when the file is created (Usuarios.ClaveHash starts empty).
+-- Demo data of a new database: plain INSERT rows, the one source of both
+-- databases' demo data (the SQL Server script mssql/04_datos_demo.sql is
+-- generated from this file). Usuarios.ClaveHash holds each demo password in
+-- the clear here: each database hashes it when it is created.
 
 INSERT INTO SYSDATA (NOMCORP, LOGO_INDEX, IdCliente, LOGO, VJVER)
 VALUES ('Distribuidora Tarvix, S.A.', 5, 1, NULL, '1.0.0.001');
@@ -7,13 +9,13 @@ VALUES ('Distribuidora Tarvix, S.A.', 5, 1, NULL, '1.0.0.001');
 INSERT INTO Modulos (IdModulo, VersionMinima, Intervalo, MensajeBloqueo)
 VALUES ('VJ', '1.0.0.001', 60000, '');
 
-INSERT INTO Usuarios (IdUsuario, Nombre, Activo, ResetPassword) VALUES
-    ('admin', 'Administrador General', 1, 0),
-    ('supervisor', 'Supervisor de Bodega', 1, 0),
-    ('operario1', 'Operario Uno', 1, 0),
-    ('operario2', 'Operario Dos', 1, 0),
-    ('cambio', 'Usuario Cambio Clave', 1, 1),
-    ('inactivo', 'Usuario Inactivo', 0, 0);
+INSERT INTO Usuarios (IdUsuario, Nombre, ClaveHash, Activo, ResetPassword) VALUES
+    ('admin', 'Administrador General', 'admin123', 1, 0),
+    ('supervisor', 'Supervisor de Bodega', 'bodega2024', 1, 0),
+    ('operario1', 'Operario Uno', 'op1234', 1, 0),
+    ('operario2', 'Operario Dos', 'op5678', 1, 0),
+    ('cambio', 'Usuario Cambio Clave', 'cambio123', 1, 1),
+    ('inactivo', 'Usuario Inactivo', 'inactivo1', 0, 0);
 
 INSERT INTO MenuGrupos (IdModulo, IdMenu, Nombre, Orden) VALUES
     ('VJ', 'WC', 'Catalogos', 1),
@@ -78,15 +80,36 @@ INSERT INTO Racks (IdRack, IdAlmacen, Tipo, Descripcion, IdBodega, Alto, Ancho, 
     (3, 2, 'SEL', 'Rack Norte 1', 'B05', 5, 6, 1, 2, 2, 1, 'supervisor', '2024-02-02 09:15:00', NULL, NULL),
     (4, 1, 'SEL', 'Rack C - Pasillo 2', 'B01', 6, 10, 1.2, 4, 5, 1, 'supervisor', '2024-03-10 08:00:00', NULL, NULL);
 
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10)
-INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado)
-SELECT r.IdRack, nv.i, c.i, p.i, CASE WHEN nv.i = 1 THEN 1 ELSE 2 END, 'A'
-FROM Racks r
-JOIN n nv ON nv.i <= r.Niveles
-JOIN n c ON c.i <= r.Columnas
-JOIN n p ON p.i <= r.Particiones
-WHERE r.IdRack IN (1, 2, 3)
-ORDER BY r.IdRack, nv.i, c.i, p.i;
+-- Locations of racks 1-3: level 1 picking, the others reserve.
+INSERT INTO Ubicaciones (IdUbicacion, IdRack, Nivel, Columna, Particion, Tipo, Estado) VALUES
+    (1, 1, 1, 1, 1, 1, 'A'),
+    (2, 1, 1, 2, 1, 1, 'A'),
+    (3, 1, 1, 3, 1, 1, 'A'),
+    (4, 1, 1, 4, 1, 1, 'A'),
+    (5, 1, 2, 1, 1, 2, 'A'),
+    (6, 1, 2, 2, 1, 2, 'A'),
+    (7, 1, 2, 3, 1, 2, 'A'),
+    (8, 1, 2, 4, 1, 2, 'A'),
+    (9, 1, 3, 1, 1, 2, 'A'),
+    (10, 1, 3, 2, 1, 2, 'A'),
+    (11, 1, 3, 3, 1, 2, 'A'),
+    (12, 1, 3, 4, 1, 2, 'A'),
+    (13, 2, 1, 1, 1, 1, 'A'),
+    (14, 2, 1, 1, 2, 1, 'A'),
+    (15, 2, 1, 2, 1, 1, 'A'),
+    (16, 2, 1, 2, 2, 1, 'A'),
+    (17, 2, 1, 3, 1, 1, 'A'),
+    (18, 2, 1, 3, 2, 1, 'A'),
+    (19, 2, 2, 1, 1, 2, 'A'),
+    (20, 2, 2, 1, 2, 2, 'A'),
+    (21, 2, 2, 2, 1, 2, 'A'),
+    (22, 2, 2, 2, 2, 2, 'A'),
+    (23, 2, 2, 3, 1, 2, 'A'),
+    (24, 2, 2, 3, 2, 2, 'A'),
+    (25, 3, 1, 1, 1, 1, 'A'),
+    (26, 3, 1, 2, 1, 1, 'A'),
+    (27, 3, 2, 1, 1, 2, 'A'),
+    (28, 3, 2, 2, 1, 2, 'A');
 
 -- Stock: located in racks, and not yet located (IdUbicacion NULL).
 INSERT INTO Existencias (IdBodega, IdPresentacion, Descripcion, IdUbicacion, Numero_Lote, Cantidad) VALUES
