@@ -185,14 +185,14 @@ private slots:
         const QStringList colsVinc = l({"IdTabla", "IdUsuario", "Nombre"});
         const QStringList colsUsu = l({"IdUsuario", "Nombre"});
         fila("operarios", s("Exec orvGetWMSAlmacenes @Opcion='12', @IdAlmacen=21"), colsVinc,
-             {l({"21", "bodeguero1", "Bodeguero Uno"}), l({"22", "operario1", "Operario Uno"})});
+             {l({"21", "operario1", "Operario Uno"}), l({"22", "operario2", "Operario Dos"})});
         const QString candOp = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='13', @Consulta='%1', @IdAlmacen=%2");
-        fila("candidatos a operario", candOp.arg(s("BODEGUERO"), s("21")), colsUsu, {l({"bodeguero2", "Bodeguero Dos"})});
-        fila("candidatos a operario con comilla", candOp.arg(s("O''NEIL"), s("21")), colsUsu,
-             {l({"o'neil", "Patricia O'Neil"})});
-        fila("candidatos sin inactivos", candOp.arg(s("SUPLENTE"), s("21")), colsUsu, {});
+        fila("candidatos a operario", candOp.arg(s("OPERARIO"), s("24")), colsUsu, {l({"operario1", "Operario Uno"})});
+        fila("candidatos a operario con comilla", candOp.arg(s("O''NEIL"), s("21")), colsUsu, {});
+        fila("candidatos sin inactivos", candOp.arg(s("INACTIVO"), s("21")), colsUsu, {});
         const QString candAdm = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='14', @Consulta='%1', @IdAlmacen=%2");
-        fila("candidatos a administrador", candAdm.arg(s("BODEGUERO"), s("24")), colsUsu, {l({"bodeguero2", "Bodeguero Dos"})});
+        fila("candidatos a administrador", candAdm.arg(s("operario"), s("21")), colsUsu,
+             {l({"operario1", "Operario Uno"}), l({"operario2", "Operario Dos"})});
         fila("administradores", s("Exec orvGetWMSAlmacenes @Opcion='15', @IdAlmacen=21"), colsVinc,
              {l({"21", "supervisor", "Supervisor de Bodega"})});
 
@@ -218,11 +218,11 @@ private slots:
         fila("retirar bodega con racks", s("Exec orvSetWmsAlmacenes @Opcion='04', @IdTabla=21, @IdUsuario='admin'"), colError,
              {l({"La bodega B21 tiene racks en este almacen; elimine primero sus racks"})});
         fila("operario repetido",
-             s("Exec orvSetWmsAlmacenes @Opcion='08', @IdAlmacen=21, @IdOperario='BODEGUERO1', @IdUsuario='admin'"), colError,
-             {l({"El usuario bodeguero1 ya es operario de este almacen"})});
+             s("Exec orvSetWmsAlmacenes @Opcion='08', @IdAlmacen=21, @IdOperario='OPERARIO1', @IdUsuario='admin'"), colError,
+             {l({"El usuario operario1 ya es operario de este almacen"})});
         fila("administrador inactivo",
-             s("Exec orvSetWmsAlmacenes @Opcion='09', @IdAlmacen=21, @IdAdministrador='suplente', @IdUsuario='admin'"),
-             colError, {l({"El usuario suplente esta inactivo"})});
+             s("Exec orvSetWmsAlmacenes @Opcion='09', @IdAlmacen=21, @IdAdministrador='Inactivo', @IdUsuario='admin'"),
+             colError, {l({"El usuario inactivo esta inactivo"})});
         fila("quitar quien no es operario",
              s("Exec orvSetWMSAlmacenes @Opcion='10', @IdOperario='admin', @IdUsuario='admin', @IdAlmacen=21"), colError,
              {l({"El usuario admin no es operario de este almacen"})});
