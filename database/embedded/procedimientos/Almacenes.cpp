@@ -54,7 +54,7 @@ const QString NoExisteAlmacen = QStringLiteral("El almacen no existe");
 Resultado buscarAlmacenes(const Parametros &p, Base &b)
 {
     return b.consulta("SELECT IdAlmacen, CodigoAlmacen, Almacen, " TIPO_D " AS TipoD, Estado FROM Almacenes"
-                      " WHERE instr(minusculas(CodigoAlmacen), minusculas(?1)) > 0"
+                      " WHERE ?1 = '' OR instr(minusculas(CodigoAlmacen), minusculas(?1)) > 0"
                       " OR instr(minusculas(Almacen), minusculas(?1)) > 0"
                       " ORDER BY CodigoAlmacen COLLATE NOCASE, IdAlmacen",
                       {texto(p, Consulta)});
@@ -176,7 +176,7 @@ Resultado bodegasLibres(const Parametros &p, Base &b)
     return b.consulta("SELECT b.IdBodega AS IdBodega, b.Nombre AS Nombre FROM Bodegas b"
                       " WHERE EXISTS (SELECT 1 FROM Almacenes a WHERE a.IdAlmacen = ?2)"
                       " AND NOT EXISTS (SELECT 1 FROM AlmacenBodegas ab WHERE ab.IdBodega = b.IdBodega)"
-                      " AND (instr(minusculas(b.IdBodega), minusculas(?1)) > 0"
+                      " AND (?1 = '' OR instr(minusculas(b.IdBodega), minusculas(?1)) > 0"
                       " OR instr(minusculas(b.Nombre), minusculas(?1)) > 0)"
                       " ORDER BY b.IdBodega COLLATE NOCASE",
                       {texto(p, Consulta), numero(p, IdAlmacen)});
@@ -251,7 +251,7 @@ struct Vinculo
             "SELECT u.IdUsuario AS IdUsuario, u.Nombre AS Nombre FROM Usuarios u"                              \
             " WHERE u.Activo = 1 AND EXISTS (SELECT 1 FROM Almacenes a WHERE a.IdAlmacen = ?2)"                \
             " AND NOT EXISTS (SELECT 1 FROM " TABLA " v WHERE v.IdAlmacen = ?2 AND v.IdUsuario = u.IdUsuario)" \
-            " AND (instr(minusculas(u.IdUsuario), minusculas(?1)) > 0"                                         \
+            " AND (?1 = '' OR instr(minusculas(u.IdUsuario), minusculas(?1)) > 0"                              \
             " OR instr(minusculas(u.Nombre), minusculas(?1)) > 0)"                                             \
             " ORDER BY u.IdUsuario COLLATE NOCASE",                                                            \
             "SELECT count(*) FROM " TABLA " WHERE IdAlmacen = ?1 AND IdUsuario = ?2",                          \
