@@ -303,6 +303,11 @@ private slots:
                   {l({"22", "TD001", "TIENDA ZONA 10", "(T) - TIENDAS", "I"})});
         respuesta("buscar con comilla", {}, buscar.arg(s("D''A")), {l({"24", "cd002", "DEPOSITO D'ARCY", "(W) - WMS", "A"})});
         respuesta("buscar comodines literales", {}, buscar.arg(s("_")), {});
+        respuesta("buscar comodines como letras", {nuevo("PCT01", "DESCUENTO 50% A_B\\C")}, buscar.arg(s("% a_b\\c")),
+                  {l({"<Almacenes>", "PCT01", "DESCUENTO 50% A_B\\C", "(W) - WMS", "A"})});
+        respuesta("buscar comodines que no estan", {nuevo("PCT01", "DESCUENTO 50% A_B\\C")}, buscar.arg(s("5_%")), {});
+        respuesta("buscar letras acentuadas sin mayusculas", {nuevo("PEN01", "BODEGA PEÑA ÁLAMO")}, buscar.arg(s("peña á")),
+                  {l({"<Almacenes>", "PEN01", "BODEGA PEÑA ÁLAMO", "(W) - WMS", "A"})});
         respuesta("buscar el almacen nuevo", {nuevo("AB''CD", "ALMACEN O''NEIL", "G", "I")}, buscar.arg(s("o''n")),
                   {l({"<Almacenes>", "AB'CD", "ALMACEN O'NEIL", "(G) - ALMACEN GENERAL", "I"})});
         respuesta("buscar ordena por codigo", {cambio(24, "AA000", "DEPOSITO D''ARCY")}, buscar.arg(s("D''ARCY")),
