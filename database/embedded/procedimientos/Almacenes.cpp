@@ -262,19 +262,20 @@ struct Vinculo
     const char *rol;      // "operario", "administrador"
 };
 
-#define VINCULO(TABLA, PARAMETRO, ROL)                                                                         \
-    Vinculo                                                                                                    \
-    {                                                                                                          \
-        "SELECT v.IdTabla AS IdTabla, v.IdUsuario AS IdUsuario, COALESCE(u.Nombre, '') AS Nombre"              \
-        " FROM " TABLA " v LEFT JOIN Usuarios u ON u.IdUsuario = v.IdUsuario"                                  \
-        " WHERE v.IdAlmacen = ?1 ORDER BY v.IdUsuario COLLATE NOCASE",                                         \
-            "SELECT u.IdUsuario AS IdUsuario, u.Nombre AS Nombre FROM Usuarios u"                              \
-            " WHERE u.Activo = 1 AND EXISTS (SELECT 1 FROM Almacenes a WHERE a.IdAlmacen = ?2)"                \
-            " AND NOT EXISTS (SELECT 1 FROM " TABLA " v WHERE v.IdAlmacen = ?2 AND v.IdUsuario = u.IdUsuario)" \
-            " AND " CONTIENE("u.IdUsuario", "u.Nombre") " ORDER BY u.IdUsuario COLLATE NOCASE",                \
-            "SELECT count(*) FROM " TABLA " WHERE IdAlmacen = ?1 AND IdUsuario = ?2",                          \
-            "INSERT INTO " TABLA " (IdAlmacen, IdUsuario) VALUES (?1, ?2)",                                    \
-            "DELETE FROM " TABLA " WHERE IdAlmacen = ?1 AND IdUsuario = ?2", PARAMETRO, ROL                    \
+#define VINCULO(TABLA, PARAMETRO, ROL)                                                                       \
+    Vinculo{                                                                                                 \
+        "SELECT v.IdTabla AS IdTabla, v.IdUsuario AS IdUsuario, COALESCE(u.Nombre, '') AS Nombre"            \
+        " FROM " TABLA " v LEFT JOIN Usuarios u ON u.IdUsuario = v.IdUsuario"                                \
+        " WHERE v.IdAlmacen = ?1 ORDER BY v.IdUsuario COLLATE NOCASE",                                       \
+        "SELECT u.IdUsuario AS IdUsuario, u.Nombre AS Nombre FROM Usuarios u"                                \
+        " WHERE u.Activo = 1 AND EXISTS (SELECT 1 FROM Almacenes a WHERE a.IdAlmacen = ?2)"                  \
+        " AND NOT EXISTS (SELECT 1 FROM " TABLA " v WHERE v.IdAlmacen = ?2 AND v.IdUsuario = u.IdUsuario)"   \
+        " AND " CONTIENE("u.IdUsuario", "u.Nombre") " ORDER BY u.IdUsuario COLLATE NOCASE",                  \
+        "SELECT count(*) FROM " TABLA " WHERE IdAlmacen = ?1 AND IdUsuario = ?2",                            \
+        "INSERT INTO " TABLA " (IdAlmacen, IdUsuario) VALUES (?1, ?2)",                                      \
+        "DELETE FROM " TABLA " WHERE IdAlmacen = ?1 AND IdUsuario = ?2",                                     \
+        PARAMETRO,                                                                                           \
+        ROL,                                                                                                 \
     }
 
 const Vinculo Operarios = VINCULO("AlmacenOperarios", "IdOperario", "operario");
