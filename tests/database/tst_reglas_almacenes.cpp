@@ -119,7 +119,7 @@ const QString Auditoria = QStringLiteral(
 
 } // namespace
 
-class TstAlmacenes : public QObject
+class TstReglasAlmacenes : public QObject
 {
     Q_OBJECT
 
@@ -379,5 +379,5 @@ private:
     std::unique_ptr<EntornoPrueba> m_entorno;
 };
 
-QTEST_MAIN(TstAlmacenes)
-#include "tst_almacenes.moc"
+QTEST_MAIN(TstReglasAlmacenes)
+#include "tst_reglas_almacenes.moc"
