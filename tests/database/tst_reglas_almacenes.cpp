@@ -375,6 +375,29 @@ private slots:
         QCOMPARE(filasDe(Consultar(resolver(sentencia))), filas);
     }
 
+    // The editor formats the load's dates: they come as dates, never NULL, also for a warehouse
+    // never changed and for one just created.
+    void fechasDeCarga_data()
+    {
+        QTest::addColumn<QStringList>("antes");
+        QTest::addColumn<QString>("almacen");
+        QTest::newRow("cambiado") << QStringList() << s("21");
+        QTest::newRow("nunca cambiado") << QStringList() << s("23");
+        QTest::newRow("recien creado") << QStringList{nuevo("NUE01", "NUEVO ALMACEN")}
+                                       << s("(SELECT max(IdAlmacen) FROM Almacenes)");
+    }
+    void fechasDeCarga()
+    {
+        QFETCH(QStringList, antes);
+        QFETCH(QString, almacen);
+        for (const QString &a : std::as_const(antes))
+            QCOMPARE(Consultar(a).texto(0, QStringLiteral("Error")), QString());
+        const QString id = valor(QStringLiteral("SELECT ") + almacen);
+        const Resultado r = Consultar(QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='02', @IdAlmacen=") + id);
+        for (const char *c : {"FechaCrea", "FechaModifica"})
+            QCOMPARE(r.valor(0, s(c)).typeId(), int(QMetaType::QDateTime));
+    }
+
 private:
     std::unique_ptr<EntornoPrueba> m_entorno;
 };
