@@ -10,7 +10,9 @@
 #include "startup/Sesion.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -181,8 +183,15 @@ zConsultas::zConsultas()
                                       FiltroTecla(Mayusculas)});
     Consulta->installEventFilter(this);
     lvData->installEventFilter(this);
-    // Only a double-click on a row is a pick.
-    alEvento(lvData, &QTreeView::doubleClicked, [this] { lvData_DblClick(); });
+    // The current row is always the highlighted one (the view would make a
+    // row current without selecting it when it gets the focus), so a pick
+    // takes the row the user sees.
+    connect(lvData->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &actual) {
+        if (actual.isValid() && !lvData->selectionModel()->isRowSelected(actual.row(), {}))
+            lvData->selectionModel()->select(actual, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    });
+    // Only a double-click on a row is a pick (see eventFilter).
+    lvData->viewport()->installEventFilter(this);
 }
 
 int zConsultas::twips(int t) const
@@ -283,14 +292,23 @@ bool zConsultas::alDescargar()
 
 bool zConsultas::eventFilter(QObject *objeto, QEvent *evento)
 {
+    if (objeto == lvData->viewport() && evento->type() == QEvent::MouseButtonDblClick) {
+        const auto *raton = static_cast<QMouseEvent *>(evento);
+        const QModelIndex fila = lvData->indexAt(raton->position().toPoint());
+        if (raton->button() == Qt::LeftButton && fila.isValid()) {
+            lvData->setCurrentIndex(fila);
+            Evento([this] { lvData_DblClick(); });
+        }
+        return true; // outside any row: nothing
+    }
     if (evento->type() != QEvent::KeyPress)
         return Pantalla::eventFilter(objeto, evento);
     const int tecla = static_cast<QKeyEvent *>(evento)->key();
     if (objeto == Consulta && tecla == Qt::Key_Down) {
         if (modelo->rowCount() > 0) {
-            lvData->setFocus(Qt::TabFocusReason);
             if (!lvData->currentIndex().isValid())
                 lvData->setCurrentIndex(modelo->index(0, 0));
+            lvData->setFocus(Qt::TabFocusReason);
         }
         return true;
     }
