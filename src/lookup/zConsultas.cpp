@@ -9,6 +9,7 @@
 #include "lookup/AccionesConsulta.h"
 #include "startup/Sesion.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -154,7 +155,10 @@ zConsultas::zConsultas()
     lvData->header()->setStretchLastSection(false);
     lvData->header()->setSectionsMovable(false);
     // The picked row stays visibly selected while the search box has the focus.
-    QPalette lista = lvData->palette();
+    // The list and its header keep the usual colours, not the dialog's.
+    QPalette lista = QApplication::palette(lvData);
+    for (auto rol : {QPalette::Window, QPalette::Button, QPalette::Base})
+        lista.setColor(rol, lista.color(rol)); // set here, not taken from the dialog
     lista.setColor(QPalette::Inactive, QPalette::Highlight, lista.color(QPalette::Active, QPalette::Highlight));
     lista.setColor(QPalette::Inactive, QPalette::HighlightedText,
                    lista.color(QPalette::Active, QPalette::HighlightedText));
