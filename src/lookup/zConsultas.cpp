@@ -205,9 +205,10 @@ int zConsultas::twips(int t) const
 
 void zConsultas::Abrir(Pantalla *origen, qint16 tipo, const QString &accion)
 {
-    if (zConsultas *abierta = SiExiste<zConsultas>()) {
-        abierta->close(); // gives control back to the screen it was opened for
-        InstanciaDe<zConsultas>() = nullptr;
+    if (zConsultas *anterior = SiExiste<zConsultas>()) {
+        if (anterior->isVisible())
+            anterior->close(); // gives control back to the screen it was opened for
+        InstanciaDe<zConsultas>() = nullptr; // a closed one is never shown again
     }
     origen->setEnabled(false);
     TipoConsulta = tipo;
@@ -290,7 +291,8 @@ void zConsultas::lvData_DblClick()
 bool zConsultas::alDescargar()
 {
     // Control goes back to the calling screen: enabled, focused, activated.
-    establecerRetorno(FormularioOrigen);
+    if (FormularioOrigen)
+        establecerRetorno(FormularioOrigen);
     return true;
 }
 
