@@ -52,6 +52,25 @@ QString pantallaAbierta(const frmCat_AlmacenesCon *lista)
     return {};
 }
 
+// Records how many statements had been sent when a window became enabled.
+class AlHabilitarse : public QObject
+{
+public:
+    AlHabilitarse(QWidget *w, const EntornoPrueba &env) : m_env(env) { w->installEventFilter(this); }
+    QList<qsizetype> momentos;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::EnabledChange && static_cast<QWidget *>(o)->isEnabled())
+            momentos << m_env.sentencias().size();
+        return false;
+    }
+
+private:
+    const EntornoPrueba &m_env;
+};
+
 } // namespace
 
 class TstAlmacenes : public QObject
@@ -539,7 +558,10 @@ void TstAlmacenes::rechazoYCorreccion()
     e->CodigoAlmacen->setText(QStringLiteral("AL004"));
     env.limpiarSentencias();
     env.limpiarCajas();
+    AlHabilitarse habilitada(lista, env);
     e->btActualizar->click();
+    // The list was refilled before it was enabled again.
+    QCOMPARE(habilitada.momentos, QList<qsizetype>{2});
     QCOMPARE(env.sentencias(), (QStringList{QString(primera).replace(QStringLiteral("al002"), QStringLiteral("AL004")),
                                             busqueda(QStringLiteral("al"))}));
     QVERIFY(env.cajas().isEmpty());
