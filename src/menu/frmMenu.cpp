@@ -103,6 +103,7 @@ void frmMenu::construir()
     lvOpciones->setColumnHidden(0, true);
     lvOpciones->setColumnWidth(1, 90);
     lvOpciones->viewport()->installEventFilter(this);
+    lvMenu->installEventFilter(this);
 
 
     pLogo = new QLabel(this);
@@ -311,6 +312,16 @@ bool frmMenu::eventFilter(QObject *objeto, QEvent *evento)
             // The press has already selected the row under the mouse.
             Evento([&] { lvOpciones_Click(); });
         }
+    } else if (lvMenu && objeto == lvMenu && evento->type() == QEvent::KeyPress) {
+        // Moving the current group with the keyboard loads its options as a
+        // click does: the list handles the key first, then the new current
+        // group is loaded.
+        QTreeWidgetItem *antes = lvMenu->currentItem();
+        static_cast<QObject *>(lvMenu)->event(evento);
+        QTreeWidgetItem *ahora = lvMenu->currentItem();
+        if (ahora && ahora != antes)
+            Evento([&] { lvMenu_ItemClick(ahora); });
+        return true; // handled here; an unused key still goes on to the window
     } else if (Consulta && objeto == Consulta) {
         if (evento->type() == QEvent::KeyPress) {
             const int tecla = static_cast<QKeyEvent *>(evento)->key();

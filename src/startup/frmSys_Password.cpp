@@ -3,6 +3,7 @@
 #include "controls/Mensajes.h"
 #include "controls/Programa.h"
 #include "controls/Teclado.h"
+#include "data/Entrada.h"
 #include "data/Funciones.h"
 #include "data/Sql.h"
 #include "startup/Sesion.h"
@@ -65,8 +66,12 @@ frmSys_Password::frmSys_Password()
     setTabOrder(cActual, cActual2);
     setTabOrder(cActual2, btActualizar);
     setTabOrder(btActualizar, btRegresar);
-    for (QLineEdit *caja : {cAnterior, cActual, cActual2})
+    // The login turns capitals into lower case, so do these boxes (typed or
+    // pasted): a new password is always one the login can type.
+    for (QLineEdit *caja : {cAnterior, cActual, cActual2}) {
+        FiltroTeclas::adjuntar(caja, {Minusculas});
         SeleccionarAlEntrar(caja);
+    }
     // Enter moves forward, Escape back; neither closes the screen.
     ConvencionTeclas::activar(this);
 

@@ -142,6 +142,94 @@ private slots:
              s("Exec orvSetUsuarios @IDUSUARIO='operario2', @CLAVE='mala', @NUEVA='otra', @OPCION='02'"), l({"ERROR"}),
              {l({"0"})});
 
+        // Warehouse catalogue: warehouses, storage areas, operators, administrators. The writes
+        // here change nothing (refusals) or write what is already there, so they can run again.
+        const QStringList colsAlm = l({"IdAlmacen", "CodigoAlmacen", "Almacen", "TipoD", "Estado"});
+        const QString buscarAlm = QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Consulta='%1'");
+        fila("almacenes por codigo sin mayusculas", buscarAlm.arg(s("cd00")), colsAlm,
+             {l({"21", "CD001", "CENTRO DE DISTRIBUCION", "(W) - WMS", "A"}),
+              l({"24", "cd002", "DEPOSITO D'ARCY", "(W) - WMS", "A"})});
+        fila("almacenes por nombre con comilla", buscarAlm.arg(s("d''ar")), colsAlm,
+             {l({"24", "cd002", "DEPOSITO D'ARCY", "(W) - WMS", "A"})});
+        fila("almacen general", buscarAlm.arg(s("Central")), colsAlm, {l({"1", "AL001", "CENTRAL", "(G) - ALMACEN GENERAL", "A"})});
+        fila("almacen tienda inactiva", buscarAlm.arg(s("TIENDA ZONA")), colsAlm,
+             {l({"22", "TD001", "TIENDA ZONA 10", "(T) - TIENDAS", "I"})});
+        fila("almacenes comodin literal", buscarAlm.arg(s("%")), colsAlm, {});
+
+        const QStringList colsCarga = l({"CodigoAlmacen", "Almacen", "Tipo", "TipoD", "Estado", "IdUsuarioCrea", "FechaCrea",
+                                          "IdUsuarioModifica", "FechaModifica"});
+        const QString cargar = QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='02', @IdAlmacen=%1");
+        fila("cargar almacen", cargar.arg(21), colsCarga,
+             {l({"CD001", "CENTRO DE DISTRIBUCION", "W", "(W) - WMS", "A", "admin", "2024-06-03 08:00:00", "supervisor",
+                 "2024-07-15 17:20:30"})});
+        fila("cargar almacen nunca cambiado", cargar.arg(23), colsCarga,
+             {l({"GN001", "BODEGA GENERAL ANTIGUA", "G", "(G) - ALMACEN GENERAL", "I", "supervisor", "2024-06-12 11:30:00",
+                 "supervisor", "2024-06-12 11:30:00"})});
+        fila("cargar almacen desconocido", cargar.arg(999), colsCarga, {});
+
+        const QString previa = QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='05', @IdAlmacen=%1");
+        fila("previa almacen WMS activo", previa.arg(21), l({"Error"}), {l({""})});
+        fila("previa almacen inactivo", previa.arg(3), l({"Error"}), {l({"El almacen AL003 esta inactivo"})});
+        fila("previa almacen no WMS", previa.arg(1), l({"Error"}),
+             {l({"El almacen AL001 no es de tipo WMS (W): no tiene infraestructura ni ubicaciones"})});
+        fila("previa almacen desconocido", previa.arg(999), l({"Error"}), {l({"El almacen no existe"})});
+
+        const QStringList colsBod = l({"IdTabla", "IdBodega", "Nombre"});
+        fila("bodegas del almacen sin Exec", s("orvGetWmsAlmacenes @Opcion='03', @IdAlmacen=21"), colsBod,
+             {l({"21", "B21", "Bodega de Recepcion CD"}), l({"22", "B22", "Bodega de Despacho CD"})});
+        const QString libres = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='04', @Consulta='%1', @IdAlmacen=%2");
+        const QStringList colsLibres = l({"IdBodega", "Nombre"});
+        fila("bodegas libres por codigo", libres.arg(s("b0"), s("21")), colsLibres, {l({"B06", "Bodega Sur"})});
+        fila("bodegas libres con comilla", libres.arg(s("O''H"), s("21")), colsLibres, {l({"B24", "Bodega O'Higgins"})});
+
+        const QStringList colsVinc = l({"IdTabla", "IdUsuario", "Nombre"});
+        const QStringList colsUsu = l({"IdUsuario", "Nombre"});
+        fila("operarios", s("Exec orvGetWMSAlmacenes @Opcion='12', @IdAlmacen=21"), colsVinc,
+             {l({"21", "operario1", "Operario Uno"}), l({"22", "operario2", "Operario Dos"})});
+        const QString candOp = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='13', @Consulta='%1', @IdAlmacen=%2");
+        fila("candidatos a operario", candOp.arg(s("OPERARIO"), s("24")), colsUsu, {l({"operario1", "Operario Uno"})});
+        fila("candidatos a operario con comilla", candOp.arg(s("O''NEIL"), s("21")), colsUsu, {});
+        fila("candidatos sin inactivos", candOp.arg(s("INACTIVO"), s("21")), colsUsu, {});
+        const QString candAdm = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='14', @Consulta='%1', @IdAlmacen=%2");
+        fila("candidatos a administrador", candAdm.arg(s("operario"), s("21")), colsUsu,
+             {l({"operario1", "Operario Uno"}), l({"operario2", "Operario Dos"})});
+        fila("administradores", s("Exec orvGetWMSAlmacenes @Opcion='15', @IdAlmacen=21"), colsVinc,
+             {l({"21", "supervisor", "Supervisor de Bodega"})});
+
+        const QStringList colError = l({"Error"});
+        fila("nuevo almacen con codigo repetido",
+             s("Exec orvSetWmsAlmacenes @Opcion='01',@CodigoAlmacen='Cd001',@Almacen='OTRO CENTRO',@Tipo='W',@Estado='A',"
+               "@IdUsuario='admin'"),
+             colError, {l({"Ya existe un almacen con el codigo CD001"})});
+        fila("nuevo almacen con codigo corto",
+             s("Exec orvSetWmsAlmacenes @Opcion='01',@CodigoAlmacen='AB12',@Almacen='OTRO CENTRO',@Tipo='W',@Estado='A',"
+               "@IdUsuario='admin'"),
+             colError, {l({"El largo del codigo es de 5 caracteres obligatorios"})});
+        fila("cambio de almacen sin diferencias",
+             s("Exec orvSetWmsAlmacenes @Opcion='02',@IdAlmacen=22,@CodigoAlmacen='TD001',@Almacen='TIENDA ZONA 10',@Tipo='T',"
+               "@Estado='I',@IdUsuario='admin'"),
+             colError, {l({""})});
+        fila("cambio de almacen desconocido",
+             s("Exec orvSetWmsAlmacenes @Opcion='02',@IdAlmacen=999,@CodigoAlmacen='XX001',@Almacen='NINGUNO',@Tipo='T',"
+               "@Estado='I',@IdUsuario='admin'"),
+             colError, {l({"El almacen no existe"})});
+        fila("bodega de otro almacen", s("Exec orvSetWmsAlmacenes @Opcion='03', @IdAlmacen=21, @IdBodega='B01', @IdUsuario='admin'"),
+             colError, {l({"La bodega B01 ya pertenece al almacen AL001 CENTRAL"})});
+        fila("retirar bodega con racks", s("Exec orvSetWmsAlmacenes @Opcion='04', @IdTabla=21, @IdUsuario='admin'"), colError,
+             {l({"La bodega B21 tiene racks en este almacen; elimine primero sus racks"})});
+        fila("operario repetido",
+             s("Exec orvSetWmsAlmacenes @Opcion='08', @IdAlmacen=21, @IdOperario='OPERARIO1', @IdUsuario='admin'"), colError,
+             {l({"El usuario operario1 ya es operario de este almacen"})});
+        fila("administrador inactivo",
+             s("Exec orvSetWmsAlmacenes @Opcion='09', @IdAlmacen=21, @IdAdministrador='Inactivo', @IdUsuario='admin'"),
+             colError, {l({"El usuario inactivo esta inactivo"})});
+        fila("quitar quien no es operario",
+             s("Exec orvSetWMSAlmacenes @Opcion='10', @IdOperario='admin', @IdUsuario='admin', @IdAlmacen=21"), colError,
+             {l({"El usuario admin no es operario de este almacen"})});
+        fila("quitar quien no es administrador",
+             s("Exec orvSetWMSAlmacenes @Opcion='11', @IdAdministrador='operario1', @IdUsuario='admin', @IdAlmacen=21"),
+             colError, {l({"El usuario operario1 no es administrador de este almacen"})});
+
         // Refusals.
         error("procedimiento desconocido", s("Exec orvNoExiste @Opcion='01'"), 2812);
         error("falta parametro", s("Exec orvGetMenu @Opcion = 'A'"), 201);

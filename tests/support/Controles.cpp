@@ -118,3 +118,11 @@ void marcarCelda(Grilla *g, int fila, int col, bool marcada)
     if ((v.toInt() == Qt::Checked) != marcada)
         clicCelda(g, fila, col);
 }
+
+QStringList textosCajas(const QList<Mensajes::Caja> &cajas)
+{
+    QStringList r;
+    for (const Mensajes::Caja &c : cajas)
+        r << c.titulo + QLatin1Char('|') + c.texto;
+    return r;
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "controls/Mensajes.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -35,3 +38,6 @@ void dobleClicFila(Grilla *g, int fila);
 void clicCelda(Grilla *g, int fila, int col);
 // Clicks a check cell when its tick is not already as wanted.
 void marcarCelda(Grilla *g, int fila, int col, bool marcada = true);
+
+// Message boxes as "caption|text", in the order shown.
+QStringList textosCajas(const QList<Mensajes::Caja> &cajas);

@@ -141,10 +141,10 @@ INSERT INTO TaskLineas (IdTask, IdPresentacion, Descripcion, Presentacion, Prove
     (5, 1002, 'Arroz Blanco 1 kg', 'Saco 25 u', 'Molinos del Sur', 'L2402', 15, NULL);
 
 -- Warehouse catalogue: a warehouse of every type in each state, storage
--- areas attached and free, and users to attach. CD001 is the active WMS
--- warehouse: B21 has a rack but is not initialised, B22 is initialised
--- without racks; B23 in cd002 can be detached; B24 (and B06) are free.
--- Users without a password cannot log in; suplente is inactive.
+-- areas attached and free, operators and administrators. CD001 is the
+-- active WMS warehouse: B21 has a rack but is not initialised, B22 is
+-- initialised without racks; B23 in cd002 can be detached; B24 (and B06)
+-- belong to no warehouse.
 
 INSERT INTO Almacenes (IdAlmacen, CodigoAlmacen, Almacen, Tipo, Estado, IdUsuarioCrea, FechaCrea, IdUsuarioModifica, FechaModifica) VALUES
     (21, 'CD001', 'CENTRO DE DISTRIBUCION', 'W', 'A', 'admin', '2024-06-03 08:00:00', 'supervisor', '2024-07-15 17:20:30'),
@@ -166,17 +166,11 @@ INSERT INTO AlmacenBodegas (IdTabla, IdAlmacen, IdBodega, Inicializada) VALUES
 INSERT INTO Racks (IdRack, IdAlmacen, Tipo, Descripcion, IdBodega, Alto, Ancho, Profundidad, Niveles, Columnas, Particiones, IdUsuarioCrea, FechaCrea, IdUsuarioModifica, FechaModifica) VALUES
     (21, 21, 'SEL', 'Rack Recepcion 1', 'B21', 5, 8, 1.2, 3, 4, 1, 'supervisor', '2024-06-04 09:00:00', NULL, NULL);
 
-INSERT INTO Usuarios (IdUsuario, Nombre, Activo, ResetPassword) VALUES
-    ('bodeguero1', 'Bodeguero Uno', 1, 0),
-    ('bodeguero2', 'Bodeguero Dos', 1, 0),
-    ('o''neil', 'Patricia O''Neil', 1, 0),
-    ('suplente', 'Supervisor Suplente', 0, 0);
-
 INSERT INTO AlmacenOperarios (IdTabla, IdAlmacen, IdUsuario) VALUES
-    (21, 21, 'bodeguero1'),
-    (22, 21, 'operario1'),
-    (23, 24, 'bodeguero2');
+    (21, 21, 'operario1'),
+    (22, 21, 'operario2'),
+    (23, 24, 'operario2');
 
 INSERT INTO AlmacenAdministradores (IdTabla, IdAlmacen, IdUsuario) VALUES
     (21, 21, 'supervisor'),
-    (22, 24, 'bodeguero1');
+    (22, 24, 'admin');
