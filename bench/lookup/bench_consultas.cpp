@@ -11,6 +11,7 @@
 #include "controls/Mensajes.h"
 #include "controls/Pantalla.h"
 #include "data/Conexion.h"
+#include "data/Funciones.h"
 #include "database/embedded/BaseEmbebida.h"
 #include "lookup/zConsultas.h"
 #include "startup/Sesion.h"
@@ -23,14 +24,12 @@
 
 namespace {
 
-// The query of the free storage areas (lookup '04'), as the embedded
-// procedure runs it.
+// The answer of the free storage areas' lookup ('04') for an empty text:
+// the storage areas of no warehouse, by code.
 const char *const ConsultaBodegasLibres =
     "SELECT b.IdBodega AS IdBodega, b.Nombre AS Nombre FROM Bodegas b"
-    " WHERE EXISTS (SELECT 1 FROM Almacenes a WHERE a.IdAlmacen = ?2)"
+    " WHERE EXISTS (SELECT 1 FROM Almacenes a WHERE a.IdAlmacen = ?1)"
     " AND NOT EXISTS (SELECT 1 FROM AlmacenBodegas ab WHERE ab.IdBodega = b.IdBodega)"
-    " AND (instr(minusculas(b.IdBodega), minusculas(?1)) > 0"
-    " OR instr(minusculas(b.Nombre), minusculas(?1)) > 0)"
     " ORDER BY b.IdBodega COLLATE NOCASE";
 
 bool agregarBodegas(const QString &ruta, int filas)
@@ -89,23 +88,31 @@ int main(int argc, char **argv)
     z->Consulta->clear();
 
     SqliteCrudo crudo(ruta, ConsultaBodegasLibres);
-    qsizetype filasCrudas = 0;
+    std::vector<QString> respuesta;
     auto base = [&] {
-        sqlite3_bind_text(crudo.sentencia(), 1, "", 0, SQLITE_STATIC);
-        sqlite3_bind_int64(crudo.sentencia(), 2, 1);
-        filasCrudas = static_cast<qsizetype>(crudo.leer().size() / 2);
+        sqlite3_bind_int64(crudo.sentencia(), 1, 1);
+        respuesta = crudo.leer();
     };
     auto sujeto = [&] { z->Buscar(); };
 
     const Rondas::Resultado x = Rondas::pareadas(rondas, base, sujeto);
-    const int esperadas = static_cast<int>(filasCrudas); // the demo's own free storage areas too
-    if (fallo || z->modelo->rowCount() != esperadas || filasCrudas < filas) {
-        std::fprintf(stderr, "unexpected answer: list %d, raw %lld, expected %d\n", z->modelo->rowCount(),
-                     static_cast<long long>(filasCrudas), esperadas);
+    // The list holds the same answer as the raw fetch (the demo's own free
+    // storage areas too).
+    const int esperadas = static_cast<int>(respuesta.size() / 2);
+    bool igual = !fallo && esperadas >= filas && z->modelo->rowCount() == esperadas;
+    for (int f = 0; igual && f < esperadas; f += 997)
+        igual = z->modelo->codigo(f) == respuesta[size_t(f) * 2] && z->modelo->nombre(f) == respuesta[size_t(f) * 2 + 1];
+    if (!igual) {
+        std::fprintf(stderr, "the list does not hold the raw answer (%d rows, raw %d)\n", z->modelo->rowCount(),
+                     esperadas);
         return 1;
     }
     std::printf("rows: %d\n", esperadas);
     Rondas::imprimir("lookup search (Buscar, kind 35)", rondas, x, 1.5);
+    // Where the time goes: the statement and its answer alone.
+    const QString sentencia = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='04', @Consulta='', @IdAlmacen=1");
+    const Rondas::Resultado solo = Rondas::pareadas(rondas, base, [&] { Consultar(sentencia); });
+    Rondas::imprimir("  of which the statement and its answer (Consultar)", rondas, solo, 1.5);
     z->close();
     return 0;
 }

@@ -4,7 +4,7 @@
 // its columns sized) against the raw fetch of the same answer with the
 // plain SQLite C API.
 //
-// Usage: bench_almacenes [rows] [rounds] (default 100,000 and 11).
+// Usage: bench_lista_almacenes [rows] [rounds] (default 100,000 and 11).
 
 #include "../support/Rondas.h"
 #include "../support/SqliteCrudo.h"
@@ -12,6 +12,7 @@
 #include "controls/Grilla.h"
 #include "controls/Mensajes.h"
 #include "data/Conexion.h"
+#include "data/Funciones.h"
 #include "database/embedded/BaseEmbebida.h"
 #include "startup/Sesion.h"
 #include "warehouse/frmCat_AlmacenesCon.h"
@@ -24,12 +25,11 @@
 
 namespace {
 
-// The warehouse search (option '01'), as the embedded procedure runs it.
+// The answer of the warehouse search (option '01') for an empty text: every
+// warehouse, by code, with the shown text of its type.
 const char *const ConsultaAlmacenes =
     "SELECT IdAlmacen, CodigoAlmacen, Almacen, CASE Tipo WHEN 'G' THEN '(G) - ALMACEN GENERAL'"
     " WHEN 'T' THEN '(T) - TIENDAS' WHEN 'W' THEN '(W) - WMS' ELSE Tipo END AS TipoD, Estado FROM Almacenes"
-    " WHERE instr(minusculas(CodigoAlmacen), minusculas(?1)) > 0"
-    " OR instr(minusculas(Almacen), minusculas(?1)) > 0"
     " ORDER BY CodigoAlmacen COLLATE NOCASE, IdAlmacen";
 
 // Five-character codes "Z" + four base-36 digits.
@@ -101,22 +101,29 @@ int main(int argc, char **argv)
     lista->tConsulta->clear();
 
     SqliteCrudo crudo(ruta, ConsultaAlmacenes);
-    qsizetype filasCrudas = 0;
-    auto base = [&] {
-        sqlite3_bind_text(crudo.sentencia(), 1, "", 0, SQLITE_STATIC);
-        filasCrudas = static_cast<qsizetype>(crudo.leer().size() / 5);
-    };
+    std::vector<QString> respuesta;
+    auto base = [&] { respuesta = crudo.leer(); };
     auto sujeto = [&] { lista->getAlmacenes(); };
 
     const Rondas::Resultado x = Rondas::pareadas(rondas, base, sujeto);
-    const int esperadas = static_cast<int>(filasCrudas); // the demo's own warehouses too
-    if (fallo || lista->vsData->rows() - 1 != esperadas || filasCrudas < filas) {
-        std::fprintf(stderr, "unexpected answer: grid %d, raw %lld, expected %d\n", lista->vsData->rows() - 1,
-                     static_cast<long long>(filasCrudas), esperadas);
+    // The grid holds the same answer as the raw fetch (the demo's own
+    // warehouses too).
+    const int esperadas = static_cast<int>(respuesta.size() / 5);
+    bool igual = !fallo && esperadas >= filas && lista->vsData->rows() - 1 == esperadas;
+    for (int f = 1; igual && f <= esperadas; f += 997)
+        for (int c = 1; c <= 5; ++c)
+            igual = igual && lista->vsData->textMatrix(f, c) == respuesta[size_t(f - 1) * 5 + size_t(c - 1)];
+    if (!igual) {
+        std::fprintf(stderr, "the grid does not hold the raw answer (%d rows, raw %d)\n", lista->vsData->rows() - 1,
+                     esperadas);
         return 1;
     }
     std::printf("rows: %d\n", esperadas);
     Rondas::imprimir("warehouse list grid (getAlmacenes)", rondas, x, 1.5);
+    // Where the time goes: the statement and its answer alone.
+    const QString sentencia = QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Consulta=''");
+    const Rondas::Resultado solo = Rondas::pareadas(rondas, base, [&] { Consultar(sentencia); });
+    Rondas::imprimir("  of which the statement and its answer (Consultar)", rondas, solo, 1.5);
     lista->close();
     return 0;
 }
