@@ -67,6 +67,7 @@ void frmCat_AlmacenesOperarios::Asignar()
 
 bool frmCat_AlmacenesOperarios::alDescargar()
 {
-    establecerRetorno(FormularioPadre);
+    if (FormularioPadre)
+        establecerRetorno(FormularioPadre);
     return true;
 }
