@@ -139,3 +139,47 @@ INSERT INTO TaskLineas (IdTask, IdPresentacion, Descripcion, Presentacion, Prove
     (5, 1001, 'Aceite de Oliva 500 ml', 'Caja 12 u', 'Aceites del Valle', 'L2405', 4, NULL),
     (5, 1005, 'Sal Yodada 1 kg', 'Fardo 24 u', 'Salinera del Pacifico', 'L2406', 12, NULL),
     (5, 1002, 'Arroz Blanco 1 kg', 'Saco 25 u', 'Molinos del Sur', 'L2402', 15, NULL);
+
+-- Movements: the warehouse OCCIDENTE (W, active) with two storage areas
+-- waiting for their initialisation, both holding stock; its operators and
+-- administrator; pending put-away and dispatch tasks there. The supervisor
+-- administers every warehouse with pending tasks.
+INSERT INTO Almacenes (IdAlmacen, CodigoAlmacen, Almacen, Tipo, Estado, IdUsuarioCrea, FechaCrea, IdUsuarioModifica, FechaModifica) VALUES
+    (20, 'AL020', 'OCCIDENTE', 'W', 'A', 'admin', '2024-04-20 08:00:00', NULL, NULL);
+
+INSERT INTO Bodegas (IdBodega, Nombre) VALUES
+    ('B20', 'Bodega Occidente'),
+    ('B21', 'Bodega Occidente Refrigerada');
+
+INSERT INTO AlmacenBodegas (IdTabla, IdAlmacen, IdBodega, Inicializada) VALUES
+    (20, 20, 'B20', 0),
+    (21, 20, 'B21', 0);
+
+INSERT INTO Existencias (IdBodega, IdPresentacion, Descripcion, IdUbicacion, Numero_Lote, Cantidad) VALUES
+    ('B20', 1001, 'Aceite de Oliva 500 ml', NULL, 'L2420', 72),
+    ('B20', 1002, 'Arroz Blanco 1 kg', NULL, 'L2421', 250),
+    ('B20', 1005, 'Sal Yodada 1 kg', NULL, 'L2422', 96.5),
+    ('B21', 4001, 'Yogur Natural 1 l', NULL, 'RF-0101', 40),
+    ('B21', 4002, 'Queso Fresco 500 g', NULL, 'RF-0102', 25);
+
+INSERT INTO AlmacenOperarios (IdAlmacen, IdUsuario) VALUES
+    (20, 'operario1'),
+    (20, 'operario2'),
+    (2, 'operario2');
+
+INSERT INTO AlmacenAdministradores (IdAlmacen, IdUsuario) VALUES
+    (2, 'supervisor'),
+    (20, 'supervisor');
+
+INSERT INTO Tasks (IdTask, IdAlmacen, IdBodega, Tipo, TipoDocumento, Serie, Numero, Fecha, Notas, IdOperario) VALUES
+    (20, 20, 'B20', 'E', 'COMPRA', 'A', 1620, '2024-05-06 07:45:30', 'Recepcion semanal Occidente', NULL),
+    (21, 20, 'B20', 'S', 'FACTURA', 'F', 7120, '2024-05-06 13:05:00', 'Pedido supermercados Occidente', NULL);
+
+INSERT INTO TaskLineas (IdTabla, IdTask, IdPresentacion, Descripcion, Presentacion, Proveedor, Numero_Lote, Cantidad, IdOperario) VALUES
+    (200, 20, 1001, 'Aceite de Oliva 500 ml', 'Caja 12 u', 'Aceites del Valle', 'L2430', 36, NULL),
+    (201, 20, 1002, 'Arroz Blanco 1 kg', 'Saco 25 u', 'Molinos del Sur', 'L2431', 80, NULL),
+    (202, 20, 1003, 'Frijol Rojo 1 kg', 'Saco 25 u', 'Molinos del Sur', 'L2432', 60, NULL),
+    (203, 20, 1005, 'Sal Yodada 1 kg', 'Fardo 24 u', 'Salinera del Pacifico', 'L2433', 1250.75, NULL),
+    (210, 21, 1001, 'Aceite de Oliva 500 ml', 'Caja 12 u', 'Aceites del Valle', 'L2420', 12, NULL),
+    (211, 21, 1002, 'Arroz Blanco 1 kg', 'Saco 25 u', 'Molinos del Sur', 'L2421', 40, NULL),
+    (212, 21, 1005, 'Sal Yodada 1 kg', 'Fardo 24 u', 'Salinera del Pacifico', 'L2422', 24, 'operario1');
