@@ -140,46 +140,87 @@ INSERT INTO TaskLineas (IdTask, IdPresentacion, Descripcion, Presentacion, Prove
     (5, 1005, 'Sal Yodada 1 kg', 'Fardo 24 u', 'Salinera del Pacifico', 'L2406', 12, NULL),
     (5, 1002, 'Arroz Blanco 1 kg', 'Saco 25 u', 'Molinos del Sur', 'L2402', 15, NULL);
 
+-- Warehouse catalogue: a warehouse of every type in each state, storage
+-- areas attached and free, and users to attach. CD001 is the active WMS
+-- warehouse: B21 has a rack but is not initialised, B22 is initialised
+-- without racks; B23 in cd002 can be detached; B24 (and B06) are free.
+-- Users without a password cannot log in; suplente is inactive.
+
+INSERT INTO Almacenes (IdAlmacen, CodigoAlmacen, Almacen, Tipo, Estado, IdUsuarioCrea, FechaCrea, IdUsuarioModifica, FechaModifica) VALUES
+    (21, 'CD001', 'CENTRO DE DISTRIBUCION', 'W', 'A', 'admin', '2024-06-03 08:00:00', 'supervisor', '2024-07-15 17:20:30'),
+    (22, 'TD001', 'TIENDA ZONA 10', 'T', 'I', 'admin', '2024-06-10 10:00:00', 'admin', '2024-09-01 07:05:00'),
+    (23, 'GN001', 'BODEGA GENERAL ANTIGUA', 'G', 'I', 'supervisor', '2024-06-12 11:30:00', NULL, NULL),
+    (24, 'cd002', 'DEPOSITO D''ARCY', 'W', 'A', 'supervisor', '2024-08-20 15:45:00', NULL, NULL);
+
+INSERT INTO Bodegas (IdBodega, Nombre) VALUES
+    ('B21', 'Bodega de Recepcion CD'),
+    ('B22', 'Bodega de Despacho CD'),
+    ('B23', 'Bodega Cuarto Frio'),
+    ('B24', 'Bodega O''Higgins');
+
+INSERT INTO AlmacenBodegas (IdTabla, IdAlmacen, IdBodega, Inicializada) VALUES
+    (21, 21, 'B21', 0),
+    (22, 21, 'B22', 1),
+    (23, 24, 'B23', 0);
+
+INSERT INTO Racks (IdRack, IdAlmacen, Tipo, Descripcion, IdBodega, Alto, Ancho, Profundidad, Niveles, Columnas, Particiones, IdUsuarioCrea, FechaCrea, IdUsuarioModifica, FechaModifica) VALUES
+    (21, 21, 'SEL', 'Rack Recepcion 1', 'B21', 5, 8, 1.2, 3, 4, 1, 'supervisor', '2024-06-04 09:00:00', NULL, NULL);
+
+INSERT INTO Usuarios (IdUsuario, Nombre, Activo, ResetPassword) VALUES
+    ('bodeguero1', 'Bodeguero Uno', 1, 0),
+    ('bodeguero2', 'Bodeguero Dos', 1, 0),
+    ('o''neil', 'Patricia O''Neil', 1, 0),
+    ('suplente', 'Supervisor Suplente', 0, 0);
+
+INSERT INTO AlmacenOperarios (IdTabla, IdAlmacen, IdUsuario) VALUES
+    (21, 21, 'bodeguero1'),
+    (22, 21, 'operario1'),
+    (23, 24, 'bodeguero2');
+
+INSERT INTO AlmacenAdministradores (IdTabla, IdAlmacen, IdUsuario) VALUES
+    (21, 21, 'supervisor'),
+    (22, 24, 'bodeguero1');
+
 -- Movements: the warehouse OCCIDENTE (W, active) with two storage areas
 -- waiting for their initialisation, both holding stock; its operators and
 -- administrator; pending put-away and dispatch tasks there. The supervisor
 -- administers every warehouse with pending tasks.
 INSERT INTO Almacenes (IdAlmacen, CodigoAlmacen, Almacen, Tipo, Estado, IdUsuarioCrea, FechaCrea, IdUsuarioModifica, FechaModifica) VALUES
-    (20, 'AL020', 'OCCIDENTE', 'W', 'A', 'admin', '2024-04-20 08:00:00', NULL, NULL);
+    (40, 'AL040', 'OCCIDENTE', 'W', 'A', 'admin', '2024-04-20 08:00:00', NULL, NULL);
 
 INSERT INTO Bodegas (IdBodega, Nombre) VALUES
-    ('B20', 'Bodega Occidente'),
-    ('B21', 'Bodega Occidente Refrigerada');
+    ('B40', 'Bodega Occidente'),
+    ('B41', 'Bodega Occidente Refrigerada');
 
 INSERT INTO AlmacenBodegas (IdTabla, IdAlmacen, IdBodega, Inicializada) VALUES
-    (20, 20, 'B20', 0),
-    (21, 20, 'B21', 0);
+    (40, 40, 'B40', 0),
+    (41, 40, 'B41', 0);
 
 INSERT INTO Existencias (IdBodega, IdPresentacion, Descripcion, IdUbicacion, Numero_Lote, Cantidad) VALUES
-    ('B20', 1001, 'Aceite de Oliva 500 ml', NULL, 'L2420', 72),
-    ('B20', 1002, 'Arroz Blanco 1 kg', NULL, 'L2421', 250),
-    ('B20', 1005, 'Sal Yodada 1 kg', NULL, 'L2422', 96.5),
-    ('B21', 4001, 'Yogur Natural 1 l', NULL, 'RF-0101', 40),
-    ('B21', 4002, 'Queso Fresco 500 g', NULL, 'RF-0102', 25);
+    ('B40', 1001, 'Aceite de Oliva 500 ml', NULL, 'L2420', 72),
+    ('B40', 1002, 'Arroz Blanco 1 kg', NULL, 'L2421', 250),
+    ('B40', 1005, 'Sal Yodada 1 kg', NULL, 'L2422', 96.5),
+    ('B41', 4001, 'Yogur Natural 1 l', NULL, 'RF-0101', 40),
+    ('B41', 4002, 'Queso Fresco 500 g', NULL, 'RF-0102', 25);
 
 INSERT INTO AlmacenOperarios (IdAlmacen, IdUsuario) VALUES
-    (20, 'operario1'),
-    (20, 'operario2'),
+    (40, 'operario1'),
+    (40, 'operario2'),
     (2, 'operario2');
 
 INSERT INTO AlmacenAdministradores (IdAlmacen, IdUsuario) VALUES
     (2, 'supervisor'),
-    (20, 'supervisor');
+    (40, 'supervisor');
 
 INSERT INTO Tasks (IdTask, IdAlmacen, IdBodega, Tipo, TipoDocumento, Serie, Numero, Fecha, Notas, IdOperario) VALUES
-    (20, 20, 'B20', 'E', 'COMPRA', 'A', 1620, '2024-05-06 07:45:30', 'Recepcion semanal Occidente', NULL),
-    (21, 20, 'B20', 'S', 'FACTURA', 'F', 7120, '2024-05-06 13:05:00', 'Pedido supermercados Occidente', NULL);
+    (40, 40, 'B40', 'E', 'COMPRA', 'A', 1620, '2024-05-06 07:45:30', 'Recepcion semanal Occidente', NULL),
+    (41, 40, 'B40', 'S', 'FACTURA', 'F', 7120, '2024-05-06 13:05:00', 'Pedido supermercados Occidente', NULL);
 
 INSERT INTO TaskLineas (IdTabla, IdTask, IdPresentacion, Descripcion, Presentacion, Proveedor, Numero_Lote, Cantidad, IdOperario) VALUES
-    (200, 20, 1001, 'Aceite de Oliva 500 ml', 'Caja 12 u', 'Aceites del Valle', 'L2430', 36, NULL),
-    (201, 20, 1002, 'Arroz Blanco 1 kg', 'Saco 25 u', 'Molinos del Sur', 'L2431', 80, NULL),
-    (202, 20, 1003, 'Frijol Rojo 1 kg', 'Saco 25 u', 'Molinos del Sur', 'L2432', 60, NULL),
-    (203, 20, 1005, 'Sal Yodada 1 kg', 'Fardo 24 u', 'Salinera del Pacifico', 'L2433', 1250.75, NULL),
-    (210, 21, 1001, 'Aceite de Oliva 500 ml', 'Caja 12 u', 'Aceites del Valle', 'L2420', 12, NULL),
-    (211, 21, 1002, 'Arroz Blanco 1 kg', 'Saco 25 u', 'Molinos del Sur', 'L2421', 40, NULL),
-    (212, 21, 1005, 'Sal Yodada 1 kg', 'Fardo 24 u', 'Salinera del Pacifico', 'L2422', 24, 'operario1');
+    (400, 40, 1001, 'Aceite de Oliva 500 ml', 'Caja 12 u', 'Aceites del Valle', 'L2430', 36, NULL),
+    (401, 40, 1002, 'Arroz Blanco 1 kg', 'Saco 25 u', 'Molinos del Sur', 'L2431', 80, NULL),
+    (402, 40, 1003, 'Frijol Rojo 1 kg', 'Saco 25 u', 'Molinos del Sur', 'L2432', 60, NULL),
+    (403, 40, 1005, 'Sal Yodada 1 kg', 'Fardo 24 u', 'Salinera del Pacifico', 'L2433', 1250.75, NULL),
+    (410, 41, 1001, 'Aceite de Oliva 500 ml', 'Caja 12 u', 'Aceites del Valle', 'L2420', 12, NULL),
+    (411, 41, 1002, 'Arroz Blanco 1 kg', 'Saco 25 u', 'Molinos del Sur', 'L2421', 40, NULL),
+    (412, 41, 1005, 'Sal Yodada 1 kg', 'Fardo 24 u', 'Salinera del Pacifico', 'L2422', 24, 'operario1');
