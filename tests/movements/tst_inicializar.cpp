@@ -22,13 +22,15 @@ QString envioInicializar(const QString &almacen, const QString &bodega)
     return QStringLiteral("Exec orvSetWMSInicializar @IdAlmacen=%1,@IdBodega='%2', @IdUsuario='supervisor'")
         .arg(almacen, bodega);
 }
-const QString FilaB20 = QStringLiteral("AL020|OCCIDENTE|Bodega Occidente");
-const QString FilaB21 = QStringLiteral("AL020|OCCIDENTE|Bodega Occidente Refrigerada");
+const QString FilaB40 = QStringLiteral("AL040|OCCIDENTE|Bodega Occidente");
+const QString FilaB41 = QStringLiteral("AL040|OCCIDENTE|Bodega Occidente Refrigerada");
 
 // Logs the supervisor in and opens the screen as the menu does; the
-// statements recorded start with the screen's own.
+// statements recorded start with the screen's own. Only the storage areas
+// of OCCIDENTE wait for their initialisation.
 frmMov_Inicializar *abrirDesdeMenu(EntornoPrueba &env)
 {
+    env.sql(QStringLiteral("UPDATE AlmacenBodegas SET Inicializada = 1 WHERE IdAlmacen <> 40"));
     Sesion.IdUsuario = QStringLiteral("supervisor");
     frmMenu *menu = frmMenu::instancia();
     menu->hide();
@@ -69,7 +71,7 @@ void TstInicializar::pantalla()
     QCOMPARE(f->Label1->text(), QStringLiteral("Solo se muestran aquellos almacenes con bodegas pendientes de inicializar y "
                                                "en los cuales su usuario tenga acceso de administrador."));
     QCOMPARE(encabezadosGrilla(f->vsData), (QStringList{QStringLiteral("Codigo"), QStringLiteral("Almacen"), QStringLiteral("Bodega")}));
-    QCOMPARE(filasGrillaTodas(f->vsData), (QStringList{QStringLiteral("20|B20|") + FilaB20, QStringLiteral("20|B21|") + FilaB21}));
+    QCOMPARE(filasGrillaTodas(f->vsData), (QStringList{QStringLiteral("40|B40|") + FilaB40, QStringLiteral("40|B41|") + FilaB41}));
     QCOMPARE(f->Toolbar1->claves(), (QStringList{QStringLiteral("I"), QStringLiteral("S")}));
     QCOMPARE(f->Toolbar1->boton(QStringLiteral("I"))->text(), QStringLiteral("Inicializar"));
     QCOMPARE(f->Toolbar1->boton(QStringLiteral("I"))->toolTip(), QStringLiteral("Eliminar Registro"));
@@ -94,7 +96,7 @@ void TstInicializar::inicializar_data()
     QTest::addColumn<QStringList>("sentencias");
     QTest::addColumn<QStringList>("cajas");
     QTest::addColumn<QStringList>("filas");
-    QTest::addColumn<QString>("stockB20");
+    QTest::addColumn<QString>("stockB40");
 
     const QString pregunta = QStringLiteral("Inicializar?|") + frmMov_Inicializar::textoPregunta();
     const QString sinMover = QStringLiteral("-/72.0 -/250.0 -/96.5");
@@ -105,31 +107,31 @@ void TstInicializar::inicializar_data()
         << QStringList{Lista} << QStringList{} << QStringList{} << sinMover;
     QTest::newRow("No: nada se envia, recarga")
         << QString() << 1 << QStringLiteral("No") << QString() << QStringList{Lista} << QStringList{pregunta}
-        << QStringList{FilaB20, FilaB21} << sinMover;
+        << QStringList{FilaB40, FilaB41} << sinMover;
     QTest::newRow("Si: la existencia pasa a Pendiente de Ubicar")
         << QString() << 1 << QStringLiteral("Si") << QString()
-        << QStringList{envioInicializar(QStringLiteral("20"), QStringLiteral("B20")), Lista} << QStringList{pregunta}
-        << QStringList{FilaB21} << movido;
+        << QStringList{envioInicializar(QStringLiteral("40"), QStringLiteral("B40")), Lista} << QStringList{pregunta}
+        << QStringList{FilaB41} << movido;
     QTest::newRow("Si sobre la segunda fila")
         << QString() << 2 << QStringLiteral("Si") << QString()
-        << QStringList{envioInicializar(QStringLiteral("20"), QStringLiteral("B21")), Lista} << QStringList{pregunta}
-        << QStringList{FilaB20} << sinMover;
+        << QStringList{envioInicializar(QStringLiteral("40"), QStringLiteral("B41")), Lista} << QStringList{pregunta}
+        << QStringList{FilaB40} << sinMover;
     // The identifiers come from the hidden columns, whatever the visible code says.
     QTest::newRow("identificadores de las columnas ocultas")
-        << QStringLiteral("UPDATE Almacenes SET CodigoAlmacen = 'X''1' WHERE IdAlmacen = 20") << 1 << QStringLiteral("Si")
-        << QString() << QStringList{envioInicializar(QStringLiteral("20"), QStringLiteral("B20")), Lista}
+        << QStringLiteral("UPDATE Almacenes SET CodigoAlmacen = 'X''1' WHERE IdAlmacen = 40") << 1 << QStringLiteral("Si")
+        << QString() << QStringList{envioInicializar(QStringLiteral("40"), QStringLiteral("B40")), Lista}
         << QStringList{pregunta} << QStringList{QStringLiteral("X'1|OCCIDENTE|Bodega Occidente Refrigerada")} << movido;
     QTest::newRow("otro supervisor inicializo antes: se explica, nada se mueve dos veces")
         << QString() << 1 << QStringLiteral("Si")
-        << QStringLiteral("UPDATE AlmacenBodegas SET Inicializada = 1 WHERE IdBodega = 'B20'")
-        << QStringList{envioInicializar(QStringLiteral("20"), QStringLiteral("B20")), Lista}
-        << QStringList{pregunta, QStringLiteral("Error|La bodega B20 ya fue inicializada en el almacen OCCIDENTE")}
-        << QStringList{FilaB21} << sinMover;
+        << QStringLiteral("UPDATE AlmacenBodegas SET Inicializada = 1 WHERE IdBodega = 'B40'")
+        << QStringList{envioInicializar(QStringLiteral("40"), QStringLiteral("B40")), Lista}
+        << QStringList{pregunta, QStringLiteral("Error|La bodega B40 ya fue inicializada en el almacen OCCIDENTE")}
+        << QStringList{FilaB41} << sinMover;
     QTest::newRow("usuario que no administra el almacen")
-        << QStringLiteral("DELETE FROM AlmacenAdministradores WHERE IdAlmacen = 20") << 1 << QStringLiteral("Si")
-        << QString() << QStringList{envioInicializar(QStringLiteral("20"), QStringLiteral("B20")), Lista}
+        << QStringLiteral("DELETE FROM AlmacenAdministradores WHERE IdAlmacen = 40") << 1 << QStringLiteral("Si")
+        << QString() << QStringList{envioInicializar(QStringLiteral("40"), QStringLiteral("B40")), Lista}
         << QStringList{pregunta, QStringLiteral("Error|Su usuario no tiene acceso de administrador en el almacen OCCIDENTE")}
-        << QStringList{FilaB20, FilaB21} << sinMover;
+        << QStringList{FilaB40, FilaB41} << sinMover;
 }
 
 void TstInicializar::inicializar()
@@ -141,7 +143,7 @@ void TstInicializar::inicializar()
     QFETCH(QStringList, sentencias);
     QFETCH(QStringList, cajas);
     QFETCH(QStringList, filas);
-    QFETCH(QString, stockB20);
+    QFETCH(QString, stockB40);
 
     EntornoPrueba env;
     if (!preparar.isEmpty())
@@ -173,7 +175,7 @@ void TstInicializar::inicializar()
     QCOMPARE(env.sentencias(), sentencias);
     QCOMPARE(textosCajas(env.cajas()), cajas);
     QCOMPARE(filasGrilla(f->vsData), filas);
-    QCOMPARE(existencias(env, QStringLiteral("B20")), stockB20);
+    QCOMPARE(existencias(env, QStringLiteral("B40")), stockB40);
     if (!cajas.isEmpty())
         QVERIFY(preguntaConsultaHabilitada);
     for (const QString &h : std::as_const(habilitada))
@@ -196,7 +198,7 @@ void TstInicializar::tareaQueda()
 
     frmMenu *menu = frmMenu::instancia();
     const QString tarea = QStringLiteral("OCCIDENTE|Bodega Occidente Refrigerada|INICIALIZACION||1|14-Dec-2026 10:20:30|"
-                                         "Inicializacion de la bodega B21 - Bodega Occidente Refrigerada");
+                                         "Inicializacion de la bodega B41 - Bodega Occidente Refrigerada");
     menu->hide();
     PantallaDeOpcion(QStringLiteral("WM02"))(menu);
     frmMov_Pendientes *p = SiExiste<frmMov_Pendientes>();
@@ -207,7 +209,7 @@ void TstInicializar::tareaQueda()
     p = SiExiste<frmMov_Pendientes>();
     QVERIFY(!filasGrilla(p->vsData).contains(tarea));
     QCOMPARE(env.valorSql(QStringLiteral("SELECT group_concat(Descripcion || '/' || Cantidad, ' ') FROM TaskLineas l"
-                                         " JOIN Tasks t ON t.IdTask = l.IdTask WHERE t.IdBodega = 'B21'")),
+                                         " JOIN Tasks t ON t.IdTask = l.IdTask WHERE t.IdBodega = 'B41'")),
              QStringLiteral("Yogur Natural 1 l/40.0 Queso Fresco 500 g/25.0"));
 }
 

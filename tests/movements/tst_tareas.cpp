@@ -80,8 +80,8 @@ void TstTareas::rechazo_data()
     QTest::newRow("linea de otra tarea") << lineas(QStringLiteral("4,1,5"))
                                          << QStringLiteral("La linea 1 no pertenece a la tarea 2");
     QTest::newRow("linea inexistente") << lineas(QStringLiteral("4,999")) << QStringLiteral("La linea 999 no pertenece a la tarea 2");
-    QTest::newRow("linea ya asignada") << lineas(QStringLiteral("210,212"), QStringLiteral("operario2"), QStringLiteral("21"))
-                                       << QStringLiteral("La linea 212 ya fue asignada al operario operario1; actualice "
+    QTest::newRow("linea ya asignada") << lineas(QStringLiteral("410,412"), QStringLiteral("operario2"), QStringLiteral("41"))
+                                       << QStringLiteral("La linea 412 ya fue asignada al operario operario1; actualice "
                                                          "la lista y seleccione de nuevo");
     QTest::newRow("operario de otro almacen") << lineas(QStringLiteral("4"), QStringLiteral("admin"))
                                               << QStringLiteral("El usuario admin no es operario del almacen CENTRAL");
@@ -92,8 +92,8 @@ void TstTareas::rechazo_data()
                                        << QStringLiteral("La tarea 77 no existe");
     QTest::newRow("tarea entera de otro almacen") << tarea(QStringLiteral("3"), QStringLiteral("operario2"), QStringLiteral("operario1"))
                                                   << QStringLiteral("Su usuario no tiene acceso de administrador en el almacen NORTE");
-    QTest::newRow("tarea entera ya asignada") << tarea(QStringLiteral("20"), QStringLiteral("operario1"))
-                                              << QStringLiteral("La tarea 20 ya no tiene lineas pendientes de asignar");
+    QTest::newRow("tarea entera ya asignada") << tarea(QStringLiteral("40"), QStringLiteral("operario1"))
+                                              << QStringLiteral("La tarea 40 ya no tiene lineas pendientes de asignar");
 }
 
 void TstTareas::rechazo()
@@ -101,8 +101,8 @@ void TstTareas::rechazo()
     QFETCH(QString, sentencia);
     QFETCH(QString, error);
     EntornoPrueba env;
-    // Task 20 handed over beforehand for the last case.
-    env.sql(QStringLiteral("UPDATE TaskLineas SET IdOperario = 'operario2' WHERE IdTask = 20"));
+    // Task 40 handed over beforehand for the last case.
+    env.sql(QStringLiteral("UPDATE TaskLineas SET IdOperario = 'operario2' WHERE IdTask = 40"));
     const QString antes = estadoLineas(env);
     const Resultado r = Consultar(sentencia);
     QCOMPARE(r.texto(0, QStringLiteral("Error")), error);
@@ -122,9 +122,9 @@ void TstTareas::entrega_data()
                                                 << QStringLiteral("4=operario2,5=operario2,6=operario2,7=operario2");
     QTest::newRow("operario en mayusculas") << lineas(QStringLiteral("6"), QStringLiteral("OPERARIO1")) << 2
                                             << QStringLiteral("4,5,7") << QStringLiteral("4=-,5=-,6=operario1,7=-");
-    QTest::newRow("tarea entera, solo lo pendiente") << tarea(QStringLiteral("21"), QStringLiteral("operario2")) << 21
+    QTest::newRow("tarea entera, solo lo pendiente") << tarea(QStringLiteral("41"), QStringLiteral("operario2")) << 41
                                                      << QString()
-                                                     << QStringLiteral("210=operario2,211=operario2,212=operario1");
+                                                     << QStringLiteral("410=operario2,411=operario2,412=operario1");
 }
 
 void TstTareas::entrega()
@@ -205,14 +205,14 @@ void TstTareas::inicializarDosVeces()
 {
     EntornoPrueba env;
     const QString inicializar =
-        QStringLiteral("Exec orvSetWMSInicializar @IdAlmacen=20,@IdBodega='B20', @IdUsuario='supervisor'");
+        QStringLiteral("Exec orvSetWMSInicializar @IdAlmacen=40,@IdBodega='B40', @IdUsuario='supervisor'");
     QCOMPARE(Consultar(inicializar).texto(0, QStringLiteral("Error")), QString());
     const QString despues = env.valorSql(
         QStringLiteral("SELECT (SELECT group_concat(IdExistencia || '@' || IdUbicacion, ' ') FROM Existencias)"
                        " || ' / ' || (SELECT count(*) FROM Tasks) || ' / ' || (SELECT count(*) FROM TaskLineas)"
                        " || ' / ' || (SELECT count(*) FROM Ubicaciones) || ' / ' || (SELECT count(*) FROM Auditoria)"));
     QCOMPARE(Consultar(inicializar).texto(0, QStringLiteral("Error")),
-             QStringLiteral("La bodega B20 ya fue inicializada en el almacen OCCIDENTE"));
+             QStringLiteral("La bodega B40 ya fue inicializada en el almacen OCCIDENTE"));
     QCOMPARE(env.valorSql(
                  QStringLiteral("SELECT (SELECT group_concat(IdExistencia || '@' || IdUbicacion, ' ') FROM Existencias)"
                                 " || ' / ' || (SELECT count(*) FROM Tasks) || ' / ' || (SELECT count(*) FROM TaskLineas)"
