@@ -77,12 +77,15 @@ void TstTareas::rechazo_data()
     QTest::newRow("signo") << lineas(QStringLiteral("-4")) << Invalida;
     QTest::newRow("repetida") << lineas(QStringLiteral("4,4")) << Invalida;
     QTest::newRow("demasiados digitos") << lineas(QStringLiteral("4,1234567890123456789")) << Invalida;
-    QTest::newRow("linea de otra tarea") << lineas(QStringLiteral("4,1,5"))
+    QTest::newRow("linea de otra tarea") << lineas(QStringLiteral("5,1,4"))
                                          << QStringLiteral("La linea 1 no pertenece a la tarea 2");
     QTest::newRow("linea inexistente") << lineas(QStringLiteral("4,999")) << QStringLiteral("La linea 999 no pertenece a la tarea 2");
     QTest::newRow("linea ya asignada") << lineas(QStringLiteral("410,412"), QStringLiteral("operario2"), QStringLiteral("41"))
                                        << QStringLiteral("La linea 412 ya fue asignada al operario operario1; actualice "
                                                          "la lista y seleccione de nuevo");
+    QTest::newRow("linea ya asignada y linea de otra tarea")
+        << lineas(QStringLiteral("412,1"), QStringLiteral("operario2"), QStringLiteral("41"))
+        << QStringLiteral("La linea 1 no pertenece a la tarea 41");
     QTest::newRow("operario de otro almacen") << lineas(QStringLiteral("4"), QStringLiteral("admin"))
                                               << QStringLiteral("El usuario admin no es operario del almacen CENTRAL");
     QTest::newRow("usuario sin administrar") << lineas(QStringLiteral("4"), QStringLiteral("operario1"), QStringLiteral("2"),

@@ -12,6 +12,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 using namespace Embebida;
 
 namespace {
@@ -226,15 +228,22 @@ Resultado entregarLineas(const Parametros &p, Base &b)
     const Entrega e = comprobarEntrega(p, b);
     if (!e.error.isEmpty())
         return estado(e.error);
-    for (const qint64 id : ids) {
+    // The refusal names the lowest line at fault: first a line outside the
+    // task, then a line already handed over.
+    QList<qint64> ordenadas = ids;
+    std::sort(ordenadas.begin(), ordenadas.end());
+    QString yaAsignada;
+    for (const qint64 id : std::as_const(ordenadas)) {
         const Resultado l = b.consulta("SELECT IdTask, IdOperario FROM TaskLineas WHERE IdTabla = ?1", {qlonglong(id)});
         if (l.filas() == 0 || l.entero(0, QStringLiteral("IdTask")) != e.tarea)
             return estado(QStringLiteral("La linea %1 no pertenece a la tarea %2").arg(id).arg(e.tarea));
-        if (!l.esNulo(0, QStringLiteral("IdOperario")))
-            return estado(QStringLiteral("La linea %1 ya fue asignada al operario %2; actualice la lista y seleccione de nuevo")
-                              .arg(id)
-                              .arg(l.texto(0, QStringLiteral("IdOperario"))));
+        if (yaAsignada.isEmpty() && !l.esNulo(0, QStringLiteral("IdOperario")))
+            yaAsignada = QStringLiteral("La linea %1 ya fue asignada al operario %2; actualice la lista y seleccione de nuevo")
+                             .arg(id)
+                             .arg(l.texto(0, QStringLiteral("IdOperario")));
     }
+    if (!yaAsignada.isEmpty())
+        return estado(yaAsignada);
     for (const qint64 id : ids)
         b.ejecutar("UPDATE TaskLineas SET IdOperario = ?1 WHERE IdTabla = ?2 AND IdOperario IS NULL",
                    {e.operario, qlonglong(id)});
