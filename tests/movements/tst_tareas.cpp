@@ -121,6 +121,8 @@ void TstTareas::entrega_data()
 
     QTest::newRow("dos lineas") << lineas(QStringLiteral("7,5")) << 2 << QStringLiteral("4,6")
                                 << QStringLiteral("4=-,5=operario2,6=-,7=operario2");
+    QTest::newRow("ceros a la izquierda") << lineas(QStringLiteral("007,0005")) << 2 << QStringLiteral("4,6")
+                                          << QStringLiteral("4=-,5=operario2,6=-,7=operario2");
     QTest::newRow("todas las lineas por lista") << lineas(QStringLiteral("4,5,6,7")) << 2 << QString()
                                                 << QStringLiteral("4=operario2,5=operario2,6=operario2,7=operario2");
     QTest::newRow("operario en mayusculas") << lineas(QStringLiteral("6"), QStringLiteral("OPERARIO1")) << 2

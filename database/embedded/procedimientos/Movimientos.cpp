@@ -12,8 +12,6 @@
 
 #include <QSet>
 
-#include <algorithm>
-
 using namespace Embebida;
 
 namespace {
@@ -228,25 +226,37 @@ Resultado entregarLineas(const Parametros &p, Base &b)
     const Entrega e = comprobarEntrega(p, b);
     if (!e.error.isEmpty())
         return estado(e.error);
-    // The refusal names the lowest line at fault: first a line outside the
-    // task, then a line already handed over.
-    QList<qint64> ordenadas = ids;
-    std::sort(ordenadas.begin(), ordenadas.end());
-    QString yaAsignada;
-    for (const qint64 id : std::as_const(ordenadas)) {
-        const Resultado l = b.consulta("SELECT IdTask, IdOperario FROM TaskLineas WHERE IdTabla = ?1", {qlonglong(id)});
-        if (l.filas() == 0 || l.entero(0, QStringLiteral("IdTask")) != e.tarea)
-            return estado(QStringLiteral("La linea %1 no pertenece a la tarea %2").arg(id).arg(e.tarea));
-        if (yaAsignada.isEmpty() && !l.esNulo(0, QStringLiteral("IdOperario")))
-            yaAsignada = QStringLiteral("La linea %1 ya fue asignada al operario %2; actualice la lista y seleccione de nuevo")
-                             .arg(id)
-                             .arg(l.texto(0, QStringLiteral("IdOperario")));
-    }
-    if (!yaAsignada.isEmpty())
-        return estado(yaAsignada);
+    // The lines as a JSON array of numbers, so each check and the update are
+    // one statement over all of them. The refusal names the lowest line at
+    // fault: first a line outside the task, then a line already handed over.
+    QString lista = QStringLiteral("[");
     for (const qint64 id : ids)
-        b.ejecutar("UPDATE TaskLineas SET IdOperario = ?1 WHERE IdTabla = ?2 AND IdOperario IS NULL",
-                   {e.operario, qlonglong(id)});
+        lista += (lista.size() > 1 ? QStringLiteral(",") : QString()) + QString::number(id);
+    lista += QLatin1Char(']');
+    const QVariant fuera = b.valor("SELECT min(j.value) FROM json_each(?1) j"
+                                   " LEFT JOIN TaskLineas l ON l.IdTabla = j.value"
+                                   " WHERE l.IdTabla IS NULL OR l.IdTask <> ?2",
+                                   {lista, qlonglong(e.tarea)});
+    if (!fuera.isNull())
+        return estado(QStringLiteral("La linea %1 no pertenece a la tarea %2").arg(fuera.toLongLong()).arg(e.tarea));
+    const Resultado tomada = b.consulta("SELECT l.IdTabla, l.IdOperario FROM json_each(?1) j"
+                                       " JOIN TaskLineas l ON l.IdTabla = j.value"
+                                       " WHERE l.IdOperario IS NOT NULL ORDER BY l.IdTabla LIMIT 1",
+                                       {lista});
+    if (tomada.filas() > 0)
+        return estado(QStringLiteral("La linea %1 ya fue asignada al operario %2; actualice la lista y seleccione de nuevo")
+                          .arg(tomada.entero(0, QStringLiteral("IdTabla")))
+                          .arg(tomada.texto(0, QStringLiteral("IdOperario"))));
+    const int cambiadas = b.ejecutar("UPDATE TaskLineas SET IdOperario = ?1"
+                                     " WHERE IdTask = ?2 AND IdOperario IS NULL"
+                                     " AND IdTabla IN (SELECT value FROM json_each(?3))",
+                                     {e.operario, qlonglong(e.tarea), lista});
+    // Inside the write transaction nobody else changes the lines between the
+    // checks and the update; a difference is a fault of the file itself.
+    if (cambiadas != ids.size())
+        errorProcedimiento(3621, QStringLiteral("La asignacion cambio %1 lineas de %2; no se guardo nada")
+                                     .arg(cambiadas)
+                                     .arg(ids.size()));
     return estado();
 }
 
