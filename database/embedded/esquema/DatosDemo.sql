@@ -371,3 +371,49 @@ INSERT INTO Ubicaciones (IdUbicacion, IdRack, Nivel, Columna, Particion, Tipo, E
     (182, 6, 4, 8, 1, 2, 1),
     (183, 6, 4, 8, 2, 2, 1),
     (184, 6, 4, 8, 3, 2, 1);
+
+    (22, 24, 'bodeguero1');
+
+-- Movements: the warehouse OCCIDENTE (W, active) with two storage areas
+-- waiting for their initialisation, both holding stock; its operators and
+-- administrator; pending put-away and dispatch tasks there. The supervisor
+-- administers every warehouse with pending tasks.
+INSERT INTO Almacenes (IdAlmacen, CodigoAlmacen, Almacen, Tipo, Estado, IdUsuarioCrea, FechaCrea, IdUsuarioModifica, FechaModifica) VALUES
+    (40, 'AL040', 'OCCIDENTE', 'W', 'A', 'admin', '2024-04-20 08:00:00', NULL, NULL);
+
+INSERT INTO Bodegas (IdBodega, Nombre) VALUES
+    ('B40', 'Bodega Occidente'),
+    ('B41', 'Bodega Occidente Refrigerada');
+
+INSERT INTO AlmacenBodegas (IdTabla, IdAlmacen, IdBodega, Inicializada) VALUES
+    (40, 40, 'B40', 0),
+    (41, 40, 'B41', 0);
+
+INSERT INTO Existencias (IdBodega, IdPresentacion, Descripcion, IdUbicacion, Numero_Lote, Cantidad) VALUES
+    ('B40', 1001, 'Aceite de Oliva 500 ml', NULL, 'L2420', 72),
+    ('B40', 1002, 'Arroz Blanco 1 kg', NULL, 'L2421', 250),
+    ('B40', 1005, 'Sal Yodada 1 kg', NULL, 'L2422', 96.5),
+    ('B41', 4001, 'Yogur Natural 1 l', NULL, 'RF-0101', 40),
+    ('B41', 4002, 'Queso Fresco 500 g', NULL, 'RF-0102', 25);
+
+INSERT INTO AlmacenOperarios (IdAlmacen, IdUsuario) VALUES
+    (40, 'operario1'),
+    (40, 'operario2'),
+    (2, 'operario2');
+
+INSERT INTO AlmacenAdministradores (IdAlmacen, IdUsuario) VALUES
+    (2, 'supervisor'),
+    (40, 'supervisor');
+
+INSERT INTO Tasks (IdTask, IdAlmacen, IdBodega, Tipo, TipoDocumento, Serie, Numero, Fecha, Notas, IdOperario) VALUES
+    (40, 40, 'B40', 'E', 'COMPRA', 'A', 1620, '2024-05-06 07:45:30', 'Recepcion semanal Occidente', NULL),
+    (41, 40, 'B40', 'S', 'FACTURA', 'F', 7120, '2024-05-06 13:05:00', 'Pedido supermercados Occidente', NULL);
+
+INSERT INTO TaskLineas (IdTabla, IdTask, IdPresentacion, Descripcion, Presentacion, Proveedor, Numero_Lote, Cantidad, IdOperario) VALUES
+    (400, 40, 1001, 'Aceite de Oliva 500 ml', 'Caja 12 u', 'Aceites del Valle', 'L2430', 36, NULL),
+    (401, 40, 1002, 'Arroz Blanco 1 kg', 'Saco 25 u', 'Molinos del Sur', 'L2431', 80, NULL),
+    (402, 40, 1003, 'Frijol Rojo 1 kg', 'Saco 25 u', 'Molinos del Sur', 'L2432', 60, NULL),
+    (403, 40, 1005, 'Sal Yodada 1 kg', 'Fardo 24 u', 'Salinera del Pacifico', 'L2433', 1250.75, NULL),
+    (410, 41, 1001, 'Aceite de Oliva 500 ml', 'Caja 12 u', 'Aceites del Valle', 'L2420', 12, NULL),
+    (411, 41, 1002, 'Arroz Blanco 1 kg', 'Saco 25 u', 'Molinos del Sur', 'L2421', 40, NULL),
+    (412, 41, 1005, 'Sal Yodada 1 kg', 'Fardo 24 u', 'Salinera del Pacifico', 'L2422', 24, 'operario1');
