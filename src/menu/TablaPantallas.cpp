@@ -2,13 +2,13 @@
 
 #include "menu/frmMenu.h"
 #include "startup/frmSys_Password.h"
+#include "warehouse/frmCat_AlmacenesCon.h"
 
 #include <QHash>
 
 // The screens the menu opens, by option code. Each entry creates the
 // screen, sets what it needs and shows it with MostrarDesdeMenu. Screens
 // still to come take their row here:
-//   "WC01" warehouse list frmCat_AlmacenesCon
 //   "WM01" warehouse initialisation frmMov_Inicializar
 //   "WM02" frmMov_Pendientes, Tag "E", caption "Movimientos Pendientes de
 //          Ubicar, Seleccione y Presione doble click para asignar a detalle"
@@ -20,13 +20,14 @@ namespace {
 const QHash<QString, AbrirPantalla> &tabla()
 {
     static const QHash<QString, AbrirPantalla> t = {
+        // Warehouse list.
+        {QStringLiteral("WC01"), [](frmMenu *menu) { MostrarDesdeMenu(menu, Unica<frmCat_AlmacenesCon>()); }},
         // "Cambiar Clave de Acceso": the password change, not required, so
         // leaving it without a change returns to the menu.
         {frmMenu::codigoCambioClave(),
          [](frmMenu *menu) {
              FormularioOrigen = menu;
-             auto *p = new frmSys_Password();
-             p->mostrar();
+             Unica<frmSys_Password>()->mostrar();
          }},
     };
     return t;

@@ -1,5 +1,6 @@
 #include "startup/Actualizacion.h"
 
+#include "controls/Estado.h"
 #include "controls/Mensajes.h"
 #include "controls/Programa.h"
 #include "data/Ajustes.h"
@@ -164,7 +165,7 @@ void VerificarVersion(const QString &modulo, const QString &version)
         conexion->cerrar();
         throw;
     }
-    const QString error = r.texto(QStringLiteral("Error"));
+    const QString error = TextoEstado(r);
     const qint64 intervalo = error.isEmpty() ? r.entero(QStringLiteral("Timer")) : 0;
     conexion->cerrar();
 

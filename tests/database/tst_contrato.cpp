@@ -142,6 +142,71 @@ private slots:
              s("Exec orvSetUsuarios @IDUSUARIO='operario2', @CLAVE='mala', @NUEVA='otra', @OPCION='02'"), l({"ERROR"}),
              {l({"0"})});
 
+        // Racks and locations.
+        const QStringList colsRacks = l({"IdRack", "Tipo", "Descripcion", "Alto", "Ancho", "Profundidad", "Niveles",
+                                         "Columnas", "Particiones"});
+        fila("racks de un almacen", s("Exec orvGetWMSAlmacenes @Opcion='06', @IdAlmacen=2"), colsRacks,
+             {l({"3", "Selectivo", "Rack Norte 1", "5", "6", "1", "2", "2", "1"}),
+              l({"5", "Paletizado", "Rack Norte 2 - Tarimas", "7.5", "18", "1.1", "5", "6", "2"}),
+              l({"6", "Dinamico", "Rack Norte 3 - Flujo", "3.2", "4.8", "2.4", "4", "8", "3"})});
+        fila("racks de un almacen sin racks", s("Exec orvGetWMSAlmacenes @Opcion='06', @IdAlmacen=3"), colsRacks, {});
+        fila("tipos de rack", s("Exec orvGetWMSAlmacenes @Opcion='07'"), l({"Tipo", "Descripcion"}),
+             {l({"CAN", "Cantilever"}), l({"DIN", "Dinamico"}), l({"PAL", "Paletizado"}), l({"SEL", "Selectivo"})});
+        fila("un rack", s("Exec orvGetWMSAlmacenes @Opcion='08', @IdRack=2"),
+             l({"Tipo", "DTipo", "IdBodega", "Bodega", "Descripcion", "Alto", "Ancho", "Profundidad", "Niveles",
+                "Columnas", "Particiones", "IdUsuarioCrea", "FechaCrea", "IdUsuarioModifica", "FechaModifica"}),
+             {l({"CAN", "Cantilever", "B02", "Bodega de Materia Prima", "Rack B - Perfiles", "4", "8", "1.5", "2", "3",
+                 "2", "admin", "2024-01-16 10:30:00", "supervisor", "2024-02-05 11:20:00"})});
+        fila("tipos de ubicacion", s("Exec orvGetWMSAlmacenes @Opcion='09'"), l({"Tipo", "Descripcion"}),
+             {l({"1", "Picking"}), l({"2", "Reserva"}), l({"3", "Piso"}), l({"4", "Cuarentena"})});
+        fila("bodegas de un almacen", s("Exec orvGetWMSAlmacenes @Opcion='10', @IdAlmacen=2"), l({"IdBodega", "Bodega"}),
+             {l({"B03", "Bodega de Producto Terminado"}), l({"B05", "Bodega Norte"})});
+        {
+            // Rack by rack, level, section, partition; level 1 picking, the rest reserve.
+            Filas ubicaciones;
+            int numero = 25;
+            const struct { const char *descripcion; int niveles, columnas, particiones; } racks[] = {
+                {"Rack Norte 1", 2, 2, 1}, {"Rack Norte 2 - Tarimas", 5, 6, 2}, {"Rack Norte 3 - Flujo", 4, 8, 3}};
+            for (const auto &r : racks)
+                for (int n = 1; n <= r.niveles; ++n)
+                    for (int c = 1; c <= r.columnas; ++c)
+                        for (int p = 1; p <= r.particiones; ++p)
+                            ubicaciones << QStringList{QString::number(numero++), s(r.descripcion), QString::number(n),
+                                                       QString::number(c), QString::number(p),
+                                                       n == 1 ? s("Picking") : s("Reserva"), s("1")};
+            fila("ubicaciones de un almacen", s("Exec orvGetWMSAlmacenes @Opcion='11', @IdAlmacen=2"),
+                 l({"IdUbicacion", "Descripcion", "Nivel", "Columna", "Particion", "Tipo", "Estado"}), ubicaciones);
+        }
+        fila("ubicaciones de un almacen sin racks", s("Exec orvGetWMSAlmacenes @Opcion='11', @IdAlmacen=3"),
+             l({"IdUbicacion", "Descripcion", "Nivel", "Columna", "Particion", "Tipo", "Estado"}), {});
+        fila("rack nuevo",
+             s("Exec orvSetWmsAlmacenes @Opcion='05',@Descripcion='Rack Nuevo',@Tipo='SEL',@IdBodega='B01',@IdAlmacen=1,"
+               "@Alto=1.5,@Ancho=0,@Profundidad=0,@Niveles=4,@Columnas=3,@Particiones=2,@IdUsuario='admin'"),
+             l({"Error"}), {l({""})});
+        fila("rack nuevo con descripcion corta",
+             s("Exec orvSetWmsAlmacenes @Opcion='05',@Descripcion='Abc',@Tipo='SEL',@IdBodega='B01',@IdAlmacen=1,"
+               "@Alto=1.5,@Ancho=0,@Profundidad=0,@Niveles=4,@Columnas=3,@Particiones=2,@IdUsuario='admin'"),
+             l({"Error"}), {l({"La descripcion debe tener al menos 4 caracteres"})});
+        fila("rack cambiado",
+             s("Exec orvSetWmsAlmacenes @Opcion='06', @IdRack=1,@Descripcion='Rack A - Pasillo 1',@Tipo='SEL',"
+               "@IdBodega='B01',@IdAlmacen=1,@Alto=6,@Ancho=12,@Profundidad=1.2,@Niveles=3,@Columnas=4,@Particiones=2,"
+               "@IdUsuario='admin'"),
+             l({"Error"}), {l({""})});
+        fila("rack reducido con existencias fuera",
+             s("Exec orvSetWmsAlmacenes @Opcion='06', @IdRack=1,@Descripcion='Rack A - Pasillo 1',@Tipo='SEL',"
+               "@IdBodega='B01',@IdAlmacen=1,@Alto=6,@Ancho=12,@Profundidad=1.2,@Niveles=1,@Columnas=4,@Particiones=1,"
+               "@IdUsuario='admin'"),
+             l({"Error"}),
+             {l({"No se puede reducir el rack: 1 ubicaciones que quedarian fuera de los nuevos niveles, tramos y "
+                 "particiones tienen existencias"})});
+        fila("ubicaciones generadas", s("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=4,@IdUsuario='admin'"),
+             l({"Error"}), {l({""})});
+        fila("ubicaciones ya generadas", s("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=1,@IdUsuario='admin'"),
+             l({"Error"}), {l({"Las ubicaciones de este rack ya existen; no se genero ninguna"})});
+        fila("ubicaciones de un rack inexistente",
+             s("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=99,@IdUsuario='admin'"), l({"Error"}),
+             {l({"El rack no existe"})});
+
         // Refusals.
         error("procedimiento desconocido", s("Exec orvNoExiste @Opcion='01'"), 2812);
         error("falta parametro", s("Exec orvGetMenu @Opcion = 'A'"), 201);

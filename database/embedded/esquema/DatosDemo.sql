@@ -80,7 +80,7 @@ INSERT INTO Racks (IdRack, IdAlmacen, Tipo, Descripcion, IdBodega, Alto, Ancho, 
 
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10)
 INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado)
-SELECT r.IdRack, nv.i, c.i, p.i, CASE WHEN nv.i = 1 THEN 1 ELSE 2 END, 'A'
+SELECT r.IdRack, nv.i, c.i, p.i, CASE WHEN nv.i = 1 THEN 1 ELSE 2 END, 1
 FROM Racks r
 JOIN n nv ON nv.i <= r.Niveles
 JOIN n c ON c.i <= r.Columnas
@@ -139,3 +139,79 @@ INSERT INTO TaskLineas (IdTask, IdPresentacion, Descripcion, Presentacion, Prove
     (5, 1001, 'Aceite de Oliva 500 ml', 'Caja 12 u', 'Aceites del Valle', 'L2405', 4, NULL),
     (5, 1005, 'Sal Yodada 1 kg', 'Fardo 24 u', 'Salinera del Pacifico', 'L2406', 12, NULL),
     (5, 1002, 'Arroz Blanco 1 kg', 'Saco 25 u', 'Molinos del Sur', 'L2402', 15, NULL);
+
+-- Warehouse catalogue: a warehouse of every type in each state, storage
+-- areas attached and free, and users to attach. CD001 is the active WMS
+-- warehouse: B21 has a rack but is not initialised, B22 is initialised
+-- without racks; B23 in cd002 can be detached; B24 (and B06) are free.
+-- Users without a password cannot log in; suplente is inactive.
+
+INSERT INTO Almacenes (IdAlmacen, CodigoAlmacen, Almacen, Tipo, Estado, IdUsuarioCrea, FechaCrea, IdUsuarioModifica, FechaModifica) VALUES
+    (21, 'CD001', 'CENTRO DE DISTRIBUCION', 'W', 'A', 'admin', '2024-06-03 08:00:00', 'supervisor', '2024-07-15 17:20:30'),
+    (22, 'TD001', 'TIENDA ZONA 10', 'T', 'I', 'admin', '2024-06-10 10:00:00', 'admin', '2024-09-01 07:05:00'),
+    (23, 'GN001', 'BODEGA GENERAL ANTIGUA', 'G', 'I', 'supervisor', '2024-06-12 11:30:00', NULL, NULL),
+    (24, 'cd002', 'DEPOSITO D''ARCY', 'W', 'A', 'supervisor', '2024-08-20 15:45:00', NULL, NULL);
+
+INSERT INTO Bodegas (IdBodega, Nombre) VALUES
+    ('B21', 'Bodega de Recepcion CD'),
+    ('B22', 'Bodega de Despacho CD'),
+    ('B23', 'Bodega Cuarto Frio'),
+    ('B24', 'Bodega O''Higgins');
+
+INSERT INTO AlmacenBodegas (IdTabla, IdAlmacen, IdBodega, Inicializada) VALUES
+    (21, 21, 'B21', 0),
+    (22, 21, 'B22', 1),
+    (23, 24, 'B23', 0);
+
+INSERT INTO Racks (IdRack, IdAlmacen, Tipo, Descripcion, IdBodega, Alto, Ancho, Profundidad, Niveles, Columnas, Particiones, IdUsuarioCrea, FechaCrea, IdUsuarioModifica, FechaModifica) VALUES
+    (21, 21, 'SEL', 'Rack Recepcion 1', 'B21', 5, 8, 1.2, 3, 4, 1, 'supervisor', '2024-06-04 09:00:00', NULL, NULL);
+
+INSERT INTO Usuarios (IdUsuario, Nombre, Activo, ResetPassword) VALUES
+    ('bodeguero1', 'Bodeguero Uno', 1, 0),
+    ('bodeguero2', 'Bodeguero Dos', 1, 0),
+    ('o''neil', 'Patricia O''Neil', 1, 0),
+    ('suplente', 'Supervisor Suplente', 0, 0);
+
+INSERT INTO AlmacenOperarios (IdTabla, IdAlmacen, IdUsuario) VALUES
+    (21, 21, 'bodeguero1'),
+    (22, 21, 'operario1'),
+    (23, 24, 'bodeguero2');
+
+INSERT INTO AlmacenAdministradores (IdTabla, IdAlmacen, IdUsuario) VALUES
+    (21, 21, 'supervisor'),
+    (22, 24, 'bodeguero1');
+
+-- Racks and locations: more rack and location types, and two racks of NORTE
+-- with their locations generated (level 1 for picking, the rest reserve).
+-- A location's state is a number: 1 available, 0 blocked.
+
+INSERT INTO TiposRack (Tipo, Descripcion) VALUES
+    ('DIN', 'Dinamico'),
+    ('PAL', 'Paletizado');
+
+INSERT INTO TiposUbicacion (Tipo, Descripcion) VALUES
+    (3, 'Piso'),
+    (4, 'Cuarentena');
+
+INSERT INTO Racks (IdRack, IdAlmacen, Tipo, Descripcion, IdBodega, Alto, Ancho, Profundidad, Niveles, Columnas, Particiones, IdUsuarioCrea, FechaCrea, IdUsuarioModifica, FechaModifica) VALUES
+    (5, 2, 'PAL', 'Rack Norte 2 - Tarimas', 'B05', 7.5, 18, 1.1, 5, 6, 2, 'supervisor', '2024-03-12 09:40:00', NULL, NULL),
+    (6, 2, 'DIN', 'Rack Norte 3 - Flujo', 'B03', 3.2, 4.8, 2.4, 4, 8, 3, 'admin', '2024-03-14 15:20:00', 'supervisor', '2024-04-02 08:05:00');
+
+WITH RECURSIVE k (i) AS (
+    SELECT 0
+    UNION ALL
+    SELECT i + 1 FROM k WHERE i + 1 < 200
+)
+
+INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado)
+SELECT
+    r.IdRack,
+    k.i / (r.Columnas * r.Particiones) + 1,
+    (k.i / r.Particiones) % r.Columnas + 1,
+    k.i % r.Particiones + 1,
+    CASE WHEN k.i / (r.Columnas * r.Particiones) = 0 THEN 1 ELSE 2 END,
+    1
+FROM Racks AS r
+INNER JOIN k ON k.i < r.Niveles * r.Columnas * r.Particiones
+WHERE r.IdRack IN (5, 6)
+ORDER BY r.IdRack, k.i;
