@@ -78,6 +78,8 @@ void frmCat_Conexiones::LeerConexiones()
 
 bool frmCat_Conexiones::GuardarConexiones()
 {
+    // the file holds every profile in its own order, whatever the list shows
+    vsData->quitarOrdenYFiltro();
     QList<PerfilConexion> perfiles;
     for (int i = 1; i < vsData->rows(); ++i) {
         PerfilConexion p;
