@@ -3,47 +3,13 @@
 -- (the dispatchers are in 19_wms_despacho.sql; run it after this script).
 -- A wmsSetAlmacenesNN procedure answers one row with the column Error and
 -- leaves the transaction to the dispatcher, which also audits the change.
+-- A rack's locations are kept unique and listed in level, section and
+-- partition order through UX_Ubicaciones_Rack (13_wms_movimientos.sql); a
+-- location's state goes in the answers as a number (1 available, 0 blocked)
+-- made from its stored letter.
 -- Safe to run again.
 
 SET NOCOUNT ON;
-GO
-
--- A location's state is a number: 1 available, 0 blocked.
-IF EXISTS (
-    SELECT 1
-    FROM sys.columns
-    WHERE
-        object_id = OBJECT_ID(N'dbo.Ubicaciones')
-        AND name = N'Estado'
-        AND system_type_id <> TYPE_ID(N'int')
-)
-BEGIN
-    IF OBJECT_ID(N'dbo.DF_Ubicaciones_Estado', N'D') IS NOT NULL
-        ALTER TABLE dbo.Ubicaciones DROP CONSTRAINT DF_Ubicaciones_Estado;
-    EXEC sp_executesql N'UPDATE dbo.Ubicaciones
-        SET Estado = CASE WHEN Estado IN (''I'', ''0'') THEN ''0'' ELSE ''1'' END;';
-    ALTER TABLE dbo.Ubicaciones ALTER COLUMN Estado INT NOT NULL;
-    ALTER TABLE dbo.Ubicaciones ADD CONSTRAINT DF_Ubicaciones_Estado DEFAULT (1) FOR Estado;
-END;
-GO
-
--- The location list reads each rack's locations in level, section and
--- partition order from this index alone.
-IF NOT EXISTS (
-    SELECT 1 FROM sys.indexes
-    WHERE object_id = OBJECT_ID(N'dbo.Ubicaciones') AND name = N'IX_Ubicaciones_Orden'
-)
-    CREATE UNIQUE INDEX IX_Ubicaciones_Orden
-    ON dbo.Ubicaciones (IdRack, Nivel, Columna, Particion)
-    INCLUDE (Tipo, Estado);
-GO
-
--- Stock held in a location.
-IF NOT EXISTS (
-    SELECT 1 FROM sys.indexes
-    WHERE object_id = OBJECT_ID(N'dbo.Existencias') AND name = N'IX_Existencias_Ubicacion'
-)
-    CREATE INDEX IX_Existencias_Ubicacion ON dbo.Existencias (IdUbicacion);
 GO
 
 -- '06': the racks of a warehouse.
@@ -154,11 +120,11 @@ BEGIN
         u.Columna,
         u.Particion,
         ISNULL(t.Descripcion, CAST(u.Tipo AS NVARCHAR(20))) AS Tipo,
-        u.Estado
+        CASE WHEN u.Estado IN ('I', '0') THEN 0 ELSE 1 END AS Estado
     FROM dbo.Racks AS r
-    INNER JOIN dbo.Ubicaciones AS u WITH (INDEX (IX_Ubicaciones_Orden)) ON r.IdRack = u.IdRack
+    INNER JOIN dbo.Ubicaciones AS u ON r.IdRack = u.IdRack
     LEFT JOIN dbo.TiposUbicacion AS t ON u.Tipo = t.Tipo
-    WHERE r.IdAlmacen = @IdAlmacen
+    WHERE r.IdAlmacen = @IdAlmacen AND u.IdRack IS NOT NULL
     ORDER BY r.IdRack, u.Nivel, u.Columna, u.Particion;
 END;
 GO
@@ -377,7 +343,8 @@ BEGIN
     SELECT @existentes = COUNT_BIG(*)
     FROM dbo.Ubicaciones AS u
     WHERE
-        u.IdRack = @IdRack
+        u.IdRack IS NOT NULL
+        AND u.IdRack = @IdRack
         AND u.Nivel BETWEEN 1 AND @niveles
         AND u.Columna BETWEEN 1 AND @columnas
         AND u.Particion BETWEEN 1 AND @particiones;
@@ -418,12 +385,13 @@ BEGIN
         n.columna,
         n.particion,
         @tipo,
-        1
+        'A'
     FROM nuevas AS n
     WHERE NOT EXISTS (
         SELECT 1 FROM dbo.Ubicaciones AS u
         WHERE
-            u.IdRack = @IdRack
+            u.IdRack IS NOT NULL
+            AND u.IdRack = @IdRack
             AND u.Nivel = n.nivel
             AND u.Columna = n.columna
             AND u.Particion = n.particion

@@ -121,7 +121,7 @@ void TstRacksServidor::cambios_data()
     QTest::newRow("generar") << QString() << con(Generar, {"2", "4"}) << "" << QStringLiteral(
                                     "SELECT count(*) || ' ' || min(Tipo) || ' ' || max(Tipo) || ' ' || min(Estado)"
                                     " FROM Ubicaciones WHERE IdRack = 4")
-                             << "20 2 2 1";
+                             << "20 2 2 A";
     QTest::newRow("generar otra vez") << QString() << con(Generar, {"1", "1"})
                                       << "Las ubicaciones de este rack ya existen; no se genero ninguna"
                                       << ubicaciones.arg(1) << "12";

@@ -68,15 +68,16 @@ Resultado bodegasDelAlmacen(const Parametros &p, Base &b)
                       {qlonglong(p.entero(QStringLiteral("IdAlmacen")))});
 }
 
-// Every location of the warehouse, rack by rack, in level, section and
-// partition order: the racks come from Racks_Almacen in rack order and each
-// rack's locations from Ubicaciones_Rack in its own order, so nothing is
-// sorted.
+// Every location of the warehouse's racks, rack by rack, in level, section
+// and partition order: the racks come from Racks_Almacen in rack order and
+// each rack's locations from the unique index on (IdRack, Nivel, Columna,
+// Particion) in its own order, so nothing is sorted. The state goes as a
+// number: 0 blocked ("I"), 1 available.
 Resultado ubicaciones(const Parametros &p, Base &b)
 {
     return b.consulta("SELECT u.IdUbicacion AS IdUbicacion, r.Descripcion AS Descripcion, u.Nivel AS Nivel,"
                       " u.Columna AS Columna, u.Particion AS Particion, COALESCE(t.Descripcion, u.Tipo) AS Tipo,"
-                      " u.Estado AS Estado"
+                      " CASE WHEN u.Estado IN ('I', '0') THEN 0 ELSE 1 END AS Estado"
                       " FROM Racks r JOIN Ubicaciones u ON u.IdRack = r.IdRack"
                       " LEFT JOIN TiposUbicacion t ON t.Tipo = u.Tipo"
                       " WHERE r.IdAlmacen = ?1 ORDER BY r.IdRack, u.Nivel, u.Columna, u.Particion",
@@ -231,7 +232,7 @@ Resultado generarUbicaciones(const Parametros &p, Base &b)
         return estado(QStringLiteral("Las ubicaciones de este rack ya existen; no se genero ninguna"));
     b.ejecutar("WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i + 1 < ?1)"
                " INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado)"
-               " SELECT ?2, i / ?3 + 1, (i / ?4) % ?5 + 1, i % ?4 + 1, ?6, 1 FROM k WHERE true"
+               " SELECT ?2, i / ?3 + 1, (i / ?4) % ?5 + 1, i % ?4 + 1, ?6, 'A' FROM k WHERE true"
                " ON CONFLICT (IdRack, Nivel, Columna, Particion) DO NOTHING",
                {qlonglong(total), qlonglong(idRack), qlonglong(columnas * particiones), qlonglong(particiones),
                 qlonglong(columnas), qlonglong(tipo)});
