@@ -202,10 +202,14 @@ void TstAlmacenes::teclas_data()
     QTest::newRow("sin seleccion N") << QString() << QString() << "N" << QStringList{} << editor << true;
     QTest::newRow("N") << QStringLiteral("") << "AL002" << "N" << QStringList{} << editor << true;
     QTest::newRow("M") << QStringLiteral("") << "AL002" << "M" << QStringList{cargaNorte} << editor << false;
-    QTest::newRow("I: prevalidacion aceptada") << QStringLiteral("") << "CD001" << "I" << QStringList{prevalidacion("21")}
-                                               << QString() << false;
-    QTest::newRow("U: prevalidacion aceptada") << QStringLiteral("") << "CD001" << "U" << QStringList{prevalidacion("21")}
-                                               << QString() << false;
+    QTest::newRow("I: prevalidacion aceptada")
+        << QStringLiteral("") << "CD001" << "I"
+        << QStringList{prevalidacion("21"), QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='06', @IdAlmacen=21")}
+        << QStringLiteral("frmCat_AlmacenesInfraCon|Infraestructura - [CD001] [CENTRO DE DISTRIBUCION]") << false;
+    QTest::newRow("U: prevalidacion aceptada")
+        << QStringLiteral("") << "CD001" << "U"
+        << QStringList{prevalidacion("21"), QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='11', @IdAlmacen=21")}
+        << QStringLiteral("frmCat_AlmacenesUbicacionesCon|Ubicaciones - [CD001] [CENTRO DE DISTRIBUCION]") << false;
     QTest::newRow("E nunca hace nada") << QStringLiteral("") << "AL002" << "E" << QStringList{} << QString() << false;
     QTest::newRow("B sin prevalidacion")
         << QStringLiteral("") << "AL002" << "B"
