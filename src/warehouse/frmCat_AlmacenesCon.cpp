@@ -8,7 +8,9 @@
 #include "warehouse/frmCat_AlmacenesAdministradores.h"
 #include "warehouse/frmCat_AlmacenesBodegas.h"
 #include "warehouse/frmCat_AlmacenesData.h"
+#include "warehouse/frmCat_AlmacenesInfraCon.h"
 #include "warehouse/frmCat_AlmacenesOperarios.h"
+#include "warehouse/frmCat_AlmacenesUbicacionesCon.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -166,16 +168,14 @@ void frmCat_AlmacenesCon::AbrirInfraestructura()
 {
     if (!haySeleccion() || !PrevalidarAlmacen())
         return;
-    // The rack list of the warehouse opens here (Tag = identifier, caption
-    // TituloInfraestructura()) once it is part of the program.
+    abrirDelAlmacen(Unica<frmCat_AlmacenesInfraCon>(), TituloInfraestructura());
 }
 
 void frmCat_AlmacenesCon::AbrirUbicaciones()
 {
     if (!haySeleccion() || !PrevalidarAlmacen())
         return;
-    // The location list of the warehouse opens here (Tag = identifier,
-    // caption TituloUbicaciones()) once it is part of the program.
+    abrirDelAlmacen(Unica<frmCat_AlmacenesUbicacionesCon>(), TituloUbicaciones());
 }
 
 void frmCat_AlmacenesCon::AbrirOperarios()

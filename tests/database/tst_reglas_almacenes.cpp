@@ -175,6 +175,19 @@ private slots:
                 "El estado del almacen debe ser A (activo) o I (inactivo)");
         rechazo("codigo repetido en otras mayusculas", nuevo("cd001", "OTRO CENTRO"), "Ya existe un almacen con el codigo CD001");
         rechazo("codigo repetido en mayusculas", nuevo("CD002", "OTRO DEPOSITO"), "Ya existe un almacen con el codigo cd002");
+        rechazo("nuevo almacen sin valores", s("Exec orvSetWmsAlmacenes @Opcion='01'"), largo);
+        rechazo("nuevo almacen con valores NULL",
+                s("Exec orvSetWmsAlmacenes @Opcion='01',@CodigoAlmacen=NULL,@Almacen=NULL,@Tipo=NULL,@Estado=NULL"), largo);
+        rechazo("cambio sin almacen", s("Exec orvSetWmsAlmacenes @Opcion='02',@CodigoAlmacen='CD001',@Almacen='CENTRO'"),
+                "El almacen no existe");
+        rechazo("bodega sin valores", s("Exec orvSetWmsAlmacenes @Opcion='03', @IdAlmacen=21"), "Debe indicar la bodega");
+        rechazo("bodega en blanco", agregarBodega(21, "   "), "Debe indicar la bodega");
+        rechazo("operario sin valores", s("Exec orvSetWmsAlmacenes @Opcion='08', @IdAlmacen=21"), "Debe indicar el usuario");
+        rechazo("administrador vacio", agregarAdministrador(21, ""), "Debe indicar el usuario");
+        rechazo("quitar operario vacio", quitarOperario(21, ""), "Debe indicar el usuario");
+        rechazo("quitar administrador sin valores", s("Exec orvSetWmsAlmacenes @Opcion='11', @IdAlmacen=21"),
+                "Debe indicar el usuario");
+        rechazo("retirar bodega sin fila", s("Exec orvSetWmsAlmacenes @Opcion='04'"), "La bodega ya no esta asignada al almacen");
         rechazo("cambio de almacen desconocido", cambio(999, "ZZ001", "NINGUNO"), "El almacen no existe");
         rechazo("cambio a codigo de otro", cambio(21, "al001", "CENTRO DE DISTRIBUCION"), "Ya existe un almacen con el codigo AL001");
         rechazo("cambio con codigo de 4", cambio(21, "CD01", "CENTRO DE DISTRIBUCION"), largo);
@@ -352,6 +365,8 @@ private slots:
                   s("Exec orvGetWMSAlmacenes @Opcion='15', @IdAlmacen=24"),
                   {l({"22", "admin", "Administrador General"}),
                    l({"<AlmacenAdministradores>", "supervisor", "Supervisor de Bodega"})});
+        respuesta("previa sin almacen", {}, s("Exec orvGetWmsAlmacenes @Opcion='05', @IdAlmacen=NULL"),
+                  {l({"El almacen no existe"})});
         respuesta("previa tras volverlo WMS activo", {cambio(3, "AL003", "ALMACEN SUR", "W", "A")},
                   s("Exec orvGetWmsAlmacenes @Opcion='05', @IdAlmacen=3"), {l({""})});
         respuesta("previa tras inactivarlo", {cambio(21, "CD001", "CENTRO DE DISTRIBUCION", "W", "I")},
@@ -373,6 +388,29 @@ private slots:
             for (QString &c : f)
                 c = resolver(c);
         QCOMPARE(filasDe(Consultar(resolver(sentencia))), filas);
+    }
+
+    // The editor formats the load's dates: they come as dates, never NULL, also for a warehouse
+    // never changed and for one just created.
+    void fechasDeCarga_data()
+    {
+        QTest::addColumn<QStringList>("antes");
+        QTest::addColumn<QString>("almacen");
+        QTest::newRow("cambiado") << QStringList() << s("21");
+        QTest::newRow("nunca cambiado") << QStringList() << s("23");
+        QTest::newRow("recien creado") << QStringList{nuevo("NUE01", "NUEVO ALMACEN")}
+                                       << s("(SELECT max(IdAlmacen) FROM Almacenes)");
+    }
+    void fechasDeCarga()
+    {
+        QFETCH(QStringList, antes);
+        QFETCH(QString, almacen);
+        for (const QString &a : std::as_const(antes))
+            QCOMPARE(Consultar(a).texto(0, QStringLiteral("Error")), QString());
+        const QString id = valor(QStringLiteral("SELECT ") + almacen);
+        const Resultado r = Consultar(QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='02', @IdAlmacen=") + id);
+        for (const char *c : {"FechaCrea", "FechaModifica"})
+            QCOMPARE(r.valor(0, s(c)).typeId(), int(QMetaType::QDateTime));
     }
 
 private:

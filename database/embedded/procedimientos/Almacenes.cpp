@@ -64,6 +64,7 @@ QString codigoAlmacen(Base &b, const QVariant &id)
 }
 
 const QString NoExisteAlmacen = QStringLiteral("El almacen no existe");
+const QString DebeIndicarUsuario = QStringLiteral("Debe indicar el usuario");
 
 // ---------------------------------------------------------------- warehouses
 
@@ -209,6 +210,8 @@ Resultado agregarBodega(const Parametros &p, Base &b)
     const QString pedida = texto(p, IdBodega);
     if (codigoAlmacen(b, almacen).isNull())
         return estado(NoExisteAlmacen);
+    if (pedida.trimmed().isEmpty())
+        return estado(QStringLiteral("Debe indicar la bodega"));
     const QVariant bodega = b.valor("SELECT IdBodega FROM Bodegas WHERE IdBodega = ?1 COLLATE NOCASE", {pedida});
     if (bodega.isNull())
         return estado(QStringLiteral("La bodega %1 no existe").arg(pedida));
@@ -298,6 +301,8 @@ Resultado agregar(const Vinculo &v, const Parametros &p, Base &b)
     const QString pedido = texto(p, QString::fromLatin1(v.parametro));
     if (codigoAlmacen(b, almacen).isNull())
         return estado(NoExisteAlmacen);
+    if (pedido.trimmed().isEmpty())
+        return estado(DebeIndicarUsuario);
     const Resultado u = b.consulta("SELECT IdUsuario, Activo FROM Usuarios WHERE IdUsuario = ?1", {pedido});
     if (u.filas() == 0)
         return estado(QStringLiteral("El usuario %1 no existe").arg(pedido));
@@ -314,6 +319,8 @@ Resultado agregar(const Vinculo &v, const Parametros &p, Base &b)
 Resultado quitar(const Vinculo &v, const Parametros &p, Base &b)
 {
     const QString usuario = texto(p, QString::fromLatin1(v.parametro));
+    if (usuario.trimmed().isEmpty())
+        return estado(DebeIndicarUsuario);
     if (b.ejecutar(v.borrar, {numero(p, IdAlmacen), usuario}) == 0)
         return estado(QStringLiteral("El usuario %1 no es %2 de este almacen").arg(usuario, QString::fromLatin1(v.rol)));
     return estado();
