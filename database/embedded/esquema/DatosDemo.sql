@@ -372,8 +372,6 @@ INSERT INTO Ubicaciones (IdUbicacion, IdRack, Nivel, Columna, Particion, Tipo, E
     (183, 6, 4, 8, 2, 2, 1),
     (184, 6, 4, 8, 3, 2, 1);
 
-    (22, 24, 'bodeguero1');
-
 -- Movements: the warehouse OCCIDENTE (W, active) with two storage areas
 -- waiting for their initialisation, both holding stock; its operators and
 -- administrator; pending put-away and dispatch tasks there. The supervisor
