@@ -151,6 +151,7 @@ void TstAlmacenes::busquedas_data()
         QStringLiteral("1|AL001|CENTRAL|(G) - ALMACEN GENERAL|A"),
         QStringLiteral("2|AL002|NORTE|(T) - TIENDAS|A"),
         QStringLiteral("3|AL003|SUR|(W) - WMS|I"),
+        QStringLiteral("40|AL040|OCCIDENTE|(W) - WMS|A"),
         QStringLiteral("21|CD001|CENTRO DE DISTRIBUCION|(W) - WMS|A"),
         QStringLiteral("24|cd002|DEPOSITO D'ARCY|(W) - WMS|A"),
         QStringLiteral("23|GN001|BODEGA GENERAL ANTIGUA|(G) - ALMACEN GENERAL|I"),
@@ -167,7 +168,7 @@ void TstAlmacenes::busquedas_data()
                                     << QStringList{};
     QTest::newRow("una comilla queda dentro del texto")
         << QStringList{QStringLiteral("d'arc")} << QStringList{busqueda(QStringLiteral("d''arc"))}
-        << QStringList{todas[4]};
+        << QStringList{todas[5]};
 }
 
 void TstAlmacenes::busquedas()
@@ -202,10 +203,14 @@ void TstAlmacenes::teclas_data()
     QTest::newRow("sin seleccion N") << QString() << QString() << "N" << QStringList{} << editor << true;
     QTest::newRow("N") << QStringLiteral("") << "AL002" << "N" << QStringList{} << editor << true;
     QTest::newRow("M") << QStringLiteral("") << "AL002" << "M" << QStringList{cargaNorte} << editor << false;
-    QTest::newRow("I: prevalidacion aceptada") << QStringLiteral("") << "CD001" << "I" << QStringList{prevalidacion("21")}
-                                               << QString() << false;
-    QTest::newRow("U: prevalidacion aceptada") << QStringLiteral("") << "CD001" << "U" << QStringList{prevalidacion("21")}
-                                               << QString() << false;
+    QTest::newRow("I: prevalidacion aceptada")
+        << QStringLiteral("") << "CD001" << "I"
+        << QStringList{prevalidacion("21"), QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='06', @IdAlmacen=21")}
+        << QStringLiteral("frmCat_AlmacenesInfraCon|Infraestructura - [CD001] [CENTRO DE DISTRIBUCION]") << false;
+    QTest::newRow("U: prevalidacion aceptada")
+        << QStringLiteral("") << "CD001" << "U"
+        << QStringList{prevalidacion("21"), QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='11', @IdAlmacen=21")}
+        << QStringLiteral("frmCat_AlmacenesUbicacionesCon|Ubicaciones - [CD001] [CENTRO DE DISTRIBUCION]") << false;
     QTest::newRow("E nunca hace nada") << QStringLiteral("") << "AL002" << "E" << QStringList{} << QString() << false;
     QTest::newRow("B sin prevalidacion")
         << QStringLiteral("") << "AL002" << "B"
