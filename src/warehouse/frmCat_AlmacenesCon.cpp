@@ -168,14 +168,14 @@ void frmCat_AlmacenesCon::AbrirInfraestructura()
 {
     if (!haySeleccion() || !PrevalidarAlmacen())
         return;
-    abrirDelAlmacen(Unica<frmCat_AlmacenesInfraCon>(), TituloInfraestructura());
+    abrirDelAlmacen(nuevaPantalla<frmCat_AlmacenesInfraCon>(), TituloInfraestructura());
 }
 
 void frmCat_AlmacenesCon::AbrirUbicaciones()
 {
     if (!haySeleccion() || !PrevalidarAlmacen())
         return;
-    abrirDelAlmacen(Unica<frmCat_AlmacenesUbicacionesCon>(), TituloUbicaciones());
+    abrirDelAlmacen(nuevaPantalla<frmCat_AlmacenesUbicacionesCon>(), TituloUbicaciones());
 }
 
 void frmCat_AlmacenesCon::AbrirOperarios()

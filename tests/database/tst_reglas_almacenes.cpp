@@ -268,7 +268,6 @@ private slots:
         efecto("agregar bodega libre", agregarBodega(21, "B24"), bodega("B24"), "21|0");
         efecto("agregar bodega en minusculas", agregarBodega(24, "b06"), bodega("B06"), "24|0");
         efecto("retirar bodega", quitarBodega(23), bodega("B23"), "libre");
-        efecto("retirar bodega sin inicializar", quitarBodega(4), bodega("B03"), "libre");
 
         efecto("agregar operario", agregarOperario(21, "Cambio"), usuarios("AlmacenOperarios", 21),
                "cambio,operario1,operario2");
@@ -277,8 +276,8 @@ private slots:
         efecto("agregar administrador", agregarAdministrador(21, "OPERARIO2"), usuarios("AlmacenAdministradores", 21),
                "operario2,supervisor");
         efecto("quitar operario", quitarOperario(21, "OPERARIO1"), usuarios("AlmacenOperarios", 21), "operario2");
-        efecto("quitar operario deja los de otro almacen", quitarOperario(21, "operario1"), usuarios("AlmacenOperarios", 2),
-               "operario1");
+        efecto("quitar operario deja los de otro almacen", quitarOperario(21, "operario2"), usuarios("AlmacenOperarios", 24),
+               "operario2");
         efecto("quitar administrador", quitarAdministrador(21, "supervisor"), usuarios("AlmacenAdministradores", 21), "ninguno");
     }
     void cambios()

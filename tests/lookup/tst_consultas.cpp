@@ -383,6 +383,9 @@ void TstConsultas::eleccion()
     QFETCH(QString, sentencia);
     QFETCH(QString, fila);
     EntornoPrueba env;
+    // A user whose code holds a quote.
+    env.sql(QStringLiteral("INSERT INTO Usuarios (IdUsuario, Nombre, Activo, ResetPassword)"
+                           " VALUES ('o''neil', 'Patricia O''Neil', 1, 0);"));
     Sesion.IdUsuario = QStringLiteral("supervisor");
     ListaDelAlmacen *p = llamador(tipo, QStringLiteral("1"));
     QPointer<zConsultas> z = abrirConsulta(env, p);

@@ -151,6 +151,7 @@ void TstAlmacenes::busquedas_data()
         QStringLiteral("1|AL001|CENTRAL|(G) - ALMACEN GENERAL|A"),
         QStringLiteral("2|AL002|NORTE|(T) - TIENDAS|A"),
         QStringLiteral("3|AL003|SUR|(W) - WMS|I"),
+        QStringLiteral("40|AL040|OCCIDENTE|(W) - WMS|A"),
         QStringLiteral("21|CD001|CENTRO DE DISTRIBUCION|(W) - WMS|A"),
         QStringLiteral("24|cd002|DEPOSITO D'ARCY|(W) - WMS|A"),
         QStringLiteral("23|GN001|BODEGA GENERAL ANTIGUA|(G) - ALMACEN GENERAL|I"),
@@ -167,7 +168,7 @@ void TstAlmacenes::busquedas_data()
                                     << QStringList{};
     QTest::newRow("una comilla queda dentro del texto")
         << QStringList{QStringLiteral("d'arc")} << QStringList{busqueda(QStringLiteral("d''arc"))}
-        << QStringList{todas[4]};
+        << QStringList{todas[5]};
 }
 
 void TstAlmacenes::busquedas()

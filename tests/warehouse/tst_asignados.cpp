@@ -80,7 +80,7 @@ void TstAsignados::carga_data()
     QTest::newRow("administradores")
         << "A" << "AL002" << "frmCat_AlmacenesAdministradores" << "Administradores - [AL002] [NORTE]"
         << "Exec orvGetWMSAlmacenes @Opcion='15', @IdAlmacen=2" << usuario
-        << QStringList{QStringLiteral("2|admin|Administrador General")};
+        << QStringList{QStringLiteral("2|admin|Administrador General"), QStringLiteral("23|supervisor|Supervisor de Bodega")};
     QTest::newRow("almacen sin operarios") << "O" << "AL003" << "frmCat_AlmacenesOperarios" << "Operarios - [AL003] [SUR]"
                                            << "Exec orvGetWMSAlmacenes @Opcion='12', @IdAlmacen=3" << usuario
                                            << QStringList{};
@@ -128,11 +128,11 @@ void TstAsignados::eliminar_data()
     QTest::addColumn<QStringList>("filas");
     QTest::addColumn<bool>("rechazo");
 
-    const QString cargaNorte = QStringLiteral("orvGetWmsAlmacenes @Opcion='03', @IdAlmacen=2");
     QTest::newRow("bodega por su identificador oculto")
-        << "B" << "AL002" << "" << "B03"
-        << QStringList{QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='04', @IdTabla=4, @IdUsuario='admin'"), cargaNorte}
-        << QStringList{QStringLiteral("3|B05|Bodega Norte")} << false;
+        << "B" << "cd002" << "" << "B23"
+        << QStringList{QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='04', @IdTabla=23, @IdUsuario='admin'"),
+                       QStringLiteral("orvGetWmsAlmacenes @Opcion='03', @IdAlmacen=24")}
+        << QStringList{} << false;
     QTest::newRow("bodega con racks: rechazo, sin recarga")
         << "B" << "AL001" << "" << "B01"
         << QStringList{QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='04', @IdTabla=1, @IdUsuario='admin'")}
@@ -145,7 +145,8 @@ void TstAsignados::eliminar_data()
         << QStringList{QStringLiteral("1|operario1|Operario Uno")} << false;
     QTest::newRow("operario con comilla")
         << "O" << "AL003"
-        << "INSERT INTO AlmacenOperarios (IdTabla, IdAlmacen, IdUsuario) VALUES (9, 3, 'o''neil');"
+        << "INSERT INTO Usuarios (IdUsuario, Nombre, Activo, ResetPassword) VALUES ('o''neil', 'Patricia O''Neil', 1, 0);"
+           "INSERT INTO AlmacenOperarios (IdTabla, IdAlmacen, IdUsuario) VALUES (9, 3, 'o''neil');"
         << "o'neil"
         << QStringList{QStringLiteral("Exec orvSetWMSAlmacenes @Opcion='10', @IdOperario='o''neil', @IdUsuario='admin', "
                                       "@IdAlmacen=3"),

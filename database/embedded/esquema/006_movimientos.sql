@@ -23,5 +23,5 @@ DROP TABLE Ubicaciones;
 ALTER TABLE Ubicaciones_nueva RENAME TO Ubicaciones;
 CREATE UNIQUE INDEX Ubicaciones_SinRack ON Ubicaciones (IdAlmacen, Descripcion) WHERE IdRack IS NULL;
 
-CREATE INDEX Existencias_Ubicacion ON Existencias (IdUbicacion);
+CREATE INDEX IF NOT EXISTS Existencias_Ubicacion ON Existencias (IdUbicacion);
 CREATE INDEX TaskLineas_Pendientes ON TaskLineas (IdTask) WHERE IdOperario IS NULL;
