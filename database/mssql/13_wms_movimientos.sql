@@ -278,7 +278,7 @@ GO
 
 -- '01': hands every line of @IdTask not handed over yet to @IdOperario.
 -- '02': hands the lines listed in @Seleccion (line numbers separated by
--- single commas, nothing else) to @IdOperario: all of them or none; each
+-- single commas, nothing else; a line listed twice is refused) to @IdOperario: all of them or none; each
 -- must belong to the task and still be pending. The operator must be an
 -- operator of the task's warehouse, the user one of its administrators.
 -- The lines are read under UPDLOCK/HOLDLOCK and the number of lines changed
@@ -300,10 +300,10 @@ BEGIN
     DECLARE @operario NVARCHAR(100);
     DECLARE @cuantas INT;
     DECLARE @cambiadas INT;
-    DECLARE @linea INT;
+    DECLARE @linea BIGINT;
     DECLARE @otro NVARCHAR(100);
     DECLARE @valores NVARCHAR(MAX);
-    DECLARE @sel TABLE (IdTabla INT NOT NULL PRIMARY KEY);
+    DECLARE @sel TABLE (IdTabla BIGINT NOT NULL PRIMARY KEY);
 
     IF @Opcion NOT IN ('01', '02')
     BEGIN
@@ -322,12 +322,12 @@ BEGIN
             OR CHARINDEX(N',,', @Seleccion) > 0
             OR EXISTS (
                 SELECT 1 FROM STRING_SPLIT(@Seleccion, N',') AS s
-                WHERE LEN(s.value) > 9
+                WHERE LEN(s.value) > 18
             )
             OR (
                 SELECT COUNT(*) FROM STRING_SPLIT(@Seleccion, N',') AS s
             ) <> (
-                SELECT COUNT(DISTINCT s.value) FROM STRING_SPLIT(@Seleccion, N',') AS s
+                SELECT COUNT(DISTINCT TRY_CAST(s.value AS BIGINT)) FROM STRING_SPLIT(@Seleccion, N',') AS s
             )
         BEGIN
             SELECT
@@ -336,7 +336,7 @@ BEGIN
             RETURN;
         END;
         INSERT INTO @sel (IdTabla)
-        SELECT CAST(s.value AS INT) FROM STRING_SPLIT(@Seleccion, N',') AS s;
+        SELECT CAST(s.value AS BIGINT) FROM STRING_SPLIT(@Seleccion, N',') AS s;
         SET @cuantas = (SELECT COUNT(*) FROM @sel);
     END;
 
