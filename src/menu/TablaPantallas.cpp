@@ -40,8 +40,7 @@ const QHash<QString, AbrirPantalla> &tabla()
         {frmMenu::codigoCambioClave(),
          [](frmMenu *menu) {
              FormularioOrigen = menu;
-             auto *p = new frmSys_Password();
-             p->mostrar();
+             Unica<frmSys_Password>()->mostrar();
          }},
     };
     return t;

@@ -27,7 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPointer<frmMenu> unico;
 
 QTreeWidget *nuevaLista(QWidget *padre, const char *nombre, const QStringList &columnas)
 {
@@ -55,16 +54,14 @@ QLabel *encabezado(const QString &texto, QWidget *padre)
 
 frmMenu *frmMenu::instancia()
 {
-    if (!unico) {
-        unico = new frmMenu();
-        unico->cargar();
-    }
-    return unico;
+    frmMenu *m = Unica<frmMenu>();
+    m->cargar();
+    return m;
 }
 
 frmMenu *frmMenu::siExiste()
 {
-    return unico;
+    return SiExiste<frmMenu>();
 }
 
 QString frmMenu::codigoFavoritos() { return QStringLiteral("FV"); }
@@ -103,6 +100,7 @@ void frmMenu::construir()
     lvOpciones->setColumnHidden(0, true);
     lvOpciones->setColumnWidth(1, 90);
     lvOpciones->viewport()->installEventFilter(this);
+    lvMenu->installEventFilter(this);
 
 
     pLogo = new QLabel(this);
@@ -152,12 +150,12 @@ void frmMenu::construir()
 
     connect(lvMenu, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item, int) { Evento([&] { lvMenu_ItemClick(item); }); });
-    connect(mnFav[0], &QAction::triggered, this, [this] { Evento([&] { mnFav_Click(0); }); });
-    connect(mnFav[1], &QAction::triggered, this, [this] { Evento([&] { mnFav_Click(1); }); });
+    alEvento(mnFav[0], &QAction::triggered, [this] { mnFav_Click(0); });
+    alEvento(mnFav[1], &QAction::triggered, [this] { mnFav_Click(1); });
 
     m_reloj->setObjectName(QStringLiteral("reloj"));
     m_reloj->setInterval(1000);
-    connect(m_reloj, &QTimer::timeout, this, [this] { Evento([&] { actualizarReloj(); }); });
+    alEvento(m_reloj, &QTimer::timeout, [this] { actualizarReloj(); });
     actualizarReloj();
     m_reloj->start();
 }
@@ -291,7 +289,7 @@ void frmMenu::alActivar()
                            Mensajes::Respuesta::Aceptar});
         setEnabled(false);
         FormularioOrigen = this;
-        (new frmSys_Password())->mostrar();
+        Unica<frmSys_Password>()->mostrar();
     }
 }
 
@@ -311,6 +309,16 @@ bool frmMenu::eventFilter(QObject *objeto, QEvent *evento)
             // The press has already selected the row under the mouse.
             Evento([&] { lvOpciones_Click(); });
         }
+    } else if (lvMenu && objeto == lvMenu && evento->type() == QEvent::KeyPress) {
+        // Moving the current group with the keyboard loads its options as a
+        // click does: the list handles the key first, then the new current
+        // group is loaded.
+        QTreeWidgetItem *antes = lvMenu->currentItem();
+        static_cast<QObject *>(lvMenu)->event(evento);
+        QTreeWidgetItem *ahora = lvMenu->currentItem();
+        if (ahora && ahora != antes)
+            Evento([&] { lvMenu_ItemClick(ahora); });
+        return true; // handled here; an unused key still goes on to the window
     } else if (Consulta && objeto == Consulta) {
         if (evento->type() == QEvent::KeyPress) {
             const int tecla = static_cast<QKeyEvent *>(evento)->key();

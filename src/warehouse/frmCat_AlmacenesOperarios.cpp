@@ -109,6 +109,7 @@ void frmCat_AlmacenesOperarios::AsignarDetalle()
 
 bool frmCat_AlmacenesOperarios::alDescargar()
 {
-    establecerRetorno(FormularioPadre);
+    if (FormularioPadre)
+        establecerRetorno(FormularioPadre);
     return true;
 }

@@ -54,6 +54,8 @@ private slots:
     void gruposAlCargar();
     void opcionesDeGrupo_data();
     void opcionesDeGrupo();
+    void grupoConTeclado_data();
+    void grupoConTeclado();
     void busqueda_data();
     void busqueda();
     void menuEmergente_data();
@@ -126,6 +128,42 @@ void TstMenu::opcionesDeGrupo()
 
     // The same group again lists the same rows, not twice.
     elegirGrupo(m, grupo);
+    QCOMPARE(filas(m->lvOpciones, 1), codigos);
+}
+
+void TstMenu::grupoConTeclado_data()
+{
+    // Moving the current group with the keyboard loads its options as a
+    // click does; a key that does not move it sends nothing.
+    QTest::addColumn<QString>("desde");
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QString>("grupo"); // empty: nothing is loaded
+    QTest::addColumn<QStringList>("codigos");
+
+    const QStringList movimientos{QStringLiteral("WM01"), QStringLiteral("WM02"), QStringLiteral("WM03"),
+                                  QStringLiteral("WM04")};
+    QTest::newRow("flecha abajo") << "WC" << int(Qt::Key_Down) << "WM" << movimientos;
+    QTest::newRow("flecha arriba") << "VA" << int(Qt::Key_Up) << "WM" << movimientos;
+    QTest::newRow("fin") << "WC" << int(Qt::Key_End) << "FV" << QStringList{};
+    QTest::newRow("arriba en el primero") << "WC" << int(Qt::Key_Up) << "" << QStringList{QStringLiteral("WC01")};
+}
+
+void TstMenu::grupoConTeclado()
+{
+    QFETCH(QString, desde);
+    QFETCH(int, tecla);
+    QFETCH(QString, grupo);
+    QFETCH(QStringList, codigos);
+    EntornoPrueba env;
+    frmMenu *m = abrirMenu(QStringLiteral("operario1"));
+    elegirGrupo(m, desde);
+    env.limpiarSentencias();
+
+    m->lvMenu->setFocus();
+    QTest::keyClick(m->lvMenu, static_cast<Qt::Key>(tecla));
+    QCOMPARE(m->lvMenu->currentItem()->text(0), grupo.isEmpty() ? desde : grupo);
+    QCOMPARE(env.sentencias(), grupo.isEmpty() ? QStringList{}
+                                               : QStringList{sentenciaOpciones(grupo, QStringLiteral("operario1"))});
     QCOMPARE(filas(m->lvOpciones, 1), codigos);
 }
 

@@ -8,6 +8,7 @@
 #include "startup/Sesion.h"
 #include "startup/frmSys_Password.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,6 +60,8 @@ private slots:
     void salirMientrasEsRequerido();
     void salirSinCambioRequerido();
     void teclasEnterEscape();
+    void minusculas_data();
+    void minusculas();
 };
 
 void TstPassword::pantalla()
@@ -305,6 +308,38 @@ void TstPassword::teclasEnterEscape()
     QVERIFY(env.cajas().isEmpty());
     QVERIFY(p->isVisible());
     QVERIFY(!env.terminado());
+}
+
+void TstPassword::minusculas_data()
+{
+    // The login boxes turn capitals into lower case; so do these, so that a
+    // new password is always one the login can type.
+    QTest::addColumn<QString>("caja");
+    QTest::addColumn<bool>("pegado");
+    for (const char *caja : {"cAnterior", "cActual", "cActual2"}) {
+        QTest::newRow(QByteArray(caja).append(" tecleada").constData()) << QString::fromLatin1(caja) << false;
+        QTest::newRow(QByteArray(caja).append(" pegada").constData()) << QString::fromLatin1(caja) << true;
+    }
+}
+
+void TstPassword::minusculas()
+{
+    QFETCH(QString, caja);
+    QFETCH(bool, pegado);
+    EntornoPrueba env;
+    frmSys_Password *p = menuConCambioRequerido(env);
+    QVERIFY(p);
+    QLineEdit *c = p->findChild<QLineEdit *>(caja);
+    QVERIFY(c);
+    QApplication::setActiveWindow(p);
+    c->setFocus();
+    if (pegado) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("Nueva1XÑ"));
+        QTest::keySequence(c, QKeySequence::Paste);
+    } else {
+        teclear(c, QStringLiteral("Nueva1XÑ"));
+    }
+    QCOMPARE(c->text(), QStringLiteral("nueva1xñ"));
 }
 
 QTEST_MAIN(TstPassword)
