@@ -372,8 +372,6 @@ INSERT INTO Ubicaciones (IdUbicacion, IdRack, Nivel, Columna, Particion, Tipo, E
     (183, 6, 4, 8, 2, 2, 1),
     (184, 6, 4, 8, 3, 2, 1);
 
-    (22, 24, 'bodeguero1');
-
 -- Movements: the warehouse OCCIDENTE (W, active) with two storage areas
 -- waiting for their initialisation, both holding stock; its operators and
 -- administrator; pending put-away and dispatch tasks there. The supervisor
@@ -398,8 +396,7 @@ INSERT INTO Existencias (IdBodega, IdPresentacion, Descripcion, IdUbicacion, Num
 
 INSERT INTO AlmacenOperarios (IdAlmacen, IdUsuario) VALUES
     (40, 'operario1'),
-    (40, 'operario2'),
-    (2, 'operario2');
+    (40, 'operario2');
 
 INSERT INTO AlmacenAdministradores (IdAlmacen, IdUsuario) VALUES
     (2, 'supervisor'),
