@@ -414,12 +414,16 @@ BEGIN
         ('B40', 1005, 'Sal Yodada 1 kg', NULL, 'L2422', 96.5),
         ('B41', 4001, 'Yogur Natural 1 l', NULL, 'RF-0101', 40),
         ('B41', 4002, 'Queso Fresco 500 g', NULL, 'RF-0102', 25);
-    INSERT INTO dbo.AlmacenOperarios (IdAlmacen, IdUsuario) VALUES
-        (40, 'operario1'),
-        (40, 'operario2');
-    INSERT INTO dbo.AlmacenAdministradores (IdAlmacen, IdUsuario) VALUES
-        (2, 'supervisor'),
-        (40, 'supervisor');
+    SET IDENTITY_INSERT dbo.AlmacenOperarios ON;
+    INSERT INTO dbo.AlmacenOperarios (IdTabla, IdAlmacen, IdUsuario) VALUES
+        (40, 40, 'operario1'),
+        (41, 40, 'operario2');
+    SET IDENTITY_INSERT dbo.AlmacenOperarios OFF;
+    SET IDENTITY_INSERT dbo.AlmacenAdministradores ON;
+    INSERT INTO dbo.AlmacenAdministradores (IdTabla, IdAlmacen, IdUsuario) VALUES
+        (40, 2, 'supervisor'),
+        (41, 40, 'supervisor');
+    SET IDENTITY_INSERT dbo.AlmacenAdministradores OFF;
     SET IDENTITY_INSERT dbo.Tasks ON;
     INSERT INTO dbo.Tasks (IdTask, IdAlmacen, IdBodega, Tipo, TipoDocumento, Serie, Numero, Fecha, Notas, IdOperario) VALUES
         (40, 40, 'B40', 'E', 'COMPRA', 'A', 1620, '2024-05-06T07:45:30', 'Recepcion semanal Occidente', NULL),
