@@ -5,14 +5,16 @@
 -- line (orvSetWMSTasks).
 --
 -- A location may belong to no rack: each warehouse has one such location,
--- "Pendiente de Ubicar" (IdRack NULL, IdAlmacen and Descripcion set), where
--- the stock of an initialised storage area waits to be put away.
+-- "Pendiente de Ubicar" (IdRack and Tipo NULL, IdAlmacen and Descripcion
+-- set, level 0, section 0, the warehouse's number as partition), where the
+-- stock of an initialised storage area waits to be put away.
 --
 -- orvSetWMSInicializar and orvSetWMSTasks run in one transaction of their
 -- own (SET XACT_ABORT ON), answer one row with the column Error (empty on
 -- success, otherwise the refusal, having changed nothing) and audit every
 -- change that is not refused (dbo.wmsAuditar, 10_wms_auditoria.sql).
--- Run after 01_tablas.sql and 10_wms_auditoria.sql, before 19_wms_despacho.sql.
+-- Run after 01_tablas.sql, 10_wms_auditoria.sql and 12_wms_racks.sql, before
+-- 19_wms_despacho.sql.
 -- Safe to run again.
 
 SET NOCOUNT ON;
@@ -32,34 +34,42 @@ IF OBJECT_ID(N'dbo.FK_Ubicaciones_Almacen', N'F') IS NULL
     FOREIGN KEY (IdAlmacen) REFERENCES dbo.Almacenes (IdAlmacen);
 GO
 
-IF COLUMNPROPERTY(OBJECT_ID(N'dbo.Ubicaciones'), N'IdRack', 'AllowsNull') = 0
+-- IdRack and Tipo become optional. The indexes and keys on them are dropped
+-- for the change and made again as they were (IX_Ubicaciones_Orden as
+-- 12_wms_racks.sql makes it).
+IF
+    COLUMNPROPERTY(OBJECT_ID(N'dbo.Ubicaciones'), N'IdRack', 'AllowsNull') = 0
+    OR COLUMNPROPERTY(OBJECT_ID(N'dbo.Ubicaciones'), N'Tipo', 'AllowsNull') = 0
 BEGIN
     IF OBJECT_ID(N'dbo.UQ_Ubicaciones', N'UQ') IS NOT NULL
         ALTER TABLE dbo.Ubicaciones DROP CONSTRAINT UQ_Ubicaciones;
+    IF EXISTS (
+        SELECT 1 FROM sys.indexes
+        WHERE name = N'IX_Ubicaciones_Orden' AND object_id = OBJECT_ID(N'dbo.Ubicaciones')
+    )
+        DROP INDEX IX_Ubicaciones_Orden ON dbo.Ubicaciones;
     IF OBJECT_ID(N'dbo.FK_Ubicaciones_Rack', N'F') IS NOT NULL
         ALTER TABLE dbo.Ubicaciones DROP CONSTRAINT FK_Ubicaciones_Rack;
-    ALTER TABLE dbo.Ubicaciones ALTER COLUMN IdRack INT NULL;
-    ALTER TABLE dbo.Ubicaciones ADD CONSTRAINT FK_Ubicaciones_Rack
-    FOREIGN KEY (IdRack) REFERENCES dbo.Racks (IdRack);
-END;
-GO
-
-IF COLUMNPROPERTY(OBJECT_ID(N'dbo.Ubicaciones'), N'Tipo', 'AllowsNull') = 0
-BEGIN
     IF OBJECT_ID(N'dbo.FK_Ubicaciones_Tipo', N'F') IS NOT NULL
         ALTER TABLE dbo.Ubicaciones DROP CONSTRAINT FK_Ubicaciones_Tipo;
+    ALTER TABLE dbo.Ubicaciones ALTER COLUMN IdRack INT NULL;
     ALTER TABLE dbo.Ubicaciones ALTER COLUMN Tipo INT NULL;
+    ALTER TABLE dbo.Ubicaciones ADD CONSTRAINT FK_Ubicaciones_Rack
+    FOREIGN KEY (IdRack) REFERENCES dbo.Racks (IdRack);
     ALTER TABLE dbo.Ubicaciones ADD CONSTRAINT FK_Ubicaciones_Tipo
     FOREIGN KEY (Tipo) REFERENCES dbo.TiposUbicacion (Tipo);
 END;
 GO
 
+-- One location per rack, level, section and partition; a location without
+-- rack has its warehouse as partition, so it is unique there too.
 IF NOT EXISTS (
     SELECT 1 FROM sys.indexes
-    WHERE name = N'UX_Ubicaciones_Rack' AND object_id = OBJECT_ID(N'dbo.Ubicaciones')
+    WHERE name = N'IX_Ubicaciones_Orden' AND object_id = OBJECT_ID(N'dbo.Ubicaciones')
 )
-    CREATE UNIQUE INDEX UX_Ubicaciones_Rack ON dbo.Ubicaciones (IdRack, Nivel, Columna, Particion)
-    WHERE IdRack IS NOT NULL;
+    CREATE UNIQUE INDEX IX_Ubicaciones_Orden
+    ON dbo.Ubicaciones (IdRack, Nivel, Columna, Particion)
+    INCLUDE (Tipo, Estado);
 GO
 
 IF NOT EXISTS (
@@ -68,13 +78,6 @@ IF NOT EXISTS (
 )
     CREATE UNIQUE INDEX UX_Ubicaciones_SinRack ON dbo.Ubicaciones (IdAlmacen, Descripcion)
     WHERE IdRack IS NULL;
-GO
-
-IF NOT EXISTS (
-    SELECT 1 FROM sys.indexes
-    WHERE name = N'IX_Existencias_Ubicacion' AND object_id = OBJECT_ID(N'dbo.Existencias')
-)
-    CREATE INDEX IX_Existencias_Ubicacion ON dbo.Existencias (IdUbicacion);
 GO
 
 IF NOT EXISTS (
@@ -175,7 +178,7 @@ BEGIN
     IF @ubicacion IS NULL
     BEGIN
         INSERT INTO dbo.Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado, IdAlmacen, Descripcion)
-        VALUES (NULL, 0, 0, 0, NULL, 'A', @IdAlmacen, N'Pendiente de Ubicar');
+        VALUES (NULL, 0, 0, @IdAlmacen, NULL, 1, @IdAlmacen, N'Pendiente de Ubicar');
         SET @ubicacion = SCOPE_IDENTITY();
     END;
 
@@ -278,7 +281,7 @@ GO
 
 -- '01': hands every line of @IdTask not handed over yet to @IdOperario.
 -- '02': hands the lines listed in @Seleccion (line numbers separated by
--- single commas, nothing else) to @IdOperario: all of them or none; each
+-- single commas, nothing else; a line listed twice is refused) to @IdOperario: all of them or none; each
 -- must belong to the task and still be pending. The operator must be an
 -- operator of the task's warehouse, the user one of its administrators.
 -- The lines are read under UPDLOCK/HOLDLOCK and the number of lines changed
@@ -300,10 +303,10 @@ BEGIN
     DECLARE @operario NVARCHAR(100);
     DECLARE @cuantas INT;
     DECLARE @cambiadas INT;
-    DECLARE @linea INT;
+    DECLARE @linea BIGINT;
     DECLARE @otro NVARCHAR(100);
     DECLARE @valores NVARCHAR(MAX);
-    DECLARE @sel TABLE (IdTabla INT NOT NULL PRIMARY KEY);
+    DECLARE @sel TABLE (IdTabla BIGINT NOT NULL PRIMARY KEY);
 
     IF @Opcion NOT IN ('01', '02')
     BEGIN
@@ -322,12 +325,12 @@ BEGIN
             OR CHARINDEX(N',,', @Seleccion) > 0
             OR EXISTS (
                 SELECT 1 FROM STRING_SPLIT(@Seleccion, N',') AS s
-                WHERE LEN(s.value) > 9
+                WHERE LEN(s.value) > 18
             )
             OR (
                 SELECT COUNT(*) FROM STRING_SPLIT(@Seleccion, N',') AS s
             ) <> (
-                SELECT COUNT(DISTINCT s.value) FROM STRING_SPLIT(@Seleccion, N',') AS s
+                SELECT COUNT(DISTINCT TRY_CAST(s.value AS BIGINT)) FROM STRING_SPLIT(@Seleccion, N',') AS s
             )
         BEGIN
             SELECT
@@ -336,7 +339,7 @@ BEGIN
             RETURN;
         END;
         INSERT INTO @sel (IdTabla)
-        SELECT CAST(s.value AS INT) FROM STRING_SPLIT(@Seleccion, N',') AS s;
+        SELECT CAST(s.value AS BIGINT) FROM STRING_SPLIT(@Seleccion, N',') AS s;
         SET @cuantas = (SELECT COUNT(*) FROM @sel);
     END;
 

@@ -69,13 +69,14 @@ void TstTareas::rechazo_data()
     QTest::addColumn<QString>("error");
 
     QTest::newRow("punto y coma") << lineas(QStringLiteral("1;DROP")) << Invalida;
-    QTest::newRow("coma doble") << lineas(QStringLiteral("4,,5")) << Invalida;
+    QTest::newRow("coma doble") << lineas(QStringLiteral("1,,2")) << Invalida;
     QTest::newRow("vacia") << lineas(QString()) << Invalida;
     QTest::newRow("coma al final") << lineas(QStringLiteral("4,")) << Invalida;
     QTest::newRow("coma al principio") << lineas(QStringLiteral(",4")) << Invalida;
     QTest::newRow("blanco") << lineas(QStringLiteral("4, 5")) << Invalida;
     QTest::newRow("signo") << lineas(QStringLiteral("-4")) << Invalida;
     QTest::newRow("repetida") << lineas(QStringLiteral("4,4")) << Invalida;
+    QTest::newRow("repetida con cero delante") << lineas(QStringLiteral("4,04")) << Invalida;
     QTest::newRow("demasiados digitos") << lineas(QStringLiteral("4,1234567890123456789")) << Invalida;
     QTest::newRow("linea de otra tarea") << lineas(QStringLiteral("5,1,4"))
                                          << QStringLiteral("La linea 1 no pertenece a la tarea 2");

@@ -80,7 +80,8 @@ void TstAsignados::carga_data()
     QTest::newRow("administradores")
         << "A" << "AL002" << "frmCat_AlmacenesAdministradores" << "Administradores - [AL002] [NORTE]"
         << "Exec orvGetWMSAlmacenes @Opcion='15', @IdAlmacen=2" << usuario
-        << QStringList{QStringLiteral("2|admin|Administrador General"), QStringLiteral("23|supervisor|Supervisor de Bodega")};
+        << QStringList{QStringLiteral("2|admin|Administrador General"),
+                       QStringLiteral("40|supervisor|Supervisor de Bodega")};
     QTest::newRow("almacen sin operarios") << "O" << "AL003" << "frmCat_AlmacenesOperarios" << "Operarios - [AL003] [SUR]"
                                            << "Exec orvGetWMSAlmacenes @Opcion='12', @IdAlmacen=3" << usuario
                                            << QStringList{};

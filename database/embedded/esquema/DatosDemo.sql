@@ -394,14 +394,13 @@ INSERT INTO Existencias (IdBodega, IdPresentacion, Descripcion, IdUbicacion, Num
     ('B41', 4001, 'Yogur Natural 1 l', NULL, 'RF-0101', 40),
     ('B41', 4002, 'Queso Fresco 500 g', NULL, 'RF-0102', 25);
 
-INSERT INTO AlmacenOperarios (IdAlmacen, IdUsuario) VALUES
-    (40, 'operario1'),
-    (40, 'operario2'),
-    (2, 'operario2');
+INSERT INTO AlmacenOperarios (IdTabla, IdAlmacen, IdUsuario) VALUES
+    (40, 40, 'operario1'),
+    (41, 40, 'operario2');
 
-INSERT INTO AlmacenAdministradores (IdAlmacen, IdUsuario) VALUES
-    (2, 'supervisor'),
-    (40, 'supervisor');
+INSERT INTO AlmacenAdministradores (IdTabla, IdAlmacen, IdUsuario) VALUES
+    (40, 2, 'supervisor'),
+    (41, 40, 'supervisor');
 
 INSERT INTO Tasks (IdTask, IdAlmacen, IdBodega, Tipo, TipoDocumento, Serie, Numero, Fecha, Notas, IdOperario) VALUES
     (40, 40, 'B40', 'E', 'COMPRA', 'A', 1620, '2024-05-06 07:45:30', 'Recepcion semanal Occidente', NULL),

@@ -44,7 +44,7 @@ QString sinAcceso(const QString &almacen)
 }
 
 // The warehouse's location without rack "Pendiente de Ubicar", created when
-// it does not exist yet.
+// it does not exist yet (level 0, section 0, the warehouse as partition).
 qint64 ubicacionPendiente(Base &b, qint64 almacen)
 {
     const QVariant id = b.valor("SELECT IdUbicacion FROM Ubicaciones"
@@ -53,7 +53,7 @@ qint64 ubicacionPendiente(Base &b, qint64 almacen)
     if (!id.isNull())
         return id.toLongLong();
     b.ejecutar("INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado, IdAlmacen, Descripcion)"
-               " VALUES (NULL, 0, 0, 0, NULL, 'A', ?1, ?2)",
+               " VALUES (NULL, 0, 0, ?1, NULL, 1, ?1, ?2)",
                {qlonglong(almacen), PendienteDeUbicar});
     return b.ultimoId();
 }
