@@ -190,6 +190,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures as they come
     const int filas = argc > 1 ? std::max(1, atoi(argv[1])) : 1000000;
     const int vueltas = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     // progress goes nowhere; the memory is sampled at every step

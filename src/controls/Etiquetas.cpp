@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
@@ -286,7 +287,8 @@ bool imprimir(Grilla *g, const QString &codigoAlmacen)
     if (!ruta.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         ruta += QStringLiteral(".pdf");
     Dialogos::Progreso progreso(g, QStringLiteral("Imprimir etiquetas"),
-                                QStringLiteral("Generando %1 etiquetas...").arg(cuantas), cuantas);
+                                QStringLiteral("Generando %1 etiquetas...").arg(QLocale(QLocale::English).toString(cuantas)),
+                                cuantas);
     QString error;
     const Resultado r = escribirPdf(
         ruta, o.formato, cuantas,

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QToolButton>
 
@@ -340,7 +341,9 @@ bool exportar(Grilla *g, QString ruta, const QString &titulo, const QString &ext
     g->modelo()->aplicarVista();
     const int filas = g->rows() - 1;
     Dialogos::Progreso progreso(g, titulo,
-                                QStringLiteral("Exportando %1 filas a %2...").arg(filas).arg(ruta), filas);
+                                QStringLiteral("Exportando %1 filas a %2...")
+                                    .arg(QLocale(QLocale::English).toString(filas), ruta),
+                                filas);
     QString error;
     const ExportarGrilla::Resultado r = escribir(ruta, progreso, &error);
     if (r == ExportarGrilla::Resultado::Error)

@@ -785,6 +785,7 @@ void GrillaModelo::setFormato(int col, const QString &formato)
 {
     anunciar();
     m_cols[static_cast<size_t>(col)].formato = formato;
+    m_ordenValido = false; // numbers and dates sort by the format
     if (rowCount() > 0)
         emit dataChanged(index(0, col), index(rowCount() - 1, col), {Qt::DisplayRole});
 }

@@ -420,16 +420,20 @@ void GrillaModelo::filtrarEn(const std::vector<qint32> &desde, std::vector<qint3
     QString sinComas = aguja;
     sinComas.remove(u',');
     const bool conComas = sinComas.size() != aguja.size() && !sinComas.isEmpty();
-    int ancho = 0;
+    std::vector<int> columnas;
     for (int c : m_colsFiltro)
+        if (c >= 0 && c < this->columnas())
+            columnas.push_back(c);
+    int ancho = 0;
+    for (int c : columnas)
         ancho = std::max(ancho, c + 1);
     std::vector<char> numerica(static_cast<size_t>(ancho), 0);
-    for (int c : m_colsFiltro)
+    for (int c : columnas)
         numerica[static_cast<size_t>(c)] = FormatoGrilla::decimales(m_cols[static_cast<size_t>(c)].formato) >= 0;
     std::vector<QStringView> celdas(static_cast<size_t>(std::max(ancho, 1)));
     for (qint32 f : desde) {
         m_almacen.celdas(f, celdas.data(), ancho);
-        for (int c : m_colsFiltro) {
+        for (int c : columnas) {
             const QStringView t = celdas[static_cast<size_t>(c)];
             if (FormatoGrilla::contiene(t, aguja)
                 || (conComas && numerica[static_cast<size_t>(c)] && FormatoGrilla::contiene(t, sinComas))) {

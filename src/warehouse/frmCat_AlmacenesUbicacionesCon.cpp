@@ -1,6 +1,7 @@
 #include "warehouse/frmCat_AlmacenesUbicacionesCon.h"
 
 #include "controls/BarraHerramientas.h"
+#include "controls/Etiquetas.h"
 #include "controls/Grilla.h"
 #include "data/Sql.h"
 
@@ -36,6 +37,12 @@ frmCat_AlmacenesUbicacionesCon::frmCat_AlmacenesUbicacionesCon()
     l->addWidget(Toolbar1);
     l->addWidget(vsData, 1);
     resize(760, 480);
+
+    // Barcode labels of the selected locations or of all shown, from the
+    // grid's context menu.
+    vsData->agregarAccionMenu(QStringLiteral("Imprimir etiquetas..."), [this] {
+        Etiquetas::imprimir(vsData, Etiquetas::codigoDeTitulo(windowTitle()));
+    });
 }
 
 void frmCat_AlmacenesUbicacionesCon::alActivar()

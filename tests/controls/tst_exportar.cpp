@@ -9,6 +9,10 @@
 #include "controls/GrillaModelo.h"
 #include "data/Resultado.h"
 #include "startup/Registro.h"
+#include "warehouse/frmCat_AlmacenesUbicacionesCon.h"
+
+#include <QAction>
+#include <QMenu>
 
 #include <QDir>
 #include <QFile>
@@ -136,6 +140,7 @@ private slots:
     void falloSeInforma();
     void etiquetas_data();
     void etiquetas();
+    void etiquetasDeLaListaDeUbicaciones();
 };
 
 void TstExportar::excel()
@@ -353,6 +358,44 @@ void TstExportar::etiquetas()
     // every barcode of the page reads as one of the labels printed
     const int enPagina = std::min(Etiquetas::porPagina(static_cast<Etiquetas::Formato>(formato)), seleccion ? 3 : 50);
     QCOMPARE(leidos.size(), enPagina);
+    QVERIFY(env.cajas().isEmpty());
+}
+
+void TstExportar::etiquetasDeLaListaDeUbicaciones()
+{
+    if (!hay("pdftotext"))
+        QSKIP("poppler-utils is not installed");
+    EntornoPrueba env;
+    const QString almacen = env.valorSql(t("SELECT r.IdAlmacen FROM Ubicaciones u JOIN Racks r ON r.IdRack = u.IdRack"
+                                           " GROUP BY r.IdAlmacen ORDER BY count(*) DESC LIMIT 1"));
+    QVERIFY(!almacen.isEmpty());
+    QTemporaryDir dir;
+    Respuestas r(dir.filePath(t("ubicaciones.pdf")));
+    Etiquetas::establecerSelectorOpciones([](Etiquetas::Opciones &o) {
+        o.formato = Etiquetas::Formato::Rollo100x50;
+        return true;
+    });
+    auto *u = new frmCat_AlmacenesUbicacionesCon();
+    u->Tag = almacen;
+    u->setWindowTitle(t("Ubicaciones - [AL900] [PRUEBA]"));
+    u->mostrar();
+    Grilla *g = control<Grilla>(u, "vsData");
+    QVERIFY(g->rows() > 2);
+    const int todas = g->rows() - 1;
+    g->filtrar(g->textMatrix(2, 1)); // that location (and any whose number holds it)
+    QVERIFY(g->rows() - 1 < todas);
+    env.limpiarSentencias();
+    QAction *imprimir = nullptr;
+    for (QAction *a : g->menuContextual()->actions())
+        if (a->text() == u"Imprimir etiquetas...")
+            imprimir = a;
+    QVERIFY(imprimir);
+    imprimir->trigger();
+    QCOMPARE(r.titulos, QStringList{t("Imprimir etiquetas")});
+    const QString texto = ejecutar(t("pdftotext"), {dir.filePath(t("ubicaciones.pdf")), t("-")});
+    QVERIFY2(texto.contains(t("AL900 / ") + g->textMatrix(1, 2) + t(" / ")), qPrintable(texto));
+    QVERIFY(ejecutar(t("pdfinfo"), {dir.filePath(t("ubicaciones.pdf"))}).contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(g->rows() - 1))));
+    QVERIFY(env.sentencias().isEmpty()); // printed from what the list shows
     QVERIFY(env.cajas().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 // Sorting, filtering and copying the rows of any list grid, and the screens
 // acting on the rows as shown.
 #include "support/Prueba.h"
+#include "support/Controles.h"
 #include "support/Sesiones.h"
 
 #include "connections/ArchivoIni.h"
@@ -11,6 +12,7 @@
 #include "controls/GrillaModelo.h"
 #include "data/Resultado.h"
 #include "startup/fLogin.h"
+#include "warehouse/frmCat_AlmacenesCon.h"
 
 #include <QAbstractItemModelTester>
 #include <QClipboard>
@@ -108,6 +110,8 @@ private slots:
     void modeloConsistente();
     void catalogoActuaSobreLaFilaMostrada_data();
     void catalogoActuaSobreLaFilaMostrada();
+    void almacenesAbrenLaFilaMostrada_data();
+    void almacenesAbrenLaFilaMostrada();
 };
 
 void TstGrillaVista::ordenar_data()
@@ -439,6 +443,35 @@ void TstGrillaVista::catalogoActuaSobreLaFilaMostrada()
         QCOMPARE(nombres, lista("Central=srv-central|Norte Dos=srv-norte-2|Sur=srv-sur|Oeste=srv-oeste"));
     else
         QCOMPARE(nombres, lista("Central=srv-central|Sur=srv-sur|Oeste=srv-oeste"));
+}
+
+void TstGrillaVista::almacenesAbrenLaFilaMostrada_data()
+{
+    QTest::addColumn<QString>("clave");
+    QTest::newRow("racks") << t("I");
+    QTest::newRow("ubicaciones") << t("U");
+}
+
+void TstGrillaVista::almacenesAbrenLaFilaMostrada()
+{
+    // the server pre-check and the screen it opens are for the warehouse
+    // the user sees as current, the list sorted by code from the last
+    QFETCH(QString, clave);
+    EntornoPrueba env;
+    auto *almacenes = Unica<frmCat_AlmacenesCon>();
+    almacenes->mostrar();
+    QTest::keyClick(almacenes->tConsulta, Qt::Key_Return); // every warehouse
+    Grilla *g = almacenes->vsData;
+    QVERIFY(g->rows() > 2);
+    g->ordenar(frmCat_AlmacenesCon::ColCodigo, true);
+    const QString codigo = g->textMatrix(1, frmCat_AlmacenesCon::ColCodigo);
+    const QString id = env.valorSql(t("SELECT IdAlmacen FROM Almacenes WHERE CodigoAlmacen = '") + codigo + u'\'');
+    QVERIFY(id != env.valorSql(t("SELECT min(IdAlmacen) FROM Almacenes")));
+    env.limpiarSentencias();
+    QVERIFY(pulsarBoton(almacenes, clave));
+    QVERIFY(!env.sentencias().isEmpty());
+    QCOMPARE(env.sentencias().first(), t("Exec orvGetWmsAlmacenes @Opcion='05', @IdAlmacen=") + id);
+    QVERIFY(env.sentencias().last().endsWith(t("@IdAlmacen=") + id));
 }
 
 QTEST_MAIN(TstGrillaVista)
