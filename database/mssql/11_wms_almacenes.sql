@@ -299,6 +299,11 @@ BEGIN
         SELECT N'El almacen no existe' AS Error;
         RETURN;
     END;
+    IF ISNULL(@IdBodega, N'') = N''
+    BEGIN
+        SELECT N'Debe indicar la bodega' AS Error;
+        RETURN;
+    END;
     SELECT @bodega = b.IdBodega
     FROM dbo.Bodegas AS b
     WHERE b.IdBodega = @IdBodega;
@@ -437,6 +442,11 @@ BEGIN
         SELECT N'El almacen no existe' AS Error;
         RETURN;
     END;
+    IF ISNULL(@IdOperario, N'') = N''
+    BEGIN
+        SELECT N'Debe indicar el usuario' AS Error;
+        RETURN;
+    END;
     SELECT
         @usuario = u.IdUsuario,
         @activo = u.Activo
@@ -475,6 +485,11 @@ CREATE OR ALTER PROCEDURE dbo.wmsSetAlmacenes10
 AS
 BEGIN
     SET NOCOUNT ON;
+    IF ISNULL(@IdOperario, N'') = N''
+    BEGIN
+        SELECT N'Debe indicar el usuario' AS Error;
+        RETURN;
+    END;
     DELETE FROM dbo.AlmacenOperarios
     WHERE IdAlmacen = @IdAlmacen AND IdUsuario = @IdOperario;
     IF @@ROWCOUNT = 0
@@ -551,6 +566,11 @@ BEGIN
         SELECT N'El almacen no existe' AS Error;
         RETURN;
     END;
+    IF ISNULL(@IdAdministrador, N'') = N''
+    BEGIN
+        SELECT N'Debe indicar el usuario' AS Error;
+        RETURN;
+    END;
     SELECT
         @usuario = u.IdUsuario,
         @activo = u.Activo
@@ -589,6 +609,11 @@ CREATE OR ALTER PROCEDURE dbo.wmsSetAlmacenes11
 AS
 BEGIN
     SET NOCOUNT ON;
+    IF ISNULL(@IdAdministrador, N'') = N''
+    BEGIN
+        SELECT N'Debe indicar el usuario' AS Error;
+        RETURN;
+    END;
     DELETE FROM dbo.AlmacenAdministradores
     WHERE IdAlmacen = @IdAlmacen AND IdUsuario = @IdAdministrador;
     IF @@ROWCOUNT = 0

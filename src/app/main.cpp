@@ -1,3 +1,4 @@
+#include "controls/Programa.h"
 #include "startup/General.h"
 #include "startup/InstanciaUnica.h"
 
@@ -19,5 +20,8 @@ int main(int argc, char *argv[])
     if (!palabras.isEmpty())
         palabras.removeFirst();
     IniciarPrograma(palabras.join(QLatin1Char(' ')));
-    return app.exec();
+    // An automatic login may already have ended the program (the updater
+    // started, the regional settings rewritten): then the process ends here
+    // and lets go of the running-copy lock.
+    return BuclePrincipal();
 }

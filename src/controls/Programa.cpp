@@ -16,6 +16,7 @@ Terminador &terminador()
     return t;
 }
 bool terminado = false;
+int codigoFinal = 0;
 } // namespace
 
 void establecerTerminador(Terminador t)
@@ -32,14 +33,24 @@ bool programaTerminado()
 void TerminarPrograma(int codigo)
 {
     terminado = true;
+    codigoFinal = codigo;
     if (terminador()) {
         terminador()(codigo);
     } else {
         for (QWidget *w : QApplication::topLevelWidgets())
             w->hide();
+        // Stops the event loops running now; BuclePrincipal does not start
+        // one after this.
         QCoreApplication::exit(codigo);
     }
     throw ProgramaTerminado{codigo};
+}
+
+int BuclePrincipal()
+{
+    if (terminado)
+        return codigoFinal;
+    return QCoreApplication::exec();
 }
 
 QString TextoErrorNoControlado(long numero, const QString &descripcion)

@@ -15,6 +15,12 @@ struct ProgramaTerminado
 // Throws ProgramaTerminado so that the rest of the current handler never runs.
 [[noreturn]] void TerminarPrograma(int codigo = 0);
 
+// Runs the program's event loop until the program ends, and answers its
+// exit code. When the program was already ended before (an automatic login
+// run by the start-up routine, a message box's own loop before the main
+// one) no loop starts: the code is answered at once, so the process ends.
+int BuclePrincipal();
+
 // Tests replace what "ending" does (record it instead of leaving the loop).
 using Terminador = std::function<void(int codigo)>;
 void establecerTerminador(Terminador t);

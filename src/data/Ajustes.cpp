@@ -30,6 +30,15 @@ QString valor(const char *variableEntorno, const QString &claveArchivo, const QS
     return porDefecto;
 }
 
+const char *const VariableClaveIngreso = "TARVIXWMS_LOGIN_PASSWORD";
+
+QString tomarClaveIngreso()
+{
+    const QString clave = qEnvironmentVariable(VariableClaveIngreso);
+    qunsetenv(VariableClaveIngreso);
+    return clave;
+}
+
 QString usuarioBd()
 {
     return valor("TARVIXWMS_DB_USER", QStringLiteral("DbUser"), QStringLiteral("orv"));

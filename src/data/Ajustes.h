@@ -29,6 +29,14 @@ QString carpetaActualizacion();
 // (TARVIXWMS_REGISTRY_FILE / RegistryFile; default in the user's config folder).
 QString archivoRegistro();
 
+// The environment variable that carries the user's password from the
+// program to the updater and back to the new start. A process's environment
+// is readable by its own user only, unlike its command line.
+extern const char *const VariableClaveIngreso;
+// Its value, taken out of this process's environment so that it goes no
+// further than meant (empty when absent).
+QString tomarClaveIngreso();
+
 // Generic lookup, for settings added later.
 QString valor(const char *variableEntorno, const QString &claveArchivo, const QString &porDefecto);
 

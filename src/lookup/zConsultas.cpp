@@ -9,8 +9,11 @@
 #include "lookup/AccionesConsulta.h"
 #include "startup/Sesion.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -152,7 +155,10 @@ zConsultas::zConsultas()
     lvData->header()->setStretchLastSection(false);
     lvData->header()->setSectionsMovable(false);
     // The picked row stays visibly selected while the search box has the focus.
-    QPalette lista = lvData->palette();
+    // The list and its header keep the usual colours, not the dialog's.
+    QPalette lista = QApplication::palette(lvData);
+    for (auto rol : {QPalette::Window, QPalette::Button, QPalette::Base})
+        lista.setColor(rol, lista.color(rol)); // set here, not taken from the dialog
     lista.setColor(QPalette::Inactive, QPalette::Highlight, lista.color(QPalette::Active, QPalette::Highlight));
     lista.setColor(QPalette::Inactive, QPalette::HighlightedText,
                    lista.color(QPalette::Active, QPalette::HighlightedText));
@@ -181,8 +187,15 @@ zConsultas::zConsultas()
                                       FiltroTecla(Mayusculas)});
     Consulta->installEventFilter(this);
     lvData->installEventFilter(this);
-    // Only a double-click on a row is a pick.
-    alEvento(lvData, &QTreeView::doubleClicked, [this] { lvData_DblClick(); });
+    // The current row is always the highlighted one (the view would make a
+    // row current without selecting it when it gets the focus), so a pick
+    // takes the row the user sees.
+    connect(lvData->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &actual) {
+        if (actual.isValid() && !lvData->selectionModel()->isRowSelected(actual.row(), {}))
+            lvData->selectionModel()->select(actual, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    });
+    // Only a double-click on a row is a pick (see eventFilter).
+    lvData->viewport()->installEventFilter(this);
 }
 
 int zConsultas::twips(int t) const
@@ -192,9 +205,10 @@ int zConsultas::twips(int t) const
 
 void zConsultas::Abrir(Pantalla *origen, qint16 tipo, const QString &accion)
 {
-    if (zConsultas *abierta = SiExiste<zConsultas>()) {
-        abierta->close(); // gives control back to the screen it was opened for
-        InstanciaDe<zConsultas>() = nullptr;
+    if (zConsultas *anterior = SiExiste<zConsultas>()) {
+        if (anterior->isVisible())
+            anterior->close(); // gives control back to the screen it was opened for
+        InstanciaDe<zConsultas>() = nullptr; // a closed one is never shown again
     }
     origen->setEnabled(false);
     TipoConsulta = tipo;
@@ -277,20 +291,30 @@ void zConsultas::lvData_DblClick()
 bool zConsultas::alDescargar()
 {
     // Control goes back to the calling screen: enabled, focused, activated.
-    establecerRetorno(FormularioOrigen);
+    if (FormularioOrigen)
+        establecerRetorno(FormularioOrigen);
     return true;
 }
 
 bool zConsultas::eventFilter(QObject *objeto, QEvent *evento)
 {
+    if (objeto == lvData->viewport() && evento->type() == QEvent::MouseButtonDblClick) {
+        const auto *raton = static_cast<QMouseEvent *>(evento);
+        const QModelIndex fila = lvData->indexAt(raton->position().toPoint());
+        if (raton->button() == Qt::LeftButton && fila.isValid()) {
+            lvData->setCurrentIndex(fila);
+            Evento([this] { lvData_DblClick(); });
+        }
+        return true; // outside any row: nothing
+    }
     if (evento->type() != QEvent::KeyPress)
         return Pantalla::eventFilter(objeto, evento);
     const int tecla = static_cast<QKeyEvent *>(evento)->key();
     if (objeto == Consulta && tecla == Qt::Key_Down) {
         if (modelo->rowCount() > 0) {
-            lvData->setFocus(Qt::TabFocusReason);
             if (!lvData->currentIndex().isValid())
                 lvData->setCurrentIndex(modelo->index(0, 0));
+            lvData->setFocus(Qt::TabFocusReason);
         }
         return true;
     }

@@ -30,9 +30,14 @@ LanzadorActualizador &lanzador()
     return l;
 }
 
-bool lanzarProceso(const QString &programa, const QStringList &argumentos)
+bool lanzarProceso(const QString &programa, const QStringList &argumentos, const QString &clave)
 {
     QProcess proceso;
+    // The password goes in the updater's own environment, readable by this
+    // user only; the command line is visible to every local user.
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QString::fromLatin1(Ajustes::VariableClaveIngreso), clave);
+    proceso.setProcessEnvironment(entorno);
     proceso.setProgram(programa);
     proceso.setArguments(argumentos);
     proceso.setWorkingDirectory(QFileInfo(programa).absolutePath());
@@ -94,9 +99,9 @@ void iniciarActualizador()
     const QStringList argumentos = {QStringLiteral("/s"), Sesion.Servidor.trimmed(),
                                     QStringLiteral("/m"), QStringLiteral("4"),
                                     QStringLiteral("/u"), d.usuario,
-                                    QStringLiteral("/p"), d.clave,
                                     QStringLiteral("/c"), QString::number(d.posicion)};
-    const bool iniciado = lanzador() ? lanzador()(programa, argumentos) : lanzarProceso(programa, argumentos);
+    const bool iniciado =
+        lanzador() ? lanzador()(programa, argumentos, d.clave) : lanzarProceso(programa, argumentos, d.clave);
     if (!iniciado) {
         MensajeError(QStringLiteral("Hay una nueva version disponible, pero no se pudo iniciar el programa de "
                                     "actualización \"%1\". Consulte con el administrador del sistema.")
@@ -146,27 +151,40 @@ void VerificarActualizacion()
 
 void VerificarVersion(const QString &modulo, const QString &version)
 {
+    QTimer *timer = zCommon::instancia()->timerVersion;
+    conectarTimer(timer);
+    // A check that fails (server unreachable, statement refused) is shown
+    // as any database error and the program goes on; the checks go on too,
+    // with the last interval the database gave, so that a block it sends
+    // later is still enforced.
+    const int ultimoIntervalo = timer->interval();
+    auto reanudar = [timer, ultimoIntervalo] {
+        if (ultimoIntervalo > 0)
+            timer->start(ultimoIntervalo);
+    };
+
     // A connection of its own: the check may run while another operation
     // of the program waits in a message box.
     OpcionesConexion opciones;
     opciones.ubicacionCursor = 3;
-    std::unique_ptr<Conexion> conexion = CrearConexion(Sesion.CadenaConexion);
-    conexion->abrir(Sesion.CadenaConexion, opciones);
-
-    QTimer *timer = zCommon::instancia()->timerVersion;
-    conectarTimer(timer);
-    timer->stop();
-
-    Resultado r;
+    std::unique_ptr<Conexion> conexion;
+    QString error;
+    qint64 intervalo = 0;
     try {
-        r = EjecutarSentencia(*conexion, QStringLiteral("Exec orvGetVersion @IdModulo=") + Sql::texto(modulo)
-                                             + QStringLiteral(", @Version=") + Sql::texto(version));
+        conexion = CrearConexion(Sesion.CadenaConexion);
+        conexion->abrir(Sesion.CadenaConexion, opciones);
+        timer->stop();
+        const Resultado r = EjecutarSentencia(*conexion, QStringLiteral("Exec orvGetVersion @IdModulo=")
+                                                             + Sql::texto(modulo) + QStringLiteral(", @Version=")
+                                                             + Sql::texto(version));
+        error = TextoEstado(r);
+        intervalo = error.isEmpty() ? r.entero(QStringLiteral("Timer")) : 0;
     } catch (...) {
-        conexion->cerrar();
+        if (conexion)
+            conexion->cerrar();
+        reanudar();
         throw;
     }
-    const QString error = TextoEstado(r);
-    const qint64 intervalo = error.isEmpty() ? r.entero(QStringLiteral("Timer")) : 0;
     conexion->cerrar();
 
     if (!error.isEmpty()) {

@@ -17,10 +17,13 @@ void VerificarVersion(const QString &modulo, const QString &version);
 // The timer's event: VerificarVersion(Sesion.IdModulo, Sesion.Version).
 void timerVersion_Timer();
 
-// Starts the updater program with its argument list, without a shell and
-// without waiting; false when it could not be started. Tests install their
-// own to capture the call (an empty function restores the real start).
-using LanzadorActualizador = std::function<bool(const QString &programa, const QStringList &argumentos)>;
+// Starts the updater program with its argument list ("/s", "/m", "/u", "/c")
+// and the user's password in its environment (Ajustes::VariableClaveIngreso),
+// without a shell and without waiting; false when it could not be started.
+// Tests install their own to capture the call (an empty function restores
+// the real start).
+using LanzadorActualizador =
+    std::function<bool(const QString &programa, const QStringList &argumentos, const QString &clave)>;
 void establecerLanzadorActualizador(LanzadorActualizador lanzador);
 
 // True when the database's version is newer than ours: the texts compared

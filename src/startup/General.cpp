@@ -1,5 +1,6 @@
 #include "startup/General.h"
 
+#include "data/Ajustes.h"
 #include "startup/Sesion.h"
 #include "startup/fLogin.h"
 
@@ -48,8 +49,11 @@ void IniciarPrograma(const QString &lineaComandos)
     Sesion.IngresoAutomatico = 0;
 
     const ParametrosLinea p = LeerLineaComandos(lineaComandos);
+    // The updater hands the password over in the environment, never on the
+    // command line; a "-p" typed by hand still counts and comes first.
+    const QString claveEntorno = Ajustes::tomarClaveIngreso();
     Sesion.ParamUsuario = p.usuario;
-    Sesion.ParamClave = p.clave;
+    Sesion.ParamClave = p.clave.isEmpty() ? claveEntorno : p.clave;
     Sesion.ParamConexion = p.conexion;
     if (!Sesion.ParamClave.isEmpty() && !Sesion.ParamUsuario.isEmpty() && !Sesion.ParamConexion.isEmpty())
         Sesion.IngresoAutomatico = 1;

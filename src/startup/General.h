@@ -30,5 +30,7 @@ QString TituloLogin();
 QString NombreModulo();
 
 // The start-up routine: fixes the module code, reads the command line into
-// Sesion, fixes the version, and shows the login screen modeless.
+// Sesion, fixes the version, and shows the login screen modeless. Without a
+// "-p" switch the password comes from the updater's environment variable
+// (Ajustes::VariableClaveIngreso), which is removed from the environment.
 void IniciarPrograma(const QString &lineaComandos);

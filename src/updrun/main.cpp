@@ -1,8 +1,10 @@
 // Updrun: started by the program when the database announces a newer
-// version, with the switches /s server, /m module, /u user, /p password,
-// /c profile position. Copies the new build from the update folder into
-// the program's folder and starts the program again with -u, -p and -c so
-// that the user is logged in again. When the update folder is missing or
+// version, with the switches /s server, /m module, /u user, /c profile
+// position, and the user's password in the environment variable
+// TARVIXWMS_LOGIN_PASSWORD (a "/p password" given by hand is still taken).
+// Copies the new build from the update folder into the program's folder and
+// starts the program again with -u and -c, the password again in its
+// environment only, so that the user is logged in again. When the update folder is missing or
 // holds something unsafe, nothing is changed and the program is not started.
 #include "Copia.h"
 
@@ -55,6 +57,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QHash<QChar, QString> sw = leerSwitches(app.arguments());
+    // Taken out of this process's environment at once.
+    const QString claveEntorno = Ajustes::tomarClaveIngreso();
+    const QString clave = sw.value(QLatin1Char('p')).isEmpty() ? claveEntorno : sw.value(QLatin1Char('p'));
 
     const QString carpetaPrograma = Ajustes::carpetaPrograma();
     const QString carpetaActualizacion = Ajustes::carpetaActualizacion();
@@ -77,14 +82,21 @@ int main(int argc, char *argv[])
 
     QStringList argumentos;
     const std::pair<QChar, QString> pasar[] = {{QLatin1Char('u'), QStringLiteral("-u")},
-                                               {QLatin1Char('p'), QStringLiteral("-p")},
                                                {QLatin1Char('c'), QStringLiteral("-c")}};
     for (const auto &[letra, opcion] : pasar)
         if (sw.contains(letra))
             argumentos << opcion << sw.value(letra);
 
     const QString programa = QDir(carpetaPrograma).filePath(nombrePrograma());
-    if (!QProcess::startDetached(programa, argumentos, carpetaPrograma)) {
+    QProcess proceso;
+    proceso.setProgram(programa);
+    proceso.setArguments(argumentos);
+    proceso.setWorkingDirectory(carpetaPrograma);
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    if (!clave.isEmpty())
+        entorno.insert(QString::fromLatin1(Ajustes::VariableClaveIngreso), clave);
+    proceso.setProcessEnvironment(entorno);
+    if (!proceso.startDetached()) {
         informar(QStringLiteral("No se pudo iniciar \"%1\".").arg(QDir::toNativeSeparators(programa)));
         return 4;
     }

@@ -16,6 +16,20 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+namespace {
+
+// The screen T for a new opening: a fresh one, unless one is still shown.
+// One closed but not yet destroyed is never shown again.
+template <typename T>
+T *nuevaPantalla()
+{
+    if (T *p = SiExiste<T>(); p && !p->isVisible())
+        InstanciaDe<T>() = nullptr;
+    return Unica<T>();
+}
+
+} // namespace
+
 frmCat_AlmacenesCon::frmCat_AlmacenesCon()
     : tConsulta(new QLineEdit(this))
     , vsData(new Grilla(this))
@@ -25,6 +39,7 @@ frmCat_AlmacenesCon::frmCat_AlmacenesCon()
     setWindowTitle(QStringLiteral("Almacenes"));
     tConsulta->setObjectName(QStringLiteral("tConsulta"));
     tConsulta->setFont(QFont(QStringLiteral("Arial Narrow"), 10));
+    tConsulta->setPlaceholderText(QStringLiteral("Codigo o nombre del almacen; Enter para buscar"));
     vsData->setObjectName(QStringLiteral("vsData"));
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
 
@@ -141,7 +156,7 @@ void frmCat_AlmacenesCon::AbrirBodegas()
 {
     if (!haySeleccion())
         return;
-    abrirDelAlmacen(Unica<frmCat_AlmacenesBodegas>(), TituloBodegas());
+    abrirDelAlmacen(nuevaPantalla<frmCat_AlmacenesBodegas>(), TituloBodegas());
 }
 
 bool frmCat_AlmacenesCon::PrevalidarAlmacen()
@@ -168,12 +183,12 @@ void frmCat_AlmacenesCon::AbrirOperarios()
     if (!haySeleccion())
         return;
     FormularioPadre = this;
-    abrirDelAlmacen(Unica<frmCat_AlmacenesOperarios>(), TituloOperarios());
+    abrirDelAlmacen(nuevaPantalla<frmCat_AlmacenesOperarios>(), TituloOperarios());
 }
 
 void frmCat_AlmacenesCon::AbrirAdministradores()
 {
     if (!haySeleccion())
         return;
-    abrirDelAlmacen(Unica<frmCat_AlmacenesAdministradores>(), TituloAdministradores());
+    abrirDelAlmacen(nuevaPantalla<frmCat_AlmacenesAdministradores>(), TituloAdministradores());
 }

@@ -1,6 +1,8 @@
 #include "warehouse/frmCat_AlmacenesOperarios.h"
 
 #include "controls/BarraHerramientas.h"
+#include "controls/Estado.h"
+#include "controls/Mensajes.h"
 #include "controls/Grilla.h"
 #include "data/Sql.h"
 #include "startup/Sesion.h"
@@ -61,12 +63,53 @@ void frmCat_AlmacenesOperarios::vsData_DblClick()
 
 void frmCat_AlmacenesOperarios::Asignar()
 {
-    // The hand-over statements belong to the pending-movement screens and
-    // are added together with them.
+    if (Parametro2->text() == QLatin1String("E"))
+        AsignarTarea();
+    else
+        AsignarDetalle();
+}
+
+void frmCat_AlmacenesOperarios::AsignarTarea()
+{
+    if (EjecutarEstado(QStringLiteral("Exec orvSetWMSTasks @Opcion='01', @IdTask=") + Sql::numero(Parametro->text())
+                       + QStringLiteral(",@IdOperario='") + Sql::dentroDeComillas(codigoActual())
+                       + QStringLiteral("', @IdUsuario='") + Sql::dentroDeComillas(Sesion.IdUsuario)
+                       + QStringLiteral("'")))
+        close();
+}
+
+QString frmCat_AlmacenesOperarios::SeleccionDe(QWidget *formulario)
+{
+    Grilla *lineas = formulario ? formulario->findChild<Grilla *>(QStringLiteral("vsData")) : nullptr;
+    if (!lineas)
+        return QString();
+    QStringList seleccion;
+    for (int fila = 1; fila < lineas->rows(); ++fila) {
+        if (lineas->valueMatrix(fila, 2).toInt() == -1)
+            seleccion << lineas->textMatrix(fila, 1);
+    }
+    return seleccion.join(QLatin1Char(','));
+}
+
+void frmCat_AlmacenesOperarios::AsignarDetalle()
+{
+    const QString seleccion = SeleccionDe(FormularioPadre);
+    if (seleccion.isEmpty()) {
+        MensajeError(QStringLiteral("Debe seleccionar al menos un registro para asignar"));
+        close();
+        return;
+    }
+    if (EjecutarEstado(QStringLiteral("Exec orvSetWMSTasks @Opcion='02', @IdTask=") + Sql::numero(Parametro->text())
+                       + QStringLiteral(", @Seleccion='") + Sql::dentroDeComillas(seleccion)
+                       + QStringLiteral("', @IdOperario='") + Sql::dentroDeComillas(codigoActual())
+                       + QStringLiteral("', @IdUsuario='") + Sql::dentroDeComillas(Sesion.IdUsuario)
+                       + QStringLiteral("'")))
+        close();
 }
 
 bool frmCat_AlmacenesOperarios::alDescargar()
 {
-    establecerRetorno(FormularioPadre);
+    if (FormularioPadre)
+        establecerRetorno(FormularioPadre);
     return true;
 }

@@ -29,6 +29,15 @@ public:
     // Double-click on the grid.
     void vsData_DblClick();
 
+    // Assignment mode, to the operator of the current row: the whole pending
+    // task, or the lines ticked on FormularioPadre's grid (column 1 the line,
+    // column 2 the tick), listed in grid order as "15,16,20". A refusal is
+    // shown and the screen stays open; success closes it.
+    void AsignarTarea();
+    void AsignarDetalle();
+    // The ticked lines of FormularioPadre's grid; empty when none is ticked.
+    static QString SeleccionDe(QWidget *formulario);
+
 protected:
     void cargar() override { CargarOperarios(); }
     void eliminar() override { EliminarOperario(); }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -208,6 +209,43 @@ private slots:
         bool otro = false;
         p->manejador([&] { otro = true; });
         QVERIFY(!otro); // nothing runs once the program has ended
+    }
+
+    void terminarAntesDelBucle_data()
+    {
+        // Ending the program before its event loop runs (from the start-up
+        // routine, or from a message box's own loop before it) still ends
+        // it: the loop stops as soon as it starts, with the code given.
+        QTest::addColumn<bool>("dentroDeOtroBucle");
+        QTest::newRow("dentro del bucle de una caja") << true;
+        QTest::newRow("antes de todo bucle") << false;
+    }
+    void terminarAntesDelBucle()
+    {
+        QFETCH(bool, dentroDeOtroBucle);
+        EntornoPrueba env;
+        establecerTerminador({}); // what the program itself does
+        auto *p = new PantallaPrueba(QStringLiteral("lista"));
+        p->mostrar();
+        if (dentroDeOtroBucle) {
+            QEventLoop caja;
+            QTimer::singleShot(0, &caja, [&] { p->manejador([] { TerminarPrograma(5); }); });
+            caja.exec();
+        } else {
+            p->manejador([] { TerminarPrograma(5); });
+        }
+        QVERIFY(programaTerminado());
+        QVERIFY(!p->isVisible());
+
+        QTimer reserva; // a loop that never stops fails here instead of hanging
+        reserva.setSingleShot(true);
+        QObject::connect(&reserva, &QTimer::timeout, [] { QCoreApplication::exit(-99); });
+        reserva.start(10000);
+        QCOMPARE(BuclePrincipal(), 5);
+
+        // Leaves the application able to run loops again for the next cases.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
     }
 
     void mensajes_data()

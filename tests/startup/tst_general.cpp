@@ -1,13 +1,17 @@
 // Start-up: command line, session values fixed at start, the login screen's
 // caption and module label.
 #include "support/Prueba.h"
+#include "support/Sesiones.h"
 
 #include "startup/General.h"
 #include "startup/Sesion.h"
 #include "startup/fLogin.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 
 class tst_General : public QObject
 {
@@ -16,6 +20,10 @@ private slots:
     void lineaDeComandos_data();
     void lineaDeComandos();
     void valoresFijosYPantallaDeIngreso();
+    void claveDelActualizador_data();
+    void claveDelActualizador();
+    void finDelProgramaConIngresoAutomatico_data();
+    void finDelProgramaConIngresoAutomatico();
 };
 
 void tst_General::lineaDeComandos_data()
@@ -97,6 +105,109 @@ void tst_General::valoresFijosYPantallaDeIngreso()
     QCOMPARE(titulo.mid(inicio.size() + 105), QStringLiteral("Version: 1.0.0.001 del 12-SEP-2019"));
     QVERIFY(env.cajas().isEmpty());
     QVERIFY(!env.terminado());
+}
+
+void tst_General::claveDelActualizador_data()
+{
+    // The updater hands the password over in the environment; a "-p" typed
+    // by hand still counts and comes first.
+    QTest::addColumn<QString>("linea");
+    QTest::addColumn<QString>("entorno"); // empty: the variable is not set
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<int>("automatico");
+
+    QTest::newRow("del entorno") << "-u admin -c 0" << "S3creto x" << "S3creto x" << 1;
+    QTest::newRow("a mano gana") << "-u admin -p admin123 -c 0" << "S3creto x" << "admin123" << 1;
+    QTest::newRow("sin ninguna") << "-u admin -c 0" << "" << "" << 0;
+}
+
+void tst_General::claveDelActualizador()
+{
+    QFETCH(QString, linea);
+    QFETCH(QString, entorno);
+    QFETCH(QString, clave);
+    QFETCH(int, automatico);
+
+    EntornoPrueba env; // no profile file: an automatic login stops before sending anything
+    if (!entorno.isEmpty())
+        qputenv("TARVIXWMS_LOGIN_PASSWORD", entorno.toUtf8());
+    IniciarPrograma(linea);
+
+    QCOMPARE(Sesion.ParamClave, clave);
+    QCOMPARE(Sesion.IngresoAutomatico, automatico);
+    // Taken out of the environment: no program started later inherits it.
+    QVERIFY(!qEnvironmentVariableIsSet("TARVIXWMS_LOGIN_PASSWORD"));
+}
+
+void tst_General::finDelProgramaConIngresoAutomatico_data()
+{
+    // The real program with "-u/-p/-c", as the updater restarts it: when the
+    // automatic login ends the program (here: a newer version, the updater
+    // started) the process ends and lets go of its running-copy lock; when
+    // it does not, the program goes on with its menu.
+    QTest::addColumn<QString>("vjver");
+    QTest::addColumn<bool>("termina");
+    QTest::newRow("version nueva: se inicia el actualizador") << "9.9.9" << true;
+    QTest::newRow("version al dia: sigue con el menu") << "1.0.0.001" << false;
+}
+
+void tst_General::finDelProgramaConIngresoAutomatico()
+{
+    QFETCH(QString, vjver);
+    QFETCH(bool, termina);
+
+    EntornoPrueba env;
+    Sesiones::perfilDemo(env);
+    Sesiones::regionalRequerido();
+    env.sql(QStringLiteral("UPDATE SYSDATA SET VJVER='%1'; UPDATE Usuarios SET LastLogin=NULL;").arg(vjver));
+    const QDir carpeta(env.carpeta());
+    // A stand-in of the updater: writes its arguments and the password it
+    // finds in its environment.
+    {
+        QFile f(carpeta.filePath(QStringLiteral("Updrun")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf '%s' \"$TARVIXWMS_LOGIN_PASSWORD\" > \"$(dirname \"$0\")/clave.txt\"\n"
+                "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/argumentos.txt\"\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+    }
+    const QString instancias = carpeta.filePath(QStringLiteral("instancias"));
+
+    QProcess p;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("TARVIXWMS_INSTANCE_DIR"), instancias);
+    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(entorno);
+    p.start(QStringLiteral(TARVIXWMS_EXE),
+            {QStringLiteral("-u"), QStringLiteral("admin"), QStringLiteral("-p"), QStringLiteral("admin123"),
+             QStringLiteral("-c"), QStringLiteral("0")});
+    QVERIFY(p.waitForStarted());
+    // The login went through (the session set-up records it).
+    QTRY_VERIFY_WITH_TIMEOUT(!env.valorSql(QStringLiteral("SELECT LastLogin FROM Usuarios WHERE IdUsuario='admin'"))
+                                  .isEmpty(),
+                             30000);
+
+    if (!termina) {
+        QVERIFY(!p.waitForFinished(2000));
+        p.kill();
+        p.waitForFinished();
+        return;
+    }
+    QVERIFY2(p.waitForFinished(20000), "the program stayed alive after ending");
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(QDir(instancias).entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden).isEmpty());
+    const auto leer = [&carpeta](const char *nombre) {
+        QFile f(carpeta.filePath(QString::fromLatin1(nombre)));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    // The updater got the login without the password on its command line.
+    QTRY_COMPARE_WITH_TIMEOUT(leer("argumentos.txt").split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                              (QStringList{QStringLiteral("/s"), env.servidor(), QStringLiteral("/m"),
+                                           QStringLiteral("4"), QStringLiteral("/u"), QStringLiteral("admin"),
+                                           QStringLiteral("/c"), QStringLiteral("0")}),
+                              20000);
+    QCOMPARE(leer("clave.txt"), QStringLiteral("admin123"));
 }
 
 QTEST_MAIN(tst_General)

@@ -24,6 +24,7 @@ struct Llamada
 {
     QString programa;
     QStringList argumentos;
+    QString clave; // handed over in the updater's environment
 };
 
 // One test's setting: the session after a login, a stand-in of the login
@@ -39,8 +40,9 @@ public:
         Sesion.Version = QStringLiteral("1.0.0.001");
         Sesion.IdUsuario = QStringLiteral("admin");
         Sesion.Servidor = QStringLiteral("  srv-central ");
-        establecerLanzadorActualizador([this](const QString &programa, const QStringList &argumentos) {
-            llamadas.append({programa, argumentos});
+        establecerLanzadorActualizador([this](const QString &programa, const QStringList &argumentos,
+                                              const QString &clave) {
+            llamadas.append({programa, argumentos, clave});
             return true;
         });
         login = new QWidget;
@@ -121,6 +123,8 @@ private slots:
     void intervalo_data();
     void intervalo();
     void errorEnChequeoPeriodico();
+    void chequeoPeriodicoFallido_data();
+    void chequeoPeriodicoFallido();
     void chequeoConConexionPropia();
 };
 
@@ -175,10 +179,12 @@ void TstVersion::actualizador()
 
     QCOMPARE(caso.llamadas.size(), 1);
     QCOMPARE(caso.llamadas.at(0).programa, caso.actualizador());
+    // The password never goes on the command line, where every local user
+    // could read it.
     QCOMPARE(caso.llamadas.at(0).argumentos,
              (QStringList{QStringLiteral("/s"), QStringLiteral("srv-central"), QStringLiteral("/m"), QStringLiteral("4"),
-                          QStringLiteral("/u"), QStringLiteral("admin"), QStringLiteral("/p"),
-                          QStringLiteral("admin123"), QStringLiteral("/c"), QStringLiteral("1")}));
+                          QStringLiteral("/u"), QStringLiteral("admin"), QStringLiteral("/c"), QStringLiteral("1")}));
+    QCOMPARE(caso.llamadas.at(0).clave, QStringLiteral("admin123"));
     QVERIFY(env.terminado());
     QCOMPARE(env.codigoTerminacion(), 0);
     QVERIFY(env.cajas().isEmpty());
@@ -203,7 +209,8 @@ void TstVersion::actualizadorAusente()
 void TstVersion::actualizadorComoPrograma()
 {
     // The real start: a program with its argument list, no shell between,
-    // so a password with blanks or shell characters arrives as it is.
+    // and the password in its environment, so a password with blanks or
+    // shell characters arrives as it is and is on no command line.
     EntornoPrueba env;
     Caso caso(env);
     establecerLanzadorActualizador({});
@@ -212,6 +219,7 @@ void TstVersion::actualizadorComoPrograma()
         QFile f(caso.actualizador());
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/argumentos.tmp\"\n"
+                "printf '%s' \"$TARVIXWMS_LOGIN_PASSWORD\" > \"$(dirname \"$0\")/clave.txt\"\n"
                 "mv \"$(dirname \"$0\")/argumentos.tmp\" \"$(dirname \"$0\")/argumentos.txt\"\n");
         f.close();
         f.setPermissions(f.permissions() | QFile::ExeOwner);
@@ -228,8 +236,12 @@ void TstVersion::actualizadorComoPrograma()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
              (QStringList{QStringLiteral("/s"), QStringLiteral("srv-central"), QStringLiteral("/m"), QStringLiteral("4"),
-                          QStringLiteral("/u"), QStringLiteral("admin"), QStringLiteral("/p"),
-                          QStringLiteral("a b'c;$(x)"), QStringLiteral("/c"), QStringLiteral("1")}));
+                          QStringLiteral("/u"), QStringLiteral("admin"), QStringLiteral("/c"), QStringLiteral("1")}));
+    QFile clave(QDir(env.carpeta()).filePath(QStringLiteral("clave.txt")));
+    QVERIFY(clave.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(clave.readAll()), QStringLiteral("a b'c;$(x)"));
+    // This program's own environment does not keep it.
+    QVERIFY(!qEnvironmentVariableIsSet("TARVIXWMS_LOGIN_PASSWORD"));
 }
 
 void TstVersion::otraCopia_data()
@@ -365,6 +377,49 @@ void TstVersion::errorEnChequeoPeriodico()
     QCOMPARE(env.cajas().at(0).titulo, QStringLiteral("Error"));
     QCOMPARE(env.cajas().at(0).icono, Mensajes::Icono::Informacion);
     QVERIFY(!activoDuranteCaja); // no second check while the first one is up
+    QVERIFY(env.terminado());
+}
+
+void TstVersion::chequeoPeriodicoFallido_data()
+{
+    // A timed check that fails shows the error, the program goes on, and
+    // the checks go on with the last interval, so a later block is enforced.
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("base inalcanzable") << "inalcanzable" << "No se pudo abrir la base de datos";
+    QTest::newRow("error de la sentencia") << "sentencia" << "no such table";
+}
+
+void TstVersion::chequeoPeriodicoFallido()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, texto);
+    EntornoPrueba env;
+    Caso c(env);
+    env.sql(QStringLiteral("UPDATE Modulos SET Intervalo=45000 WHERE IdModulo='VJ';"));
+    verificarActualizacion();
+    QVERIFY(timer()->isActive());
+    const QString cadena = Sesion.CadenaConexion;
+    if (caso == QLatin1String("inalcanzable"))
+        Sesion.CadenaConexion = QStringLiteral("Data Source=sqlite:")
+                                + QDir(env.carpeta()).filePath(QStringLiteral("no-existe/demo.db"));
+    else
+        env.sql(QStringLiteral("ALTER TABLE Modulos RENAME TO ModulosAparte;"));
+
+    dispararTimer();
+
+    QCOMPARE(env.cajas().size(), 1);
+    QVERIFY2(env.cajas().at(0).texto.contains(texto), qPrintable(env.cajas().at(0).texto));
+    QVERIFY(!env.terminado());
+    QVERIFY(timer()->isActive());
+    QCOMPARE(timer()->interval(), 45000);
+
+    // Once the database answers again, a block it sends ends the program.
+    Sesion.CadenaConexion = cadena;
+    if (caso == QLatin1String("sentencia"))
+        env.sql(QStringLiteral("ALTER TABLE ModulosAparte RENAME TO Modulos;"));
+    env.sql(QStringLiteral("UPDATE Modulos SET MensajeBloqueo='Sistema en mantenimiento' WHERE IdModulo='VJ';"));
+    dispararTimer();
     QVERIFY(env.terminado());
 }
 

@@ -43,8 +43,10 @@ QMap<QString, QByteArray> contenido(const QString &carpeta)
     return r;
 }
 
-// A stand-in of the program: writes the arguments it was started with.
-const QByteArray programaNuevo = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/argumentos.txt\"\n";
+// A stand-in of the program: writes the password it finds in its
+// environment, then the arguments it was started with.
+const QByteArray programaNuevo = "#!/bin/sh\nprintf '%s' \"$TARVIXWMS_LOGIN_PASSWORD\" > \"$(dirname \"$0\")/clave.txt\"\n"
+                                 "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/argumentos.txt\"\n";
 
 struct Corrida
 {
@@ -52,10 +54,13 @@ struct Corrida
     QString error;
 };
 
-Corrida correr(const QString &programa, const QString *actualizacion, const QStringList &argumentos)
+Corrida correr(const QString &programa, const QString *actualizacion, const QStringList &argumentos,
+               const QString &clave = QString())
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!clave.isEmpty())
+        env.insert(QStringLiteral("TARVIXWMS_LOGIN_PASSWORD"), clave);
     env.insert(QStringLiteral("TARVIXWMS_PROGRAM_DIR"), programa);
     if (actualizacion)
         env.insert(QStringLiteral("TARVIXWMS_UPDATE_DIR"), *actualizacion);
@@ -68,10 +73,11 @@ Corrida correr(const QString &programa, const QString *actualizacion, const QStr
     return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
+// As the program starts it: the password in the environment only.
 const QStringList argumentosLogin = {QStringLiteral("/s"), QStringLiteral("srv-central"), QStringLiteral("/m"),
                                      QStringLiteral("4"), QStringLiteral("/u"), QStringLiteral("admin"),
-                                     QStringLiteral("/p"), QStringLiteral("clave con blancos; $(x)"),
                                      QStringLiteral("/c"), QStringLiteral("1")};
+const QString claveLogin = QStringLiteral("clave con blancos; $(x)");
 
 } // namespace
 
@@ -79,6 +85,7 @@ class TstUpdrun : public QObject
 {
     Q_OBJECT
 private slots:
+    void actualizaYReinicia_data();
     void actualizaYReinicia();
     void rechazos_data();
     void rechazos();
@@ -86,8 +93,23 @@ private slots:
     void rutasRelativas();
 };
 
+void TstUpdrun::actualizaYReinicia_data()
+{
+    // The password arrives in the environment, or by hand after "/p"; either
+    // way the new start gets it in its environment, never on its command line.
+    QTest::addColumn<QStringList>("argumentos");
+    QTest::addColumn<QString>("claveEntorno");
+    QTest::newRow("clave en el entorno") << argumentosLogin << claveLogin;
+    QStringList aMano = argumentosLogin;
+    aMano.insert(6, QStringLiteral("/p"));
+    aMano.insert(7, claveLogin);
+    QTest::newRow("clave a mano con /p") << aMano << QString();
+}
+
 void TstUpdrun::actualizaYReinicia()
 {
+    QFETCH(QStringList, argumentos);
+    QFETCH(QString, claveEntorno);
     QTemporaryDir raiz;
     const QString programa = raiz.filePath(QStringLiteral("programa"));
     const QString actualizacion = raiz.filePath(QStringLiteral("nueva"));
@@ -96,7 +118,7 @@ void TstUpdrun::actualizaYReinicia()
     escribir(actualizacion + QStringLiteral("/tarvixwms"), programaNuevo, true);
     escribir(actualizacion + QStringLiteral("/logos/logo01.png"), "png nuevo");
 
-    const Corrida c = correr(programa, &actualizacion, argumentosLogin);
+    const Corrida c = correr(programa, &actualizacion, argumentos, claveEntorno);
     QCOMPARE(c.codigo, 0);
     QVERIFY2(c.error.isEmpty(), qPrintable(c.error));
 
@@ -105,14 +127,15 @@ void TstUpdrun::actualizaYReinicia()
     QCOMPARE(leer(programa + QStringLiteral("/Kavo.ini")), QByteArray("[Conexiones]\r\n"));
     QVERIFY(!QFile::exists(programa + QStringLiteral("/tarvixwms.updrun-nuevo")));
 
-    // The new build starts with the user's login, each value one argument.
+    // The new build starts with the user's login, each value one argument,
+    // the password in its environment.
     const QString archivo = programa + QStringLiteral("/argumentos.txt");
     QTRY_VERIFY_WITH_TIMEOUT(!leer(archivo).isEmpty(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(leer(archivo)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-                              (QStringList{QStringLiteral("-u"), QStringLiteral("admin"), QStringLiteral("-p"),
-                                           QStringLiteral("clave con blancos; $(x)"), QStringLiteral("-c"),
+                              (QStringList{QStringLiteral("-u"), QStringLiteral("admin"), QStringLiteral("-c"),
                                            QStringLiteral("1")}),
                               20000);
+    QCOMPARE(QString::fromUtf8(leer(programa + QStringLiteral("/clave.txt"))), claveLogin);
 }
 
 void TstUpdrun::rechazos_data()

@@ -29,6 +29,10 @@ QString prevalidacion(const QString &id)
 {
     return QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='05', @IdAlmacen=") + id;
 }
+QString prevalidacion(const char *id)
+{
+    return prevalidacion(QString::fromLatin1(id));
+}
 
 // The open editor, if any.
 frmCat_AlmacenesData *editor()
@@ -47,6 +51,25 @@ QString pantallaAbierta(const frmCat_AlmacenesCon *lista)
             return w->objectName() + QLatin1Char('|') + w->windowTitle();
     return {};
 }
+
+// Records how many statements had been sent when a window became enabled.
+class AlHabilitarse : public QObject
+{
+public:
+    AlHabilitarse(QWidget *w, const EntornoPrueba &env) : m_env(env) { w->installEventFilter(this); }
+    QList<qsizetype> momentos;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::EnabledChange && static_cast<QWidget *>(o)->isEnabled())
+            momentos << m_env.sentencias().size();
+        return false;
+    }
+
+private:
+    const EntornoPrueba &m_env;
+};
 
 } // namespace
 
@@ -128,6 +151,10 @@ void TstAlmacenes::busquedas_data()
         QStringLiteral("1|AL001|CENTRAL|(G) - ALMACEN GENERAL|A"),
         QStringLiteral("2|AL002|NORTE|(T) - TIENDAS|A"),
         QStringLiteral("3|AL003|SUR|(W) - WMS|I"),
+        QStringLiteral("21|CD001|CENTRO DE DISTRIBUCION|(W) - WMS|A"),
+        QStringLiteral("24|cd002|DEPOSITO D'ARCY|(W) - WMS|A"),
+        QStringLiteral("23|GN001|BODEGA GENERAL ANTIGUA|(G) - ALMACEN GENERAL|I"),
+        QStringLiteral("22|TD001|TIENDA ZONA 10|(T) - TIENDAS|I"),
     };
     QTest::newRow("vacio: dos comillas seguidas") << QStringList{QString()} << QStringList{busqueda(QString())} << todas;
     QTest::newRow("Enter dos veces: cada almacen una vez")
@@ -139,7 +166,8 @@ void TstAlmacenes::busquedas_data()
     QTest::newRow("sin resultados") << QStringList{QStringLiteral("XYZ")} << QStringList{busqueda(QStringLiteral("XYZ"))}
                                     << QStringList{};
     QTest::newRow("una comilla queda dentro del texto")
-        << QStringList{QStringLiteral("O'Hara")} << QStringList{busqueda(QStringLiteral("O''Hara"))} << QStringList{};
+        << QStringList{QStringLiteral("d'arc")} << QStringList{busqueda(QStringLiteral("d''arc"))}
+        << QStringList{todas[4]};
 }
 
 void TstAlmacenes::busquedas()
@@ -172,19 +200,23 @@ void TstAlmacenes::teclas_data()
         QTest::addRow("sin seleccion %s", clave) << QString() << QString() << QString::fromLatin1(clave) << QStringList{}
                                                  << QString() << false;
     QTest::newRow("sin seleccion N") << QString() << QString() << "N" << QStringList{} << editor << true;
-    QTest::newRow("N") << QString("") << "AL002" << "N" << QStringList{} << editor << true;
-    QTest::newRow("M") << QString("") << "AL002" << "M" << QStringList{cargaNorte} << editor << false;
-    QTest::newRow("E nunca hace nada") << QString("") << "AL002" << "E" << QStringList{} << QString() << false;
+    QTest::newRow("N") << QStringLiteral("") << "AL002" << "N" << QStringList{} << editor << true;
+    QTest::newRow("M") << QStringLiteral("") << "AL002" << "M" << QStringList{cargaNorte} << editor << false;
+    QTest::newRow("I: prevalidacion aceptada") << QStringLiteral("") << "CD001" << "I" << QStringList{prevalidacion("21")}
+                                               << QString() << false;
+    QTest::newRow("U: prevalidacion aceptada") << QStringLiteral("") << "CD001" << "U" << QStringList{prevalidacion("21")}
+                                               << QString() << false;
+    QTest::newRow("E nunca hace nada") << QStringLiteral("") << "AL002" << "E" << QStringList{} << QString() << false;
     QTest::newRow("B sin prevalidacion")
-        << QString("") << "AL002" << "B"
+        << QStringLiteral("") << "AL002" << "B"
         << QStringList{QStringLiteral("orvGetWmsAlmacenes @Opcion='03', @IdAlmacen=2")}
         << QStringLiteral("frmCat_AlmacenesBodegas|Bodegas Almacen: NORTE") << false;
     QTest::newRow("O sin prevalidacion")
-        << QString("") << "AL002" << "O"
+        << QStringLiteral("") << "AL002" << "O"
         << QStringList{QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='12', @IdAlmacen=2")}
         << QStringLiteral("frmCat_AlmacenesOperarios|Operarios - [AL002] [NORTE]") << false;
     QTest::newRow("A sin prevalidacion")
-        << QString("") << "AL001" << "A"
+        << QStringLiteral("") << "AL001" << "A"
         << QStringList{QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='15', @IdAlmacen=1")}
         << QStringLiteral("frmCat_AlmacenesAdministradores|Administradores - [AL001] [CENTRAL]") << false;
 }
@@ -218,7 +250,7 @@ void TstAlmacenes::teclas()
         QCOMPARE(Nuevo, nuevo);
         QCOMPARE(editor()->IdAlmacen->text(), nuevo ? QString() : QStringLiteral("2"));
     }
-    if (clave == QLatin1String("O")) {
+    if (clave == QLatin1String("O") && !abierta.isEmpty()) {
         QCOMPARE(FormularioPadre.data(), lista);
     }
     if (!abierta.isEmpty()) {
@@ -337,7 +369,7 @@ void TstAlmacenes::editorTeclado()
     frmCat_AlmacenesCon *lista = abrirLista(env);
     QVERIFY(pulsarBoton(lista, QStringLiteral("N")));
     frmCat_AlmacenesData *e = editor();
-    e->activateWindow();
+    QApplication::setActiveWindow(e);
     e->CodigoAlmacen->setFocus();
     teclear(e->CodigoAlmacen, QStringLiteral("AB1234"));
     QCOMPARE(e->CodigoAlmacen->text(), QStringLiteral("AB123")); // a sixth character does not fit
@@ -367,10 +399,10 @@ void TstAlmacenes::validaciones_data()
 
     const QString codigoCorto = QStringLiteral("El largo del codigo es de 5 caracteres obligatorios");
     const QString nombreCorto = QStringLiteral("El Nombre del Almacen debe ser mayor o igual a 5 caracteres");
-    auto alta = [](const QString &c, const QString &n, const QString &t, const QString &s) {
+    auto alta = [](const char *c, const char *n, const char *t, const char *s) {
         return QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='01',@CodigoAlmacen='%1',@Almacen='%2',@Tipo='%3',"
                               "@Estado='%4',@IdUsuario='admin'")
-            .arg(c, n, t, s);
+            .arg(QString::fromUtf8(c), QString::fromUtf8(n), QString::fromUtf8(t), QString::fromUtf8(s));
     };
     QTest::newRow("codigo de 4: antes que el nombre")
         << "AL09" << "" << -1 << false << codigoCorto << "CodigoAlmacen" << "";
@@ -402,7 +434,7 @@ void TstAlmacenes::validaciones()
     buscar(lista, QStringLiteral("AL0"));
     QVERIFY(pulsarBoton(lista, QStringLiteral("N")));
     frmCat_AlmacenesData *e = editor();
-    e->activateWindow();
+    QApplication::setActiveWindow(e);
     e->CodigoAlmacen->setText(codigo);
     e->Almacen->setText(nombre);
     if (tipo >= 0) {
@@ -520,18 +552,24 @@ void TstAlmacenes::rechazoYCorreccion()
     QCOMPARE(e->Tipo->Tag, QStringLiteral("G"));
     QVERIFY(e->Estado->isChecked());
     QVERIFY(!lista->isEnabled());
-    QCOMPARE(filasGrilla(lista->vsData).size(), 3);
+    const QStringList antes = filasGrilla(lista->vsData);
+    QVERIFY(!antes.contains(QStringLiteral("AL004|OTRO NORTE|(G) - ALMACEN GENERAL|A")));
 
     e->CodigoAlmacen->setText(QStringLiteral("AL004"));
     env.limpiarSentencias();
     env.limpiarCajas();
+    AlHabilitarse habilitada(lista, env);
     e->btActualizar->click();
+    // The list was refilled before it was enabled again.
+    QCOMPARE(habilitada.momentos, QList<qsizetype>{2});
     QCOMPARE(env.sentencias(), (QStringList{QString(primera).replace(QStringLiteral("al002"), QStringLiteral("AL004")),
                                             busqueda(QStringLiteral("al"))}));
     QVERIFY(env.cajas().isEmpty());
     QVERIFY(!editor());
     QVERIFY(lista->isEnabled());
-    QCOMPARE(filasGrilla(lista->vsData).last(), QStringLiteral("AL004|OTRO NORTE|(G) - ALMACEN GENERAL|A"));
+    QStringList despues = antes;
+    despues.insert(3, QStringLiteral("AL004|OTRO NORTE|(G) - ALMACEN GENERAL|A"));
+    QCOMPARE(filasGrilla(lista->vsData), despues);
 }
 
 void TstAlmacenes::salirSinGrabar()

@@ -145,8 +145,7 @@ void TstAsignados::eliminar_data()
         << QStringList{QStringLiteral("1|operario1|Operario Uno")} << false;
     QTest::newRow("operario con comilla")
         << "O" << "AL003"
-        << "INSERT INTO Usuarios (IdUsuario, Nombre, Activo, ResetPassword) VALUES ('o''neil', 'Operario Oneil', 1, 0);"
-           "INSERT INTO AlmacenOperarios (IdTabla, IdAlmacen, IdUsuario) VALUES (9, 3, 'o''neil');"
+        << "INSERT INTO AlmacenOperarios (IdTabla, IdAlmacen, IdUsuario) VALUES (9, 3, 'o''neil');"
         << "o'neil"
         << QStringList{QStringLiteral("Exec orvSetWMSAlmacenes @Opcion='10', @IdOperario='o''neil', @IdUsuario='admin', "
                                       "@IdAlmacen=3"),

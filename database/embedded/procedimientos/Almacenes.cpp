@@ -33,6 +33,29 @@ QVariant numero(const Parametros &p, const QString &nombre)
     return n ? QVariant(qlonglong(*n)) : QVariant();
 }
 
+// Searches: a code or name holds the text (?1), without regard to case. A
+// text of plain ASCII goes through SQLite's own LIKE (?3, its wildcards
+// escaped), which folds ASCII letters without calling back into the
+// program; any other text is folded by minusculas (Unicode).
+#define CONTIENE(A, B)                                                                                         \
+    "(?1 = '' OR (?3 IS NOT NULL AND (" A " LIKE ?3 ESCAPE '\\' OR " B " LIKE ?3 ESCAPE '\\'))"              \
+    " OR (?3 IS NULL AND (instr(minusculas(" A "), minusculas(?1)) > 0"                                        \
+    " OR instr(minusculas(" B "), minusculas(?1)) > 0)))"
+
+// The LIKE pattern of a search text of plain ASCII; NULL for any other text.
+QVariant patron(const QString &texto)
+{
+    QString p = QStringLiteral("%");
+    for (const QChar c : texto) {
+        if (c.unicode() > 0x7f)
+            return QVariant();
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            p += QLatin1Char('\\');
+        p += c;
+    }
+    return QVariant(p + QLatin1Char('%'));
+}
+
 // The warehouse's code, or a null QString when it does not exist.
 QString codigoAlmacen(Base &b, const QVariant &id)
 {
@@ -41,6 +64,7 @@ QString codigoAlmacen(Base &b, const QVariant &id)
 }
 
 const QString NoExisteAlmacen = QStringLiteral("El almacen no existe");
+const QString DebeIndicarUsuario = QStringLiteral("Debe indicar el usuario");
 
 // ---------------------------------------------------------------- warehouses
 
@@ -53,11 +77,10 @@ const QString NoExisteAlmacen = QStringLiteral("El almacen no existe");
 // case, by code.
 Resultado buscarAlmacenes(const Parametros &p, Base &b)
 {
+    const QString t = texto(p, Consulta);
     return b.consulta("SELECT IdAlmacen, CodigoAlmacen, Almacen, " TIPO_D " AS TipoD, Estado FROM Almacenes"
-                      " WHERE instr(minusculas(CodigoAlmacen), minusculas(?1)) > 0"
-                      " OR instr(minusculas(Almacen), minusculas(?1)) > 0"
-                      " ORDER BY CodigoAlmacen COLLATE NOCASE, IdAlmacen",
-                      {texto(p, Consulta)});
+                      " WHERE " CONTIENE("CodigoAlmacen", "Almacen") " ORDER BY CodigoAlmacen COLLATE NOCASE, IdAlmacen",
+                      {t, QVariant(), patron(t)});
 }
 
 // '02': one warehouse for the editor. A warehouse never changed shows its
@@ -176,10 +199,8 @@ Resultado bodegasLibres(const Parametros &p, Base &b)
     return b.consulta("SELECT b.IdBodega AS IdBodega, b.Nombre AS Nombre FROM Bodegas b"
                       " WHERE EXISTS (SELECT 1 FROM Almacenes a WHERE a.IdAlmacen = ?2)"
                       " AND NOT EXISTS (SELECT 1 FROM AlmacenBodegas ab WHERE ab.IdBodega = b.IdBodega)"
-                      " AND (instr(minusculas(b.IdBodega), minusculas(?1)) > 0"
-                      " OR instr(minusculas(b.Nombre), minusculas(?1)) > 0)"
-                      " ORDER BY b.IdBodega COLLATE NOCASE",
-                      {texto(p, Consulta), numero(p, IdAlmacen)});
+                      " AND " CONTIENE("b.IdBodega", "b.Nombre") " ORDER BY b.IdBodega COLLATE NOCASE",
+                      {texto(p, Consulta), numero(p, IdAlmacen), patron(texto(p, Consulta))});
 }
 
 // Set '03': attaches a storage area to a warehouse.
@@ -189,6 +210,8 @@ Resultado agregarBodega(const Parametros &p, Base &b)
     const QString pedida = texto(p, IdBodega);
     if (codigoAlmacen(b, almacen).isNull())
         return estado(NoExisteAlmacen);
+    if (pedida.trimmed().isEmpty())
+        return estado(QStringLiteral("Debe indicar la bodega"));
     const QVariant bodega = b.valor("SELECT IdBodega FROM Bodegas WHERE IdBodega = ?1 COLLATE NOCASE", {pedida});
     if (bodega.isNull())
         return estado(QStringLiteral("La bodega %1 no existe").arg(pedida));
@@ -234,7 +257,7 @@ Resultado quitarBodega(const Parametros &p, Base &b)
 struct Vinculo
 {
     const char *listar;   // ?1 warehouse
-    const char *buscar;   // ?1 text, ?2 warehouse
+    const char *buscar;   // ?1 text, ?2 warehouse, ?3 its LIKE pattern
     const char *existe;   // ?1 warehouse, ?2 user
     const char *insertar; // ?1 warehouse, ?2 user
     const char *borrar;   // ?1 warehouse, ?2 user
@@ -242,21 +265,20 @@ struct Vinculo
     const char *rol;      // "operario", "administrador"
 };
 
-#define VINCULO(TABLA, PARAMETRO, ROL)                                                                         \
-    Vinculo                                                                                                    \
-    {                                                                                                          \
-        "SELECT v.IdTabla AS IdTabla, v.IdUsuario AS IdUsuario, COALESCE(u.Nombre, '') AS Nombre"              \
-        " FROM " TABLA " v LEFT JOIN Usuarios u ON u.IdUsuario = v.IdUsuario"                                  \
-        " WHERE v.IdAlmacen = ?1 ORDER BY v.IdUsuario COLLATE NOCASE",                                         \
-            "SELECT u.IdUsuario AS IdUsuario, u.Nombre AS Nombre FROM Usuarios u"                              \
-            " WHERE u.Activo = 1 AND EXISTS (SELECT 1 FROM Almacenes a WHERE a.IdAlmacen = ?2)"                \
-            " AND NOT EXISTS (SELECT 1 FROM " TABLA " v WHERE v.IdAlmacen = ?2 AND v.IdUsuario = u.IdUsuario)" \
-            " AND (instr(minusculas(u.IdUsuario), minusculas(?1)) > 0"                                         \
-            " OR instr(minusculas(u.Nombre), minusculas(?1)) > 0)"                                             \
-            " ORDER BY u.IdUsuario COLLATE NOCASE",                                                            \
-            "SELECT count(*) FROM " TABLA " WHERE IdAlmacen = ?1 AND IdUsuario = ?2",                          \
-            "INSERT INTO " TABLA " (IdAlmacen, IdUsuario) VALUES (?1, ?2)",                                    \
-            "DELETE FROM " TABLA " WHERE IdAlmacen = ?1 AND IdUsuario = ?2", PARAMETRO, ROL                    \
+#define VINCULO(TABLA, PARAMETRO, ROL)                                                                       \
+    Vinculo{                                                                                                 \
+        "SELECT v.IdTabla AS IdTabla, v.IdUsuario AS IdUsuario, COALESCE(u.Nombre, '') AS Nombre"            \
+        " FROM " TABLA " v LEFT JOIN Usuarios u ON u.IdUsuario = v.IdUsuario"                                \
+        " WHERE v.IdAlmacen = ?1 ORDER BY v.IdUsuario COLLATE NOCASE",                                       \
+        "SELECT u.IdUsuario AS IdUsuario, u.Nombre AS Nombre FROM Usuarios u"                                \
+        " WHERE u.Activo = 1 AND EXISTS (SELECT 1 FROM Almacenes a WHERE a.IdAlmacen = ?2)"                  \
+        " AND NOT EXISTS (SELECT 1 FROM " TABLA " v WHERE v.IdAlmacen = ?2 AND v.IdUsuario = u.IdUsuario)"   \
+        " AND " CONTIENE("u.IdUsuario", "u.Nombre") " ORDER BY u.IdUsuario COLLATE NOCASE",                  \
+        "SELECT count(*) FROM " TABLA " WHERE IdAlmacen = ?1 AND IdUsuario = ?2",                            \
+        "INSERT INTO " TABLA " (IdAlmacen, IdUsuario) VALUES (?1, ?2)",                                      \
+        "DELETE FROM " TABLA " WHERE IdAlmacen = ?1 AND IdUsuario = ?2",                                     \
+        PARAMETRO,                                                                                           \
+        ROL,                                                                                                 \
     }
 
 const Vinculo Operarios = VINCULO("AlmacenOperarios", "IdOperario", "operario");
@@ -269,7 +291,7 @@ Resultado listar(const Vinculo &v, const Parametros &p, Base &b)
 
 Resultado candidatos(const Vinculo &v, const Parametros &p, Base &b)
 {
-    return b.consulta(v.buscar, {texto(p, Consulta), numero(p, IdAlmacen)});
+    return b.consulta(v.buscar, {texto(p, Consulta), numero(p, IdAlmacen), patron(texto(p, Consulta))});
 }
 
 // Adds an active user, once, to an existing warehouse.
@@ -279,6 +301,8 @@ Resultado agregar(const Vinculo &v, const Parametros &p, Base &b)
     const QString pedido = texto(p, QString::fromLatin1(v.parametro));
     if (codigoAlmacen(b, almacen).isNull())
         return estado(NoExisteAlmacen);
+    if (pedido.trimmed().isEmpty())
+        return estado(DebeIndicarUsuario);
     const Resultado u = b.consulta("SELECT IdUsuario, Activo FROM Usuarios WHERE IdUsuario = ?1", {pedido});
     if (u.filas() == 0)
         return estado(QStringLiteral("El usuario %1 no existe").arg(pedido));
@@ -295,6 +319,8 @@ Resultado agregar(const Vinculo &v, const Parametros &p, Base &b)
 Resultado quitar(const Vinculo &v, const Parametros &p, Base &b)
 {
     const QString usuario = texto(p, QString::fromLatin1(v.parametro));
+    if (usuario.trimmed().isEmpty())
+        return estado(DebeIndicarUsuario);
     if (b.ejecutar(v.borrar, {numero(p, IdAlmacen), usuario}) == 0)
         return estado(QStringLiteral("El usuario %1 no es %2 de este almacen").arg(usuario, QString::fromLatin1(v.rol)));
     return estado();
