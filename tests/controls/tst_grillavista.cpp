@@ -11,7 +11,13 @@
 #include "controls/Grilla.h"
 #include "controls/GrillaModelo.h"
 #include "data/Resultado.h"
+#include "menu/TablaPantallas.h"
+#include "menu/frmMenu.h"
+#include "movements/frmMov_Pendientes.h"
+#include "movements/frmMov_PendientesDet.h"
+#include "startup/Sesion.h"
 #include "startup/fLogin.h"
+#include "warehouse/frmCat_AlmacenesOperarios.h"
 #include "warehouse/frmCat_AlmacenesCon.h"
 
 #include <QAbstractItemModelTester>
@@ -112,6 +118,7 @@ private slots:
     void catalogoActuaSobreLaFilaMostrada();
     void almacenesAbrenLaFilaMostrada_data();
     void almacenesAbrenLaFilaMostrada();
+    void lineasEntregadasEnElOrdenMostrado();
 };
 
 void TstGrillaVista::ordenar_data()
@@ -472,6 +479,67 @@ void TstGrillaVista::almacenesAbrenLaFilaMostrada()
     QVERIFY(!env.sentencias().isEmpty());
     QCOMPARE(env.sentencias().first(), t("Exec orvGetWmsAlmacenes @Opcion='05', @IdAlmacen=") + id);
     QVERIFY(env.sentencias().last().endsWith(t("@IdAlmacen=") + id));
+}
+
+// The column of g whose row 1 holds texto (0 = none).
+int columnaCon(const Grilla *g, const QString &texto)
+{
+    for (int c = 1; c < g->cols(); ++c)
+        for (int f = 1; f < g->rows(); ++f)
+            if (g->textMatrix(f, c) == texto)
+                return c;
+    return 0;
+}
+
+int filaCon(const Grilla *g, int col, const QString &texto)
+{
+    for (int f = 1; f < g->rows(); ++f)
+        if (g->textMatrix(f, col) == texto)
+            return f;
+    return 0;
+}
+
+void TstGrillaVista::lineasEntregadasEnElOrdenMostrado()
+{
+    // pending movements sorted by description: the task opened is the one
+    // the user double-clicks; its lines sorted by product, the ticked lines
+    // go to the operator in the order shown
+    EntornoPrueba env;
+    Sesion.IdUsuario = t("supervisor");
+    frmMenu *menu = frmMenu::instancia();
+    menu->hide();
+    PantallaDeOpcion(t("WM02"))(menu);
+    auto *pendientes = SiExiste<frmMov_Pendientes>();
+    QVERIFY(pendientes);
+    Grilla *lista = control<Grilla>(pendientes, "vsData");
+    const int descripcion = columnaCon(lista, t("Materia prima semanal"));
+    QVERIFY(descripcion > 0);
+    lista->ordenar(descripcion, true);
+    const int tarea = filaCon(lista, descripcion, t("Materia prima semanal"));
+    QCOMPARE(tarea, lista->rows() - 1); // last, where it was second
+    env.limpiarSentencias();
+    dobleClicFila(lista, tarea);
+    QCOMPARE(env.sentencias(), QStringList{t("Exec orvGetWMSPendientes @Opcion='02', @IdTask=2")});
+
+    auto *detalle = SiExiste<frmMov_PendientesDet>();
+    QVERIFY(detalle);
+    Grilla *lineas = control<Grilla>(detalle, "vsData");
+    const int producto = columnaCon(lineas, t("Harina de Trigo 25 kg"));
+    QVERIFY(producto > 0);
+    lineas->ordenar(producto, true); // Sal (line 7), Manteca (6), Levadura (5), Harina (4)
+    marcarCelda(lineas, filaCon(lineas, producto, t("Levadura Seca 500 g")), frmMov_PendientesDet::ColMarca);
+    marcarCelda(lineas, filaCon(lineas, producto, t("Sal Refinada 25 kg")), frmMov_PendientesDet::ColMarca);
+    env.limpiarSentencias();
+    QVERIFY(pulsarBoton(detalle, t("A")));
+    auto *operarios = SiExiste<frmCat_AlmacenesOperarios>();
+    QVERIFY(operarios);
+    Grilla *g = control<Grilla>(operarios, "vsData");
+    g->ordenar(2, true);
+    dobleClicFila(g, filaCon(g, 2, t("operario2")));
+    QVERIFY2(env.sentencias().contains(t("Exec orvSetWMSTasks @Opcion='02', @IdTask=2, @Seleccion='7,5', "
+                                         "@IdOperario='operario2', @IdUsuario='supervisor'")),
+             qPrintable(env.sentencias().join(u'\n')));
+    QVERIFY(env.cajas().isEmpty());
 }
 
 QTEST_MAIN(TstGrillaVista)
