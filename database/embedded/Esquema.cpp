@@ -232,3 +232,37 @@ Resultado BaseEmbebida::consultaDirecta(const QString &ruta, const QString &sql)
     }
     return ultimo;
 }
+
+void BaseEmbebida::leerDirecta(const QString &ruta, const QString &sql, ReceptorFilas &receptor)
+{
+    preparar(ruta);
+    Archivo a(ruta, false);
+    const QByteArray texto = sql.toUtf8();
+    const char *resto = texto.constData();
+    while (resto && *resto) {
+        sqlite3_stmt *st = nullptr;
+        const char *siguiente = nullptr;
+        if (sqlite3_prepare_v2(a.db, resto, -1, &st, &siguiente) != SQLITE_OK)
+            errorSqlite(a.db, QStringLiteral("consulta"));
+        resto = siguiente;
+        if (!st)
+            continue;
+        bool error = false;
+        try {
+            if (sqlite3_column_count(st) > 0) {
+                entregarRespuesta(st, receptor, &error);
+            } else {
+                int rc;
+                while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                }
+                error = rc != SQLITE_DONE;
+            }
+        } catch (...) {
+            sqlite3_finalize(st);
+            throw;
+        }
+        sqlite3_finalize(st);
+        if (error)
+            errorSqlite(a.db, QStringLiteral("consulta"));
+    }
+}

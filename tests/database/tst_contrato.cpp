@@ -5,6 +5,7 @@
 
 #include "Contrato.h"
 #include "support/Prueba.h"
+#include "support/Recolector.h"
 
 #include "data/Conexion.h"
 #include "data/Funciones.h"
@@ -152,6 +153,17 @@ private slots:
     }
 
     void contrato() { comprobar([](const QString &t) { return Consultar(t); }); }
+
+    // The same statements read as a stream give the same columns and texts.
+    void contratoLeido_data() { contrato_data(); }
+    void contratoLeido()
+    {
+        comprobar([](const QString &t) {
+            Recolector r;
+            Leer(t, r);
+            return r.respuesta;
+        });
+    }
 
     void contratoSqlServer_data()
     {
