@@ -526,6 +526,11 @@ void Grilla::definirColumnas(const QList<Columna> &columnas)
 
 void Grilla::llenar(const QString &sentencia)
 {
+    llenar([&](ReceptorFilas &r) { Leer(sentencia, r); });
+}
+
+void Grilla::llenar(const std::function<void(ReceptorFilas &)> &lectura)
+{
     QStringList campos;
     campos.reserve(m_columnas.size());
     for (const Columna &c : m_columnas)
@@ -535,7 +540,7 @@ void Grilla::llenar(const QString &sentencia)
     m_modelo->reservar(0);
     LlenadoGrilla llenado(*m_modelo, campos, cols());
     try {
-        Leer(sentencia, llenado);
+        lectura(llenado);
     } catch (...) {
         setRows(1); // no half list
         throw;
