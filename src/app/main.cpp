@@ -1,4 +1,4 @@
-#include "startup/General.h"
+#include "login/General.h"
 #include "startup/InstanciaUnica.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "menu/TablaPantallas.h"
 
 #include "menu/frmMenu.h"
-#include "startup/frmSys_Password.h"
+#include "login/frmSys_Password.h"
 
 #include <QHash>
 

@@ -4,7 +4,7 @@
 // installed with database/mssql and its demo data.
 
 #include "Contrato.h"
-#include "support/Prueba.h"
+#include "support/Entorno.h"
 #include "support/Recolector.h"
 
 #include "data/Conexion.h"
@@ -187,11 +187,11 @@ private slots:
 #endif
     }
 
-    void init() { m_entorno = std::make_unique<EntornoPrueba>(); }
+    void init() { m_entorno = std::make_unique<EntornoDatos>(); }
     void cleanup() { m_entorno.reset(); }
 
 private:
-    std::unique_ptr<EntornoPrueba> m_entorno;
+    std::unique_ptr<EntornoDatos> m_entorno;
 };
 
 QTEST_MAIN(TstContrato)

@@ -2,9 +2,9 @@
 // caption and module label.
 #include "support/Prueba.h"
 
-#include "startup/General.h"
+#include "login/General.h"
 #include "startup/Sesion.h"
-#include "startup/fLogin.h"
+#include "login/fLogin.h"
 
 #include <QLabel>
 #include <QLineEdit>

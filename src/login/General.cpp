@@ -1,7 +1,7 @@
-#include "startup/General.h"
+#include "login/General.h"
 
 #include "startup/Sesion.h"
-#include "startup/fLogin.h"
+#include "login/fLogin.h"
 
 #include <QLabel>
 
