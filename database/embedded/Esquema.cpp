@@ -109,12 +109,13 @@ private:
 };
 
 // The demo data gives each login's password in the clear (ClaveHash); the
-// new file keeps only its hash.
+// new file keeps only its hash. A user given no password keeps none (no
+// password matches an empty stored text).
 void clavesDemo(Archivo &a)
 {
     std::vector<std::pair<QByteArray, QString>> claves;
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(a.db, "SELECT IdUsuario, ClaveHash FROM Usuarios", -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(a.db, "SELECT IdUsuario, ClaveHash FROM Usuarios WHERE ClaveHash <> ''", -1, &st, nullptr) != SQLITE_OK)
         errorSqlite(a.db, QStringLiteral("clave"));
     while (sqlite3_step(st) == SQLITE_ROW)
         claves.emplace_back(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))),
