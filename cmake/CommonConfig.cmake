@@ -12,12 +12,27 @@ if(TARVIX_WERROR)
   target_compile_options(tarvix_options INTERFACE -Werror)
 endif()
 
-# Adds a Qt Test executable linked to the GUI library and registers it with CTest.
+# Adds a Qt Test executable linked to the GUI library and registers it with
+# CTest (screen tests; only in builds with TARVIX_GUI).
 function(tarvix_add_test name)
+  if(NOT TARVIX_GUI)
+    return()
+  endif()
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE tarvix_gui tarvix_testsupport Qt6::Test tarvix_options)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+    TIMEOUT 600)
+endfunction()
+
+# The same for a test that needs no screen: linked to the core only, built
+# with or without the GUI.
+function(tarvix_add_core_test name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE tarvix_core tarvix_testsupport_core Qt6::Test tarvix_options)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "LC_ALL=C.UTF-8"
     TIMEOUT 600)
 endfunction()

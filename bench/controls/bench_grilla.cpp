@@ -1,11 +1,16 @@
-// Fills the list grid with a large answer of the embedded database and
-// compares, in one run:
-//   - the raw fetch of the rows through the data layer (baseline);
-//   - fetch + fill of the grid (texts, announcement to the view, column sizing);
-// and reports the model's bytes per row against the row's text as UTF-16,
-// plus the cost of drawing the grid at the top, middle and bottom.
+// Fills the list grid with a large answer of the embedded database:
+//   - baseline: the plain SQLite C API at its best: the statement prepared
+//     once, sqlite3_step reading every cell's text into a reserved vector;
+//   - subject: fetch + fill of the grid as a list screen does it (streamed
+//     from SQLite into the grid's storage, announced to the view, columns
+//     sized), through Grilla::llenar.
+// Rounds are paired and interleaved; the median and spread of the paired
+// ratios are printed. Also: the peak memory of one fill against the rows'
+// text as UTF-16, what stays after it, and the cost of drawing the grid.
 //
-// Usage: bench_grilla [rows] (default 1,000,000). Figures go to stdout.
+// Usage: bench_grilla [rows] [rounds] (default 1,000,000 and 5).
+
+#include "../Pares.h"
 
 #include "controls/Grilla.h"
 #include "controls/GrillaModelo.h"
@@ -20,8 +25,13 @@
 
 #include <sqlite3.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -64,27 +74,44 @@ bool crearTabla(const QString &ruta, int filas)
 
 void prepararGrilla(Grilla &g)
 {
-    g.setEncabezados({QString(), QStringLiteral("Numero"), QStringLiteral("Infraestructura"),
-                      QStringLiteral("Nivel"), QStringLiteral("Tramo"), QStringLiteral("Particion"),
-                      QStringLiteral("Tipo"), QStringLiteral("Estado"), QStringLiteral("Fecha")});
-    g.setColFormat(3, QStringLiteral("#,###"));
-    g.setColFormat(4, QStringLiteral("#,###"));
-    g.setColFormat(7, QStringLiteral("#,###"));
-    g.setColFormat(8, QStringLiteral("dd-MMM-yyyy HH:MM:SS"));
-}
-
-const QStringList &campos()
-{
-    static const QStringList c{QStringLiteral("IdUbicacion"), QStringLiteral("Descripcion"),
-                               QStringLiteral("Nivel"), QStringLiteral("Columna"),
-                               QStringLiteral("Particion"), QStringLiteral("Tipo"),
-                               QStringLiteral("Estado"), QStringLiteral("Fecha")};
-    return c;
+    using A = Grilla::Alineacion;
+    g.definirColumnas({{QStringLiteral("Numero"), QStringLiteral("IdUbicacion")},
+                       {QStringLiteral("Infraestructura"), QStringLiteral("Descripcion")},
+                       {QStringLiteral("Nivel"), QStringLiteral("Nivel"), QStringLiteral("#,###")},
+                       {QStringLiteral("Tramo"), QStringLiteral("Columna"), QStringLiteral("#,###")},
+                       {QStringLiteral("Particion"), QStringLiteral("Particion")},
+                       {QStringLiteral("Tipo"), QStringLiteral("Tipo"), QString(), A::Izquierda},
+                       {QStringLiteral("Estado"), QStringLiteral("Estado"), QStringLiteral("#,###")},
+                       {QStringLiteral("Fecha"), QStringLiteral("Fecha"), QStringLiteral("dd-MMM-yyyy HH:MM:SS")}});
 }
 
 double ms(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Bytes of heap in use (small blocks and mapped large ones).
+qint64 enUso()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks) + qint64(m.hblkhd);
+}
+
+// Resident set of the process, and its peak since the last reset, in bytes.
+qint64 kbDe(const char *campo)
+{
+    std::ifstream f("/proc/self/status");
+    std::string linea;
+    const std::string clave = std::string(campo) + ":";
+    while (std::getline(f, linea))
+        if (linea.rfind(clave, 0) == 0)
+            return std::stoll(linea.substr(clave.size())) * 1024;
+    return -1;
+}
+void reiniciarPico()
+{
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
 }
 
 } // namespace
@@ -95,6 +122,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int filas = argc > 1 ? std::max(1, atoi(argv[1])) : 1000000;
+    const int rondas = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
 
     QTemporaryDir dir;
     const QString ruta = dir.filePath(QStringLiteral("bench.db"));
@@ -106,47 +134,64 @@ int main(int argc, char **argv)
     }
     std::printf("rows: %d x 8 columns (table written in %.0f ms)\n", filas, ms(reloj));
     const QString sql = QString::fromLatin1(Consulta);
+    auto lectura = [&](ReceptorFilas &r) { BaseEmbebida::leerDirecta(ruta, sql, r); };
 
-    // Warm-up: page cache and allocator.
-    BaseEmbebida::consultaDirecta(ruta, sql);
-
-    double mejorBase = 1e300, mejorLlenado = 1e300, mejorSoloGrilla = 1e300;
-    qsizetype bytes = 0;
-    double textoUtf16 = 0;
-    auto base = [&] {
-        reloj.start();
-        const Resultado r = BaseEmbebida::consultaDirecta(ruta, sql);
-        mejorBase = std::min(mejorBase, ms(reloj));
-        return r.filas() == filas;
+    // Baseline: one handle, the statement prepared once.
+    sqlite3 *db = nullptr;
+    sqlite3_open(ruta.toUtf8().constData(), &db);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, Consulta, -1, &st, nullptr);
+    std::vector<std::string> textos;
+    textos.reserve(size_t(filas) * 8);
+    auto base = [&]() -> double {
+        textos.clear();
+        QElapsedTimer t;
+        t.start();
+        sqlite3_reset(st);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < 8; ++c)
+                textos.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                    size_t(sqlite3_column_bytes(st, c)));
+        const double tiempo = msDesde(t);
+        return textos.size() == size_t(filas) * 8 ? tiempo : -1;
     };
-    for (int vuelta = 0; vuelta < 5; ++vuelta) {
-        // the baseline runs before the fill in even rounds and after it in
-        // odd ones, so that neither profits from the order
-        if (vuelta % 2 == 0 && !base()) {
-            std::fprintf(stderr, "the fetch did not return every row\n");
-            return 1;
-        }
-        Grilla g;
-        prepararGrilla(g);
-        reloj.start();
-        const Resultado r = BaseEmbebida::consultaDirecta(ruta, sql);
-        QElapsedTimer grilla;
-        grilla.start();
-        g.llenar(r, campos()); // reduce, append every row, announce, size columns
-        mejorSoloGrilla = std::min(mejorSoloGrilla, ms(grilla));
-        mejorLlenado = std::min(mejorLlenado, ms(reloj));
-        if (g.rows() != filas + 1) {
-            std::fprintf(stderr, "the grid did not receive every row\n");
-            return 1;
-        }
+    base(); // warm-up: page cache and allocator
 
-        if (vuelta == 0) {
-            bytes = g.modelo()->bytesAlmacenados();
+    // One fill watched for memory: the peak while filling, what the grid
+    // holds, what stays once the grid is gone.
+    textos.clear();
+    textos.shrink_to_fit();
+    malloc_trim(0);
+    {
+        const qint64 usoAntes = enUso();
+        const qint64 rssAntes = kbDe("VmRSS");
+        reiniciarPico();
+        qint64 modelo = 0, usoLleno = 0;
+        double textoUtf16 = 0;
+        {
+            Grilla g;
+            prepararGrilla(g);
+            g.llenar(lectura);
+            const qint64 pico = kbDe("VmHWM") - rssAntes;
+            usoLleno = enUso() - usoAntes;
+            modelo = g.modelo()->bytesAlmacenados();
             qint64 caracteres = 0;
             for (int f = 0; f < g.modelo()->filas(); ++f)
                 for (int c = 0; c < g.cols(); ++c)
                     caracteres += g.modelo()->largo(f, c);
-            textoUtf16 = 2.0 * double(caracteres) / filas;
+            textoUtf16 = 2.0 * double(caracteres);
+            if (g.rows() != filas + 1) {
+                std::fprintf(stderr, "the grid did not receive every row\n");
+                return 1;
+            }
+            std::printf("rows' text as UTF-16:        %10.1f MB (%.1f bytes per row)\n", textoUtf16 / 1e6,
+                        textoUtf16 / filas);
+            std::printf("peak memory during the fill: %10.1f MB   ratio %.2f to the text (goal <= 2)  %s\n",
+                        double(pico) / 1e6, double(pico) / textoUtf16, double(pico) / textoUtf16 <= 2 ? "met" : "NOT MET");
+            std::printf("grid storage after the fill: %10.1f MB   ratio %.2f to the text\n", double(modelo) / 1e6,
+                        double(modelo) / textoUtf16);
+            std::printf("heap held beyond the grid's storage after the fill: %.1f MB\n",
+                        double(usoLleno - modelo) / 1e6);
 
             // Drawing: the visible page at the top, the middle and the bottom.
             g.resize(1000, 700);
@@ -161,18 +206,28 @@ int main(int argc, char **argv)
             }
             g.hide();
         }
-        if (vuelta % 2 == 1 && !base())
-            return 1;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        malloc_trim(0);
+        std::printf("heap kept once the grid is gone: %.1f MB\n\n", double(enUso() - usoAntes) / 1e6);
+        textos.reserve(size_t(filas) * 8);
     }
 
-    const double porFila = double(bytes) / filas;
-    std::printf("raw fetch (baseline):        %10.1f ms\n", mejorBase);
-    std::printf("fetch + fill grid:           %10.1f ms   ratio %.2f (goal <= 1.5)\n", mejorLlenado,
-                mejorLlenado / mejorBase);
-    std::printf("  of which the grid itself:  %10.1f ms   (fetch + grid = %.2f x the fetch)\n",
-                mejorSoloGrilla, (mejorBase + mejorSoloGrilla) / mejorBase);
-    std::printf("model storage:               %10.1f bytes per row\n", porFila);
-    std::printf("row text as UTF-16:          %10.1f bytes per row   ratio %.2f (goal <= 2)\n",
-                textoUtf16, porFila / textoUtf16);
+    Pares p;
+    const bool ok = medirPares(rondas, base, [&]() -> double {
+        Grilla g;
+        prepararGrilla(g);
+        QElapsedTimer t;
+        t.start();
+        g.llenar(lectura); // reduce, stream every row into the storage, announce, size columns
+        const double tiempo = msDesde(t);
+        return g.rows() == filas + 1 ? tiempo : -1;
+    }, p);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    if (!ok) {
+        std::fprintf(stderr, "a round did not read every row\n");
+        return 1;
+    }
+    p.imprimir("fetch + grid fill against the plain fetch", 1.5);
     return 0;
 }

@@ -1,7 +1,13 @@
 // One whole operation of the program on the embedded database (open a
-// connection, send one statement, read the answer, close) against the same
-// SQL on an already open SQLite handle. Prints the ratio of the two; the
-// goal is at most 3.
+// connection, send one statement, read the answer, close) against the plain
+// SQLite C API doing the same work at its best: the handle open, the
+// statement prepared once, sqlite3_step reading the texts into a reserved
+// vector. Rounds are paired and interleaved; the median and spread of the
+// paired ratios are printed (goal: at most 3).
+//
+// Usage: bench_operacion [operations per round] [rounds] (default 2000 and 15).
+
+#include "../Pares.h"
 
 #include "data/Conexion.h"
 #include "data/Funciones.h"
@@ -11,93 +17,91 @@
 
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
-
-namespace {
-
-QTemporaryDir *g_dir = nullptr;
-
-QString ruta() { return g_dir->filePath(QStringLiteral("bench.db")); }
-
-void BM_Operacion(benchmark::State &estado)
-{
-    Sesion.CadenaConexion = CadenaConexionPara(QStringLiteral("sqlite:") + ruta());
-    const QString sentencia = QStringLiteral("Exec orvGetMenu @Opcion = 'A', @IdModulo = 'VJ'");
-    for (auto _ : estado) {
-        const Resultado r = Consultar(sentencia);
-        for (qsizetype i = 0; i < r.filas(); ++i) {
-            benchmark::DoNotOptimize(r.texto(i, QStringLiteral("IdMenu")));
-            benchmark::DoNotOptimize(r.texto(i, QStringLiteral("Nombre")));
-        }
-    }
-}
-
-void BM_SqliteAbierta(benchmark::State &estado)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open(ruta().toUtf8().constData(), &db);
-    const char *sql = "SELECT IdMenu, Nombre FROM MenuGrupos WHERE IdModulo = ?1 ORDER BY Orden, IdMenu";
-    for (auto _ : estado) {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, "VJ", 2, SQLITE_STATIC);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
-            benchmark::DoNotOptimize(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-}
-
-// One password verification at the iterations new hashes use.
-void BM_VerificarClave(benchmark::State &estado)
-{
-    const QString guardado = Clave::hash(QStringLiteral("admin123"));
-    for (auto _ : estado)
-        benchmark::DoNotOptimize(Clave::verificar(QStringLiteral("admin123"), guardado));
-}
-
-BENCHMARK(BM_Operacion);
-BENCHMARK(BM_SqliteAbierta);
-BENCHMARK(BM_VerificarClave)->Unit(benchmark::kMillisecond);
-
-// Keeps the time per iteration of each benchmark to print the ratio.
-class Informe : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs) {
-            if (r.iterations > 0 && r.run_type == Run::RT_Iteration)
-                tiempos[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> tiempos;
-};
-
-} // namespace
+#include <vector>
 
 int main(int argc, char **argv)
 {
+    const int operaciones = argc > 1 ? std::max(1, atoi(argv[1])) : 2000;
+    const int rondas = argc > 2 ? std::max(1, atoi(argv[2])) : 15;
     QTemporaryDir dir;
-    g_dir = &dir;
-    BaseEmbebida::preparar(ruta());
-    benchmark::Initialize(&argc, argv);
-    Informe informe;
-    benchmark::RunSpecifiedBenchmarks(&informe);
-    const double operacion = informe.tiempos["BM_Operacion"];
-    const double directa = informe.tiempos["BM_SqliteAbierta"];
-    if (operacion > 0 && directa > 0)
-        std::printf("\nWhole operation / open SQLite handle: %.2fx (goal: at most 3x)\n", operacion / directa);
+    const QString ruta = dir.filePath(QStringLiteral("bench.db"));
+    BaseEmbebida::preparar(ruta);
+    Sesion.CadenaConexion = CadenaConexionPara(QStringLiteral("sqlite:") + ruta);
+    const QString sentencia = QStringLiteral("Exec orvGetMenu @Opcion = 'A', @IdModulo = 'VJ'");
+
+    sqlite3 *db = nullptr;
+    sqlite3_open(ruta.toUtf8().constData(), &db);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT IdMenu, Nombre FROM MenuGrupos WHERE IdModulo = ?1 ORDER BY Orden, IdMenu", -1,
+                       &st, nullptr);
+    std::vector<std::string> textos;
+    textos.reserve(64);
+    auto base = [&]() -> double {
+        QElapsedTimer t;
+        t.start();
+        size_t leidos = 0;
+        for (int i = 0; i < operaciones; ++i) {
+            textos.clear();
+            sqlite3_reset(st);
+            sqlite3_bind_text(st, 1, "VJ", 2, SQLITE_STATIC);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                for (int c = 0; c < 2; ++c)
+                    textos.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                        size_t(sqlite3_column_bytes(st, c)));
+            leidos += textos.size();
+        }
+        const double ms = msDesde(t);
+        return leidos > 0 ? ms : -1;
+    };
+    std::vector<QString> leidos;
+    leidos.reserve(64);
+    auto operacion = [&]() -> double {
+        QElapsedTimer t;
+        t.start();
+        size_t n = 0;
+        for (int i = 0; i < operaciones; ++i) {
+            leidos.clear();
+            const Resultado r = Consultar(sentencia);
+            for (qsizetype f = 0; f < r.filas(); ++f) {
+                leidos.push_back(r.texto(f, QStringLiteral("IdMenu")));
+                leidos.push_back(r.texto(f, QStringLiteral("Nombre")));
+            }
+            n += leidos.size();
+        }
+        const double ms = msDesde(t);
+        return n > 0 ? ms : -1;
+    };
+    base();
+    operacion(); // warm-up: the kept handle, page cache, prepared statements
+
+    Pares p;
+    const bool ok = medirPares(rondas, base, operacion, p);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    if (!ok) {
+        std::fprintf(stderr, "a round read no rows\n");
+        return 1;
+    }
+    std::printf("%d operations per round\n", operaciones);
+    p.imprimir("whole embedded operation against the prepared-once handle", 3.0);
+
+    // The work factor of stored passwords (not a ratio: one verification).
+    const QString guardado = Clave::hash(QStringLiteral("admin123"));
+    std::vector<double> claves;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        Clave::verificar(QStringLiteral("admin123"), guardado);
+        claves.push_back(msDesde(t));
+    }
+    std::printf("one password verification: median %.1f ms\n", Pares::mediana(claves));
+
     CerrarConexion();
     BaseEmbebida::cerrarConexionesLibres();
-    benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Lectura.h"
 #include "data/Resultado.h"
 
 #include <QString>
@@ -20,6 +21,10 @@ int versionEsquema();
 // rows of the last statement that has columns. For tests and benchmarks;
 // statement text sent through a connection never reaches this.
 Resultado consultaDirecta(const QString &ruta, const QString &sql);
+
+// The same with the rows streamed to a receiver, kept nowhere: every
+// statement that has columns hands its columns and rows in turn.
+void leerDirecta(const QString &ruta, const QString &sql, ReceptorFilas &receptor);
 
 // Closes the idle database handles kept for reuse by this process.
 void cerrarConexionesLibres();

@@ -129,6 +129,29 @@ public:
         return ejecutarProcedimiento(s, b);
     }
 
+    void leer(const QString &texto, ReceptorFilas &receptor) override
+    {
+        if (!m_enlace)
+            throw ErrorBd(NumeroError::Conexion, QStringLiteral("La conexión no está abierta."),
+                          ErrorBd::Clase::Conexion);
+        const Sentencia s = analizar(texto);
+        Base &b = *m_enlace->base;
+        switch (s.tipo) {
+        case Sentencia::Tipo::SysdataTodo:
+            b.leer("SELECT * FROM SYSDATA", receptor);
+            return;
+        case Sentencia::Tipo::SysdataVersion:
+            b.leer("SELECT VJVER FROM SYSDATA", receptor);
+            return;
+        case Sentencia::Tipo::UltimoIngreso:
+            ejecutar(texto);
+            return;
+        case Sentencia::Tipo::Procedimiento:
+            break;
+        }
+        ejecutarProcedimiento(s, b, &receptor);
+    }
+
     void cerrar() noexcept override
     {
         if (m_enlace)

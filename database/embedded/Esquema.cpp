@@ -109,12 +109,13 @@ private:
 };
 
 // The demo data gives each login's password in the clear (ClaveHash); the
-// new file keeps only its hash.
+// new file keeps only its hash. A user given no password keeps none (no
+// password matches an empty stored text).
 void clavesDemo(Archivo &a)
 {
     std::vector<std::pair<QByteArray, QString>> claves;
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(a.db, "SELECT IdUsuario, ClaveHash FROM Usuarios", -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(a.db, "SELECT IdUsuario, ClaveHash FROM Usuarios WHERE ClaveHash <> ''", -1, &st, nullptr) != SQLITE_OK)
         errorSqlite(a.db, QStringLiteral("clave"));
     while (sqlite3_step(st) == SQLITE_ROW)
         claves.emplace_back(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))),
@@ -231,4 +232,38 @@ Resultado BaseEmbebida::consultaDirecta(const QString &ruta, const QString &sql)
             ultimo = std::move(r);
     }
     return ultimo;
+}
+
+void BaseEmbebida::leerDirecta(const QString &ruta, const QString &sql, ReceptorFilas &receptor)
+{
+    preparar(ruta);
+    Archivo a(ruta, false);
+    const QByteArray texto = sql.toUtf8();
+    const char *resto = texto.constData();
+    while (resto && *resto) {
+        sqlite3_stmt *st = nullptr;
+        const char *siguiente = nullptr;
+        if (sqlite3_prepare_v2(a.db, resto, -1, &st, &siguiente) != SQLITE_OK)
+            errorSqlite(a.db, QStringLiteral("consulta"));
+        resto = siguiente;
+        if (!st)
+            continue;
+        bool error = false;
+        try {
+            if (sqlite3_column_count(st) > 0) {
+                entregarRespuesta(st, receptor, &error);
+            } else {
+                int rc;
+                while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                }
+                error = rc != SQLITE_DONE;
+            }
+        } catch (...) {
+            sqlite3_finalize(st);
+            throw;
+        }
+        sqlite3_finalize(st);
+        if (error)
+            errorSqlite(a.db, QStringLiteral("consulta"));
+    }
 }

@@ -2,6 +2,7 @@
 
 // Pieces shared by the files of the embedded database; not for other callers.
 
+#include "data/Lectura.h"
 #include "data/Resultado.h"
 
 #include <QString>
@@ -31,6 +32,8 @@ sqlite3 *abrirArchivo(const QString &ruta, bool crear, int esperaMs);
 // Reads the whole answer of a prepared statement (columns declared DATETIME
 // come back as dates). *error is set when stepping failed.
 Resultado leerRespuesta(sqlite3 *db, sqlite3_stmt *st, bool *error);
+// The same rows handed to a receiver as they come, keeping none.
+void entregarRespuesta(sqlite3_stmt *st, ReceptorFilas &receptor, bool *error);
 
 // Throws ErrorBd with SQLite's last error on db.
 [[noreturn]] void errorSqlite(sqlite3 *db, const QString &contexto);

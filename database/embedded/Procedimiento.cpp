@@ -264,6 +264,76 @@ Resultado leerRespuesta(sqlite3 *db, sqlite3_stmt *st, bool *error)
     return r;
 }
 
+void entregarRespuesta(sqlite3_stmt *st, ReceptorFilas &receptor, bool *error)
+{
+    const int n = sqlite3_column_count(st);
+    QStringList columnas;
+    std::vector<bool> fechas;
+    for (int c = 0; c < n; ++c) {
+        columnas.append(QString::fromUtf8(sqlite3_column_name(st, c)));
+        const char *tipo = sqlite3_column_decltype(st, c);
+        fechas.push_back(tipo && sqlite3_stricmp(tipo, "DATETIME") == 0);
+    }
+    receptor.columnas(columnas);
+    std::vector<CeldaLeida> celdas(static_cast<size_t>(n));
+    std::vector<QVariant> otros(static_cast<size_t>(n));
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) {
+            CeldaLeida &celda = celdas[static_cast<size_t>(c)];
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER:
+                celda = CeldaLeida::deEntero(sqlite3_column_int64(st, c));
+                break;
+            case SQLITE_FLOAT:
+                celda = CeldaLeida::deReal(sqlite3_column_double(st, c));
+                break;
+            case SQLITE_NULL:
+                celda = CeldaLeida::nulo();
+                break;
+            case SQLITE_TEXT:
+                if (!fechas[static_cast<size_t>(c)]) {
+                    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+                    celda = CeldaLeida::deUtf8(p, sqlite3_column_bytes(st, c));
+                    break;
+                }
+                [[fallthrough]];
+            default:
+                otros[static_cast<size_t>(c)] = leerColumna(st, c, fechas[static_cast<size_t>(c)]);
+                celda = CeldaLeida::deValor(otros[static_cast<size_t>(c)]);
+            }
+        }
+        receptor.fila(celdas.data(), n);
+    }
+    *error = rc != SQLITE_DONE;
+}
+
+void Base::leer(const char *sql, ReceptorFilas &receptor, std::initializer_list<QVariant> valores)
+{
+    sqlite3_stmt *st = preparar(sql, valores);
+    bool error = false;
+    try {
+        entregarRespuesta(st, receptor, &error);
+    } catch (...) {
+        sqlite3_reset(st);
+        throw;
+    }
+    if (error) {
+        sqlite3_reset(st);
+        fallo(sql);
+    }
+    sqlite3_reset(st);
+}
+
+Resultado Base::respuesta(const char *sql, std::initializer_list<QVariant> valores)
+{
+    if (!m_receptor || m_entregada)
+        return consulta(sql, valores);
+    m_entregada = true;
+    leer(sql, *m_receptor, valores);
+    return Resultado();
+}
+
 Resultado Base::consulta(const char *sql, std::initializer_list<QVariant> valores)
 {
     sqlite3_stmt *st = preparar(sql, valores);
@@ -426,7 +496,7 @@ void auditar(const Sentencia &s, const Procedimiento &p, const Parametros &param
                   {usuario, base.relojTexto(), p.nombre, opcion, valores.join(QStringLiteral(", "))});
 }
 
-Resultado ejecutarProcedimiento(const Sentencia &s, Base &base)
+Resultado ejecutarProcedimiento(const Sentencia &s, Base &base, ReceptorFilas *receptor)
 {
     const Procedimiento *p = Procedimientos::todos().buscar(s.procedimiento);
     if (!p)
@@ -443,11 +513,24 @@ Resultado ejecutarProcedimiento(const Sentencia &s, Base &base)
         f = &it->second;
     }
     Transaccion t(base, p->escribe);
+    // An audited call needs its answer whole (its "Error" decides the audit).
+    struct Entrega
+    {
+        Base &base;
+        ~Entrega() { base.entregarA(nullptr); }
+    } entrega{base};
+    base.entregarA(p->audita ? nullptr : receptor);
     Resultado r = (*f)(parametros, base);
+    const bool entregada = base.entregada();
     if (p->audita && !(r.filas() > 0 && r.indice(QStringLiteral("Error")) >= 0
                        && !r.texto(0, QStringLiteral("Error")).isEmpty()))
         auditar(s, *p, parametros, base);
     t.confirmar();
+    if (receptor && !entregada) {
+        if (r.tieneColumnas())
+            entregar(r, *receptor);
+        return Resultado();
+    }
     return r;
 }
 

@@ -13,6 +13,7 @@
 // database, runs SQL with bound values only, and returns its answer.
 
 #include "data/ErrorBd.h"
+#include "data/Lectura.h"
 #include "data/Resultado.h"
 #include "database/embedded/Analizador.h"
 
@@ -84,6 +85,22 @@ public:
     Resultado consulta(const char *sql, std::initializer_list<QVariant> valores = {});
     // A statement without answer; returns the number of rows changed.
     int ejecutar(const char *sql, std::initializer_list<QVariant> valores = {});
+    // The answer of the procedure being run: `return b.respuesta(sql, ...)`.
+    // When the call streams its answer (Conexion::leer) the rows go straight
+    // to the receiver and an empty Resultado comes back; otherwise the same
+    // as consulta. For list answers that may be large.
+    Resultado respuesta(const char *sql, std::initializer_list<QVariant> valores = {});
+    // Streams the rows of a query to a receiver, keeping none.
+    void leer(const char *sql, ReceptorFilas &receptor, std::initializer_list<QVariant> valores = {});
+    // The receiver of the running call's answer (nullptr: read whole), and
+    // whether respuesta has already handed the answer to it.
+    void entregarA(ReceptorFilas *receptor)
+    {
+        m_receptor = receptor;
+        m_entregada = false;
+    }
+    bool entregada() const { return m_entregada; }
+
     // First column of the first row; null QVariant when no row.
     QVariant valor(const char *sql, std::initializer_list<QVariant> valores = {});
     qint64 ultimoId() const;
@@ -103,6 +120,8 @@ private:
 
     sqlite3 *m_db;
     std::unordered_map<std::string, sqlite3_stmt *> m_sentencias;
+    ReceptorFilas *m_receptor = nullptr;
+    bool m_entregada = false;
 };
 
 using Funcion = std::function<Resultado(const Parametros &, Base &)>;
@@ -142,7 +161,9 @@ private:
 
 // Runs one call: unknown procedure (2812), unknown (8145) or repeated (8143)
 // parameter, option dispatch (50000), then the procedure inside a transaction.
-Resultado ejecutarProcedimiento(const Sentencia &s, Base &base);
+// With a receiver, the answer is streamed to it (see Base::respuesta) and
+// an empty Resultado comes back.
+Resultado ejecutarProcedimiento(const Sentencia &s, Base &base, ReceptorFilas *receptor = nullptr);
 
 // Answers.
 Resultado estado(const QString &error = QString());              // one row "Error"

@@ -111,7 +111,7 @@ QString valor(const QString &crudo, const QString &tabla, const QString &columna
     const auto f = fecha.match(v);
     if (f.hasMatch())
         texto = QLatin1Char('\'') + f.captured(1) + QLatin1Char('T') + f.captured(2) + QLatin1Char('\'');
-    if (tabla == QLatin1String("usuarios") && columna == QLatin1String("clavehash"))
+    if (tabla == QLatin1String("usuarios") && columna == QLatin1String("clavehash") && v != QLatin1String("''"))
         return QStringLiteral("dbo.orvHashClave(N") + texto + QStringLiteral(", CRYPT_GEN_RANDOM(16), ")
                + QString::number(iteraciones) + QLatin1Char(')');
     return esAscii(texto) ? texto : QLatin1Char('N') + texto;

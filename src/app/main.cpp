@@ -1,5 +1,5 @@
 #include "controls/Programa.h"
-#include "startup/General.h"
+#include "login/General.h"
 #include "startup/InstanciaUnica.h"
 
 #include <QApplication>

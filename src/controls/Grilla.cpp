@@ -4,6 +4,8 @@
 
 #include "controls/GrillaModelo.h"
 #include "controls/Programa.h"
+#include "data/ErrorBd.h"
+#include "data/Lectura.h"
 #include "data/Resultado.h"
 
 #include <QApplication>
@@ -64,20 +66,57 @@ public:
     }
 };
 
-// Decimal text of a whole number, written into buffer (no allocation).
-QStringView enDecimal(qint64 v, std::array<char16_t, 24> &buffer)
+// Fills the grid's storage from a streamed answer: column c (1..n) takes
+// the answer's field campos[c - 1] (an empty name: nothing, as a check
+// column). A field the answer lacks is an error before any row.
+class LlenadoGrilla : public ReceptorFilas
 {
-    char16_t *fin = buffer.data() + buffer.size();
-    char16_t *p = fin;
-    quint64 m = v < 0 ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
-    do {
-        *--p = static_cast<char16_t>(u'0' + m % 10);
-        m /= 10;
-    } while (m != 0);
-    if (v < 0)
-        *--p = u'-';
-    return QStringView(p, fin - p);
-}
+public:
+    LlenadoGrilla(GrillaModelo &modelo, const QStringList &campos, int columnas)
+        : m_modelo(modelo)
+        , m_campos(campos)
+        , m_n(std::min(static_cast<int>(campos.size()) + 1, columnas))
+        , m_fila(static_cast<size_t>(std::max(m_n, 1)))
+    {
+    }
+
+    void columnas(const QStringList &nombres) override
+    {
+        m_indices.assign(static_cast<size_t>(std::max(m_n, 1)), -1);
+        for (int c = 1; c < m_n; ++c) {
+            const QString &campo = m_campos[c - 1];
+            if (campo.isEmpty())
+                continue;
+            const auto i = nombres.indexOf(campo); // exact name first, then any letter case
+            int k = static_cast<int>(i);
+            if (k < 0)
+                for (int j = 0; j < nombres.size() && k < 0; ++j)
+                    if (nombres[j].compare(campo, Qt::CaseInsensitive) == 0)
+                        k = j;
+            if (k < 0)
+                throw ErrorBd(NumeroError::ColumnaInexistente,
+                              QStringLiteral("No se encontró la columna \"%1\" en la respuesta.").arg(campo),
+                              ErrorBd::Clase::ColumnaInexistente);
+            m_indices[static_cast<size_t>(c)] = k;
+        }
+    }
+
+    void fila(const CeldaLeida *celdas, int n) override
+    {
+        for (int c = 1; c < m_n; ++c) {
+            const int i = m_indices[static_cast<size_t>(c)];
+            m_fila[static_cast<size_t>(c)] = i >= 0 && i < n ? celdas[i] : CeldaLeida::nulo();
+        }
+        m_modelo.agregarCeldas(m_fila.data(), m_n);
+    }
+
+private:
+    GrillaModelo &m_modelo;
+    const QStringList &m_campos;
+    int m_n;
+    std::vector<int> m_indices;
+    std::vector<CeldaLeida> m_fila;
+};
 
 [[noreturn]] void fueraDeRango()
 {
@@ -414,45 +453,9 @@ void Grilla::autoSize(int desde, int hasta)
 void Grilla::llenar(const Resultado &r, const QStringList &campos)
 {
     setRows(1);
-    std::vector<int> indices;
-    indices.reserve(static_cast<size_t>(campos.size()));
-    for (const QString &campo : campos) {
-        if (campo.isEmpty()) { // a column filled by nothing (a check column)
-            indices.push_back(-1);
-            continue;
-        }
-        const int i = r.indice(campo);
-        if (i < 0)
-            r.valor(0, campo); // raises the missing-column error
-        indices.push_back(i);
-    }
     reservar(static_cast<int>(r.filas()));
-    // cells go straight from the answer into the grid: texts without a copy,
-    // other values through their text form
-    const int n = std::min(static_cast<int>(indices.size()) + 1, cols());
-    std::vector<QString> convertidos(static_cast<size_t>(n));
-    std::vector<QStringView> celdas(static_cast<size_t>(n));
-    std::vector<std::array<char16_t, 24>> digitos(static_cast<size_t>(n));
-    for (qsizetype f = 0; f < r.filas(); ++f) {
-        for (int c = 1; c < n; ++c) {
-            const auto k = static_cast<size_t>(c);
-            if (indices[k - 1] < 0) {
-                celdas[k] = QStringView();
-                continue;
-            }
-            const QVariant &v = r.valor(f, indices[k - 1]);
-            const int tipo = v.typeId();
-            if (tipo == QMetaType::QString) {
-                celdas[k] = *static_cast<const QString *>(v.constData());
-            } else if (tipo == QMetaType::Int || tipo == QMetaType::LongLong) {
-                celdas[k] = enDecimal(v.toLongLong(), digitos[k]);
-            } else {
-                convertidos[k] = Resultado::aTexto(v);
-                celdas[k] = convertidos[k];
-            }
-        }
-        m_modelo->agregarCeldas(celdas.data(), n);
-    }
+    LlenadoGrilla llenado(*m_modelo, campos, cols());
+    entregar(r, llenado);
     autoSize(1, cols() - 1);
 }
 
@@ -539,11 +542,24 @@ void Grilla::definirColumnas(const QList<Columna> &columnas)
 
 void Grilla::llenar(const QString &sentencia)
 {
+    llenar([&](ReceptorFilas &r) { Leer(sentencia, r); });
+}
+
+void Grilla::llenar(const std::function<void(ReceptorFilas &)> &lectura)
+{
     QStringList campos;
     campos.reserve(m_columnas.size());
     for (const Columna &c : m_columnas)
         campos.append(c.campo);
     setRows(1);
-    const Resultado r = Consultar(sentencia);
-    llenar(r, campos);
+    // the rows go from the database straight into the grid's storage
+    m_modelo->reservar(0);
+    LlenadoGrilla llenado(*m_modelo, campos, cols());
+    try {
+        lectura(llenado);
+    } catch (...) {
+        setRows(1); // no half list
+        throw;
+    }
+    autoSize(1, cols() - 1);
 }

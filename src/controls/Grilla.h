@@ -8,6 +8,7 @@
 class GrillaModelo;
 class QLineEdit;
 class QMenu;
+class ReceptorFilas;
 class Resultado;
 
 // The list grid of every list screen ("vsData"). Rows and columns are
@@ -104,6 +105,9 @@ public:
     // row per record from the declared columns' fields, sizes columns 1 to
     // the last to their contents. No row cap.
     void llenar(const QString &sentencia);
+    // The same from any streaming read (lectura hands the answer to the
+    // receiver it is given): the rows go straight into the grid's storage.
+    void llenar(const std::function<void(ReceptorFilas &)> &lectura);
 
     // Fills from an answer: reduces to the header row, appends one row per
     // record with the named fields (as text) in columns 1..n, then sizes

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QMetaObject>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
@@ -291,6 +292,134 @@ void AlmacenCeldas::agregarFila(const QStringList &valores)
 void AlmacenCeldas::agregarCeldas(const QStringView *celdas, int n)
 {
     m_filas.push_back(empaquetar(celdas, n));
+}
+
+namespace {
+
+// Decimal text of a whole number written at p; returns its length.
+int escribirEntero(qint64 v, char16_t *p)
+{
+    char16_t buffer[24];
+    char16_t *fin = buffer + 24;
+    char16_t *q = fin;
+    quint64 m = v < 0 ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
+    do {
+        *--q = static_cast<char16_t>(u'0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    if (v < 0)
+        *--q = u'-';
+    const int largo = static_cast<int>(fin - q);
+    std::memcpy(p, q, static_cast<size_t>(largo) * sizeof(char16_t));
+    return largo;
+}
+
+// UTF-8 text written at p as UTF-16 (at most n units); returns its length.
+qsizetype escribirUtf8(const char *texto, qsizetype n, char16_t *p)
+{
+    qsizetype i = 0;
+    for (; i < n; ++i) { // plain ASCII needs no decoder
+        const auto c = static_cast<unsigned char>(texto[i]);
+        if (c >= 0x80)
+            break;
+        p[i] = c;
+    }
+    if (i == n)
+        return n;
+    QStringDecoder decodificador(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QChar *fin = decodificador.appendToBuffer(reinterpret_cast<QChar *>(p + i), QByteArrayView(texto + i, n - i));
+    return reinterpret_cast<char16_t *>(fin) - p;
+}
+
+} // namespace
+
+void AlmacenCeldas::agregarCeldas(const CeldaLeida *celdas, int n)
+{
+    using Tipo = CeldaLeida::Tipo;
+    if (m_textos.size() < static_cast<size_t>(n))
+        m_textos.resize(static_cast<size_t>(n));
+    // The upper bound of each cell's UTF-16 length; cells of other kinds
+    // (and texts too long for a one-unit length) go through a QString.
+    std::vector<qsizetype> &cotas = m_cotas;
+    cotas.assign(static_cast<size_t>(n), 0);
+    std::vector<bool> &comoTexto = m_comoTexto;
+    comoTexto.assign(static_cast<size_t>(n), false);
+    int ultima = 0; // cells after the last non-empty one are not stored
+    for (int i = 0; i < n; ++i) {
+        const CeldaLeida &c = celdas[i];
+        const auto k = static_cast<size_t>(i);
+        switch (c.tipo) {
+        case Tipo::Nulo:
+            break;
+        case Tipo::Utf8:
+        case Tipo::Utf16:
+            cotas[k] = c.largo;
+            if (c.largo >= LargoEscape) {
+                m_textos[k] = c.texto();
+                comoTexto[k] = true;
+                cotas[k] = m_textos[k].size();
+            }
+            break;
+        case Tipo::Entero:
+            cotas[k] = 20;
+            break;
+        case Tipo::Real:
+        case Tipo::Valor:
+            m_textos[k] = c.texto();
+            comoTexto[k] = true;
+            cotas[k] = m_textos[k].size();
+            break;
+        }
+        if (cotas[k] > 0)
+            ultima = i + 1;
+    }
+    n = ultima;
+    Fila f{Vacia, 0, 0};
+    if (n == 0) {
+        m_filas.push_back(f);
+        return;
+    }
+    quint32 cabecera = 1;
+    quint64 unidades = 0;
+    for (int i = 0; i < n; ++i) {
+        const auto k = static_cast<size_t>(i);
+        cabecera += comoTexto[k] && cotas[k] >= LargoEscape ? 3 : 1;
+        unidades += static_cast<quint64>(cotas[k]);
+    }
+    const auto cota = static_cast<quint32>(cabecera + unidades);
+    char16_t *inicio = espacio(cota, f);
+    char16_t *largos = inicio + 1;
+    char16_t *t = inicio + cabecera;
+    *inicio = static_cast<char16_t>(n);
+    for (int i = 0; i < n; ++i) {
+        const CeldaLeida &c = celdas[i];
+        const auto k = static_cast<size_t>(i);
+        qsizetype largo = 0;
+        if (comoTexto[k]) {
+            largo = m_textos[k].size();
+            std::memcpy(t, m_textos[k].utf16(), static_cast<size_t>(largo) * sizeof(char16_t));
+            m_textos[k].clear();
+        } else if (c.tipo == Tipo::Utf8) {
+            largo = escribirUtf8(c.utf8, c.largo, t);
+        } else if (c.tipo == Tipo::Utf16) {
+            largo = c.largo;
+            std::memcpy(t, c.utf16, static_cast<size_t>(largo) * sizeof(char16_t));
+        } else if (c.tipo == Tipo::Entero) {
+            largo = escribirEntero(c.entero, t);
+        }
+        t += largo;
+        const auto l = static_cast<quint32>(largo);
+        if (l < LargoEscape) {
+            *largos++ = static_cast<char16_t>(l);
+        } else {
+            *largos++ = LargoEscape;
+            *largos++ = static_cast<char16_t>(l >> 16);
+            *largos++ = static_cast<char16_t>(l & 0xFFFF);
+        }
+    }
+    // give back what the upper bounds kept and the texts did not use
+    m_trozos[f.trozo].usado -= cota - static_cast<quint32>(t - inicio);
+    m_filas.push_back(f);
 }
 
 void AlmacenCeldas::agregarVacias(int n)
@@ -682,6 +811,15 @@ void GrillaModelo::agregarFila(const QStringList &valores)
 }
 
 void GrillaModelo::agregarCeldas(const QStringView *celdas, int n)
+{
+    m_almacen.agregarCeldas(celdas, std::min(n, columnas()));
+    if (m_enBloque)
+        pedirAnuncio();
+    else
+        anunciar();
+}
+
+void GrillaModelo::agregarCeldas(const CeldaLeida *celdas, int n)
 {
     m_almacen.agregarCeldas(celdas, std::min(n, columnas()));
     if (m_enBloque)

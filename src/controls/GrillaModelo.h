@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Lectura.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
@@ -59,6 +61,9 @@ public:
     void agregarFila(const QStringList &valores);
     // Appends a row of n cells given from column 0.
     void agregarCeldas(const QStringView *celdas, int n);
+    // The same from cells as a streaming read hands them: texts are
+    // converted straight into the storage, numbers written as text there.
+    void agregarCeldas(const CeldaLeida *celdas, int n);
     void agregarVacias(int n);
     QStringView celda(int fila, int col) const;
     int largo(int fila, int col) const;
@@ -101,6 +106,10 @@ private:
 
     std::vector<Fila> m_filas;
     std::vector<Trozo> m_trozos;
+    // Scratch space while a streamed row is packed.
+    std::vector<QString> m_textos;
+    std::vector<qsizetype> m_cotas;
+    std::vector<bool> m_comoTexto;
     qsizetype m_basura = 0;
 };
 
@@ -157,6 +166,7 @@ public:
     void reservar(int filas);       // and starts a bulk fill
     void agregarFila(const QStringList &valores);
     void agregarCeldas(const QStringView *celdas, int n); // from column 0
+    void agregarCeldas(const CeldaLeida *celdas, int n);  // from column 0
     void quitarFila(int fila);      // model row
     void moverFila(int fila, int destino);
 

@@ -48,3 +48,10 @@ std::unique_ptr<Conexion> CrearConexion(const QString &cadenaConexion)
         return CrearConexionEmbebida();
     return CrearConexionOdbc();
 }
+
+void Conexion::leer(const QString &sentencia, ReceptorFilas &receptor)
+{
+    const Resultado r = ejecutar(sentencia);
+    if (r.tieneColumnas())
+        entregar(r, receptor);
+}

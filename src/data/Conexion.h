@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Lectura.h"
 #include "data/Resultado.h"
 
 #include <QString>
@@ -24,6 +25,11 @@ public:
     // Sends one statement; returns the first answer that has columns (an empty
     // Resultado when the statement returns none), read whole.
     virtual Resultado ejecutar(const QString &sentencia) = 0;
+    // Sends one statement and hands the rows of its first answer that has
+    // columns to the receiver as they come, keeping none (a statement
+    // without such an answer hands nothing). Backends that cannot stream
+    // read the answer whole and hand it over.
+    virtual void leer(const QString &sentencia, ReceptorFilas &receptor);
     virtual void cerrar() noexcept = 0;
     virtual bool abierta() const = 0;
 };

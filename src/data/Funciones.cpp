@@ -62,3 +62,30 @@ void Ejecutar(const QString &sentencia)
     AbrirConexion(QString(), 0);
     EjecutarSentencia(*ConexionActiva, sentencia);
 }
+
+void EjecutarLectura(Conexion &conexion, const QString &sentencia, ReceptorFilas &receptor)
+{
+    RegistroSentencia registro;
+    registro.sentencia = sentencia;
+    QElapsedTimer reloj;
+    reloj.start();
+    try {
+        conexion.leer(sentencia, receptor);
+        registro.microsegundos = reloj.nsecsElapsed() / 1000;
+        Bitacora::registrar(registro);
+    } catch (const ErrorBd &e) {
+        registro.microsegundos = reloj.nsecsElapsed() / 1000;
+        registro.ok = false;
+        registro.numeroError = e.numero();
+        registro.descripcionError = e.descripcion();
+        Bitacora::registrar(registro);
+        throw;
+    }
+}
+
+void Leer(const QString &sentencia, ReceptorFilas &receptor)
+{
+    CierreConexion cierre;
+    AbrirConexion(QString(), 0);
+    EjecutarLectura(*ConexionActiva, sentencia, receptor);
+}

@@ -28,6 +28,12 @@ Resultado EjecutarSentencia(Conexion &conexion, const QString &sentencia);
 // when the statement fails).
 Resultado Consultar(const QString &sentencia);
 
+// The same with the answer streamed to a receiver, not kept (large lists).
+void Leer(const QString &sentencia, ReceptorFilas &receptor);
+// Sends one statement on a connection streaming its answer, timed and
+// logged as EjecutarSentencia does.
+void EjecutarLectura(Conexion &conexion, const QString &sentencia, ReceptorFilas &receptor);
+
 // The same for a statement whose answer is not read.
 void Ejecutar(const QString &sentencia);
 

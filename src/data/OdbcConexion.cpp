@@ -15,6 +15,8 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the ODBC wide character must be UTF-16");
@@ -199,10 +201,17 @@ QVariant leerValor(SQLHSTMT st, SQLUSMALLINT columna, SQLSMALLINT tipo, int tiem
     }
 }
 
-Resultado leerRespuesta(SQLHSTMT st, SQLSMALLINT columnas, int tiempo)
+// Names, types and sizes of an answer's columns.
+struct Columnas
 {
     QStringList nombres;
     std::vector<SQLSMALLINT> tipos;
+    std::vector<SQLULEN> tamanos;
+};
+
+Columnas describir(SQLHSTMT st, SQLSMALLINT columnas, int tiempo)
+{
+    Columnas d;
     for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(columnas); ++i) {
         std::vector<SQLWCHAR> nombre(256);
         SQLSMALLINT largo = 0, tipo = 0, decimales = 0, nulos = 0;
@@ -216,9 +225,18 @@ Resultado leerRespuesta(SQLHSTMT st, SQLSMALLINT columnas, int tiempo)
         }
         if (!SQL_SUCCEEDED(rc))
             lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, tiempo);
-        nombres << desdeAncho(nombre.data(), largo);
-        tipos.push_back(tipo);
+        d.nombres << desdeAncho(nombre.data(), largo);
+        d.tipos.push_back(tipo);
+        d.tamanos.push_back(tamano);
     }
+    return d;
+}
+
+Resultado leerRespuesta(SQLHSTMT st, SQLSMALLINT columnas, int tiempo)
+{
+    const Columnas d = describir(st, columnas, tiempo);
+    const QStringList &nombres = d.nombres;
+    const std::vector<SQLSMALLINT> &tipos = d.tipos;
 
     Resultado r(nombres);
     for (;;) {
@@ -235,6 +253,210 @@ Resultado leerRespuesta(SQLHSTMT st, SQLSMALLINT columnas, int tiempo)
         r.agregarFila(std::move(fila));
     }
     return r;
+}
+
+// A cell of a value read whole (one-row reads, dates, truth values).
+CeldaLeida celdaDe(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QString *t = static_cast<const QString *>(v.constData());
+        return CeldaLeida::deUtf16(reinterpret_cast<const char16_t *>(t->utf16()), t->size());
+    }
+    case QMetaType::LongLong:
+        return CeldaLeida::deEntero(v.toLongLong());
+    case QMetaType::Double:
+        return CeldaLeida::deReal(v.toDouble());
+    default:
+        return CeldaLeida::deValor(v);
+    }
+}
+
+// How a column is bound for block fetches; tipoC 0 = it cannot be.
+struct Enlace
+{
+    SQLSMALLINT tipoC = 0;
+    SQLLEN ancho = 0; // bytes per row
+};
+
+// Texts up to this many characters are bound; longer ones (and
+// nvarchar(max), reported as size 0) are read piece by piece.
+constexpr SQLULEN TextoEnlazable = 4000;
+
+Enlace enlaceDe(SQLSMALLINT tipo, SQLULEN tamano)
+{
+    switch (tipo) {
+    case SQL_BIT:
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+        return {SQL_C_SBIGINT, SQLLEN(sizeof(SQLBIGINT))};
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        return {SQL_C_DOUBLE, SQLLEN(sizeof(SQLDOUBLE))};
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_DATE:
+    case SQL_TIMESTAMP:
+    case SQL_SS_TIMESTAMPOFFSET:
+        return {SQL_C_TYPE_TIMESTAMP, SQLLEN(sizeof(SQL_TIMESTAMP_STRUCT))};
+    case SQL_TYPE_TIME:
+    case SQL_TIME:
+    case SQL_SS_TIME2:
+        return {SQL_C_TYPE_TIME, SQLLEN(sizeof(SQL_TIME_STRUCT))};
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+    case SQL_LONGVARCHAR:
+    case SQL_WLONGVARCHAR:
+        return {};
+    default:
+        if (tamano == 0 || tamano > TextoEnlazable)
+            return {};
+        return {SQL_C_WCHAR, SQLLEN((tamano + 1) * sizeof(SQLWCHAR))};
+    }
+}
+
+// Streams an answer: in blocks of rows into column arrays bound once, when
+// every column can be bound and the driver takes a row array; otherwise one
+// row at a time.
+void entregarRespuesta(SQLHSTMT st, SQLSMALLINT columnas, int tiempo, ReceptorFilas &receptor)
+{
+    const Columnas d = describir(st, columnas, tiempo);
+    receptor.columnas(d.nombres);
+    const size_t n = size_t(columnas);
+    std::vector<CeldaLeida> celdas(n);
+    std::vector<QVariant> valores(n);
+
+    std::vector<Enlace> enlaces(n);
+    bool enBloque = true;
+    SQLLEN porFila = 0;
+    for (size_t c = 0; c < n; ++c) {
+        enlaces[c] = enlaceDe(d.tipos[c], d.tamanos[c]);
+        enBloque = enBloque && enlaces[c].tipoC != 0;
+        porFila += enlaces[c].ancho + SQLLEN(sizeof(SQLLEN));
+    }
+    SQLULEN filasBloque = 1;
+    if (enBloque) {
+        filasBloque = SQLULEN(std::clamp<SQLLEN>((SQLLEN(1) << 20) / std::max<SQLLEN>(porFila, 1), 1, 1024));
+        SQLSetStmtAttrW(st, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_BIND_BY_COLUMN)), 0);
+        const SQLRETURN rc =
+            SQLSetStmtAttrW(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(filasBloque), 0);
+        if (!SQL_SUCCEEDED(rc)) {
+            enBloque = false; // the driver fetches one row at a time
+        } else if (rc == SQL_SUCCESS_WITH_INFO) {
+            SQLULEN tomado = 1; // the driver chose another size (01S02)
+            SQLGetStmtAttrW(st, SQL_ATTR_ROW_ARRAY_SIZE, &tomado, 0, nullptr);
+            filasBloque = std::max<SQLULEN>(tomado, 1);
+        }
+    }
+
+    if (!enBloque) {
+        for (;;) {
+            const SQLRETURN rc = SQLFetch(st);
+            if (rc == SQL_NO_DATA)
+                return;
+            if (!SQL_SUCCEEDED(rc))
+                lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, tiempo);
+            for (size_t c = 0; c < n; ++c) { // SQLGetData: ascending order
+                valores[c] = leerValor(st, SQLUSMALLINT(c + 1), d.tipos[c], tiempo);
+                celdas[c] = celdaDe(valores[c]);
+            }
+            receptor.fila(celdas.data(), int(n));
+        }
+    }
+
+    std::vector<std::vector<char>> datos(n);
+    std::vector<std::vector<SQLLEN>> indicadores(n);
+    std::vector<SQLUSMALLINT> estados(filasBloque);
+    SQLULEN obtenidas = 0;
+    struct Desenlazar
+    {
+        SQLHSTMT st;
+        ~Desenlazar()
+        {
+            SQLFreeStmt(st, SQL_UNBIND);
+            SQLSetStmtAttrW(st, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(1)), 0);
+            SQLSetStmtAttrW(st, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+            SQLSetStmtAttrW(st, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+        }
+    } desenlazar{st};
+    SQLSetStmtAttrW(st, SQL_ATTR_ROWS_FETCHED_PTR, &obtenidas, 0);
+    SQLSetStmtAttrW(st, SQL_ATTR_ROW_STATUS_PTR, estados.data(), 0);
+    for (size_t c = 0; c < n; ++c) {
+        datos[c].resize(size_t(enlaces[c].ancho) * filasBloque);
+        indicadores[c].resize(filasBloque);
+        if (!SQL_SUCCEEDED(SQLBindCol(st, SQLUSMALLINT(c + 1), enlaces[c].tipoC, datos[c].data(), enlaces[c].ancho,
+                                      indicadores[c].data())))
+            lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, tiempo);
+    }
+    for (;;) {
+        obtenidas = 0;
+        const SQLRETURN rc = SQLFetch(st);
+        if (rc == SQL_NO_DATA)
+            return;
+        if (!SQL_SUCCEEDED(rc))
+            lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, tiempo);
+        for (SQLULEN f = 0; f < obtenidas; ++f) {
+            if (estados[f] == SQL_ROW_ERROR)
+                lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, tiempo);
+            for (size_t c = 0; c < n; ++c) {
+                const SQLLEN indicador = indicadores[c][f];
+                const char *p = datos[c].data() + size_t(enlaces[c].ancho) * f;
+                if (indicador == SQL_NULL_DATA) {
+                    celdas[c] = CeldaLeida::nulo();
+                    continue;
+                }
+                switch (enlaces[c].tipoC) {
+                case SQL_C_SBIGINT: {
+                    SQLBIGINT v;
+                    std::memcpy(&v, p, sizeof v);
+                    if (d.tipos[c] == SQL_BIT) { // a truth value, as read whole
+                        valores[c] = QVariant(v != 0);
+                        celdas[c] = CeldaLeida::deValor(valores[c]);
+                    } else {
+                        celdas[c] = CeldaLeida::deEntero(qint64(v));
+                    }
+                    break;
+                }
+                case SQL_C_DOUBLE: {
+                    SQLDOUBLE v;
+                    std::memcpy(&v, p, sizeof v);
+                    celdas[c] = CeldaLeida::deReal(double(v));
+                    break;
+                }
+                case SQL_C_TYPE_TIMESTAMP: {
+                    SQL_TIMESTAMP_STRUCT v;
+                    std::memcpy(&v, p, sizeof v);
+                    valores[c] = QVariant(QDateTime(QDate(v.year, v.month, v.day),
+                                                    QTime(v.hour, v.minute, v.second, int(v.fraction / 1000000))));
+                    celdas[c] = CeldaLeida::deValor(valores[c]);
+                    break;
+                }
+                case SQL_C_TYPE_TIME: {
+                    SQL_TIME_STRUCT v;
+                    std::memcpy(&v, p, sizeof v);
+                    valores[c] = QVariant(QDateTime(QDate(1899, 12, 30), QTime(v.hour, v.minute, v.second)));
+                    celdas[c] = CeldaLeida::deValor(valores[c]);
+                    break;
+                }
+                default: // wide text
+                    if (indicador == SQL_NO_TOTAL || indicador > enlaces[c].ancho - SQLLEN(sizeof(SQLWCHAR)))
+                        throw ErrorBd(NumeroError::Conexion,
+                                      QStringLiteral("El controlador entregó un texto más largo que su columna "
+                                                     "\"%1\".").arg(d.nombres[qsizetype(c)]),
+                                      ErrorBd::Clase::General);
+                    celdas[c] = CeldaLeida::deUtf16(reinterpret_cast<const char16_t *>(p),
+                                                    qsizetype(indicador) / qsizetype(sizeof(SQLWCHAR)));
+                }
+            }
+            receptor.fila(celdas.data(), int(n));
+        }
+    }
 }
 
 bool esErrorDeSecuencia(SQLHSTMT st)
@@ -344,7 +566,7 @@ void OdbcConexion::conectar(const QString &cadenaOdbc, const OpcionesConexion &o
     m_tiempoComando = qMax(0, opciones.tiempoComando);
 }
 
-Resultado OdbcConexion::ejecutar(const QString &sentencia)
+void OdbcConexion::enviar(const QString &sentencia, const std::function<void(void *, short)> &leerPrimera)
 {
     if (!m_conexion)
         throw ErrorBd(NumeroError::Conexion, QStringLiteral("La conexión con la base de datos no está abierta."),
@@ -366,9 +588,8 @@ Resultado OdbcConexion::ejecutar(const QString &sentencia)
     if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc))
         lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, m_tiempoComando);
 
-    // The first answer with columns is read whole; every later one is
-    // drained, so an error the batch raises after the rows still counts.
-    Resultado respuesta;
+    // The first answer with columns is read; every later one is drained,
+    // so an error the batch raises after the rows still counts.
     bool leida = false;
     for (;;) {
         if (rc != SQL_NO_DATA && !leida) {
@@ -376,7 +597,7 @@ Resultado OdbcConexion::ejecutar(const QString &sentencia)
             if (!SQL_SUCCEEDED(SQLNumResultCols(st, &columnas)))
                 lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, m_tiempoComando);
             if (columnas > 0) {
-                respuesta = leerRespuesta(st, columnas, m_tiempoComando);
+                leerPrimera(st, columnas);
                 leida = true;
             }
         }
@@ -389,7 +610,18 @@ Resultado OdbcConexion::ejecutar(const QString &sentencia)
             lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, m_tiempoComando);
         }
     }
+}
+
+Resultado OdbcConexion::ejecutar(const QString &sentencia)
+{
+    Resultado respuesta;
+    enviar(sentencia, [&](void *st, short columnas) { respuesta = leerRespuesta(st, columnas, m_tiempoComando); });
     return respuesta;
+}
+
+void OdbcConexion::leer(const QString &sentencia, ReceptorFilas &receptor)
+{
+    enviar(sentencia, [&](void *st, short columnas) { entregarRespuesta(st, columnas, m_tiempoComando, receptor); });
 }
 
 void OdbcConexion::cerrar() noexcept

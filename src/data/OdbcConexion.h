@@ -7,6 +7,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 // SQL Server through the ODBC driver manager (unixODBC on Linux, the system
 // manager on Windows), with the wide-character calls only.
 //
@@ -32,10 +34,17 @@ public:
     void abrirOdbc(const QString &cadenaOdbc, const OpcionesConexion &opciones);
 
     Resultado ejecutar(const QString &sentencia) override;
+    // Streams the first answer: in blocks of rows bound once to column
+    // arrays where every column can be bound and the driver allows a row
+    // array, one row at a time otherwise (long texts, binary values).
+    void leer(const QString &sentencia, ReceptorFilas &receptor) override;
     void cerrar() noexcept override;
     bool abierta() const override;
 
 private:
+    // Sends a statement; leerPrimera reads the first answer with columns
+    // (statement handle, column count); the rest of the batch is drained.
+    void enviar(const QString &sentencia, const std::function<void(void *, short)> &leerPrimera);
     void conectar(const QString &cadenaOdbc, const OpcionesConexion &opciones, const QString &clave);
 
     void *m_entorno = nullptr;  // SQLHENV

@@ -5,8 +5,7 @@
 #include "controls/Programa.h"
 #include "data/Funciones.h"
 #include "data/Sql.h"
-#include "menu/TablaPantallas.h"
-#include "menu/frmMenu.h"
+#include "controls/Pantalla.h"
 #include "startup/Sesion.h"
 
 bool VerificarPermiso(const QString &opcion, const QString &usuario, bool silencioso,
@@ -44,21 +43,22 @@ bool VerificarRestringido(const QString &opcion)
     return true;
 }
 
-void AbrirOpcion(frmMenu *menu, const QString &opcion)
+QString CodigoCambioClave()
+{
+    return QStringLiteral("ZZZ");
+}
+
+void AbrirOpcion(Pantalla *menu, const QString &opcion, const std::function<bool(const QString &)> &abrirPantalla)
 {
     if (!VerificarPermiso(opcion, Sesion.IdUsuario, false, QString())
-        && opcion != frmMenu::codigoCambioClave())
+        && opcion != CodigoCambioClave())
         return;
     if (VerificarRestringido(opcion))
         return;
     menu->hide();
-    const AbrirPantalla abrir = PantallaDeOpcion(opcion);
-    if (!abrir) {
-        menu->mostrar();
-        return;
-    }
     try {
-        abrir(menu);
+        if (!abrirPantalla(opcion))
+            menu->mostrar();
     } catch (const ProgramaTerminado &) {
         throw;
     } catch (...) {

@@ -1,9 +1,9 @@
 #include "menu/TablaPantallas.h"
 
 #include "menu/frmMenu.h"
+#include "login/frmSys_Password.h"
 #include "movements/frmMov_Inicializar.h"
 #include "movements/frmMov_Pendientes.h"
-#include "startup/frmSys_Password.h"
 #include "warehouse/frmCat_AlmacenesCon.h"
 
 #include <QHash>

@@ -5,10 +5,11 @@
 #include "controls/Teclado.h"
 #include "data/Funciones.h"
 #include "data/Sql.h"
+#include "login/frmSys_Password.h"
+#include "login/zCommon.h"
 #include "menu/Acceso.h"
+#include "menu/TablaPantallas.h"
 #include "startup/Sesion.h"
-#include "startup/frmSys_Password.h"
-#include "startup/zCommon.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -66,7 +67,7 @@ frmMenu *frmMenu::siExiste()
 
 QString frmMenu::codigoFavoritos() { return QStringLiteral("FV"); }
 QString frmMenu::codigoVarios() { return QStringLiteral("VA"); }
-QString frmMenu::codigoCambioClave() { return QStringLiteral("ZZZ"); }
+QString frmMenu::codigoCambioClave() { return CodigoCambioClave(); }
 
 frmMenu::frmMenu()
     : SBMain(new BarraEstado(5, this))
@@ -231,7 +232,13 @@ void frmMenu::lvOpciones_Click()
     if (lvOpciones->topLevelItemCount() == 0 || !lvOpciones->currentItem())
         return;
     if (m_boton == Qt::LeftButton)
-        AbrirOpcion(this, lvOpciones->currentItem()->text(1));
+        AbrirOpcion(this, lvOpciones->currentItem()->text(1), [this](const QString &opcion) {
+            const AbrirPantalla abrir = PantallaDeOpcion(opcion);
+            if (!abrir)
+                return false;
+            abrir(this);
+            return true;
+        });
     else if (m_boton == Qt::RightButton)
         mostrarMenuFavoritos();
 }

@@ -3,12 +3,12 @@
 #include "support/Sesiones.h"
 
 #include "connections/ArchivoIni.h"
-#include "connections/frmCat_Conexiones.h"
-#include "connections/frmCat_ConexionesData.h"
+#include "login/frmCat_Conexiones.h"
+#include "login/frmCat_ConexionesData.h"
 #include "controls/BarraHerramientas.h"
 #include "controls/Grilla.h"
 #include "controls/TDBCombo.h"
-#include "startup/fLogin.h"
+#include "login/fLogin.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "connections/Conexiones.h"
 #include "controls/TDBCombo.h"
 #include "startup/Sesion.h"
-#include "startup/fLogin.h"
+#include "login/fLogin.h"
 
 #include <QDir>
 #include <QFile>

@@ -69,6 +69,8 @@ private slots:
     void celdasGrandesYReescrituras();
     void llenarDesdeRespuesta();
     void llenarDesdeLaBase();
+    void celdasLeidas_data();
+    void celdasLeidas();
     void modeloConsistente();
 };
 
@@ -568,6 +570,56 @@ void TstGrilla::modeloConsistente()
     g.setRows(1);
     g.setRows(4);
     QCOMPARE(g.model()->rowCount(), 3);
+}
+
+// A streamed row is stored with the texts Resultado::aTexto gives for its
+// values, whatever kind each cell arrives as.
+void TstGrilla::celdasLeidas_data()
+{
+    QTest::addColumn<QStringList>("esperado"); // cells 0..n as stored
+    QTest::addColumn<int>("caso");
+    QTest::newRow("texto ASCII y entero negativo") << QStringList{QString(), QStringLiteral("Rack A"), QStringLiteral("-42")} << 0;
+    QTest::newRow("UTF-8 mas alla de ASCII") << QStringList{QString(), QStringLiteral("Ñandú € 😀 fin")} << 1;
+    QTest::newRow("UTF-16, real, fecha, nulo en medio")
+        << QStringList{QString(), QStringLiteral("año"), QStringLiteral("2.5"), QString(), QStringLiteral("2024-02-29 13:45:07")} << 2;
+    QTest::newRow("vacias al final no se guardan") << QStringList{QString(), QStringLiteral("x")} << 3;
+    QTest::newRow("texto de mas de 65535 unidades") << QStringList{QString(), QString(70000, QLatin1Char('a')) + QStringLiteral("é")} << 4;
+}
+
+void TstGrilla::celdasLeidas()
+{
+    QFETCH(QStringList, esperado);
+    QFETCH(int, caso);
+    const QByteArray utf8 = QStringLiteral("Ñandú € 😀 fin").toUtf8();
+    const QString u16 = QStringLiteral("año");
+    const QVariant fecha(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7)));
+    const QByteArray largo = (QString(70000, QLatin1Char('a')) + QStringLiteral("é")).toUtf8();
+    std::vector<CeldaLeida> c{CeldaLeida::nulo()};
+    switch (caso) {
+    case 0: c.push_back(CeldaLeida::deUtf8("Rack A", 6)); c.push_back(CeldaLeida::deEntero(-42)); break;
+    case 1: c.push_back(CeldaLeida::deUtf8(utf8.constData(), utf8.size())); break;
+    case 2:
+        c.push_back(CeldaLeida::deUtf16(reinterpret_cast<const char16_t *>(u16.utf16()), u16.size()));
+        c.push_back(CeldaLeida::deReal(2.5));
+        c.push_back(CeldaLeida::nulo());
+        c.push_back(CeldaLeida::deValor(fecha));
+        break;
+    case 3: c.push_back(CeldaLeida::deUtf8("x", 1)); c.push_back(CeldaLeida::deUtf8("", 0)); c.push_back(CeldaLeida::nulo()); break;
+    case 4: c.push_back(CeldaLeida::deUtf8(largo.constData(), largo.size())); break;
+    }
+    GrillaModelo m;
+    m.setColumnas(static_cast<int>(c.size()));
+    m.agregarFila({QStringLiteral("antes")});
+    m.agregarCeldas(c.data(), static_cast<int>(c.size()));
+    m.agregarFila({QStringLiteral("despues")});
+    QStringList guardado;
+    for (int col = 0; col < static_cast<int>(esperado.size()); ++col)
+        guardado << m.texto(1, col);
+    QCOMPARE(guardado, esperado);
+    QCOMPARE(m.largo(1, static_cast<int>(esperado.size())), 0);
+    // the rows around it are intact
+    QCOMPARE(m.texto(0, 1), QStringLiteral("antes"));
+    QCOMPARE(m.texto(2, 1), QStringLiteral("despues"));
 }
 
 QTEST_MAIN(TstGrilla)

@@ -5,8 +5,8 @@
 #include "support/Sesiones.h"
 
 #include "connections/ArchivoIni.h"
-#include "connections/frmCat_Conexiones.h"
-#include "connections/frmCat_ConexionesData.h"
+#include "login/frmCat_Conexiones.h"
+#include "login/frmCat_ConexionesData.h"
 #include "controls/BarraHerramientas.h"
 #include "controls/Grilla.h"
 #include "controls/GrillaModelo.h"
@@ -16,7 +16,7 @@
 #include "movements/frmMov_Pendientes.h"
 #include "movements/frmMov_PendientesDet.h"
 #include "startup/Sesion.h"
-#include "startup/fLogin.h"
+#include "login/fLogin.h"
 #include "warehouse/frmCat_AlmacenesOperarios.h"
 #include "warehouse/frmCat_AlmacenesCon.h"
 

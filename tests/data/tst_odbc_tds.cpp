@@ -1,5 +1,7 @@
 #include "ServidorTds.h"
 
+#include "support/Recolector.h"
+
 #include "data/Conexion.h"
 #include "data/ErrorBd.h"
 #include "data/OdbcConexion.h"
@@ -103,6 +105,62 @@ private slots:
         QVERIFY(!r.esNulo(2, QStringLiteral("Nombre")));
         QCOMPARE(r.valor(2, QStringLiteral("Nombre")).toString(), QString());
         QVERIFY(!r.esNulo(2, QStringLiteral("Foto")));
+    }
+
+    // A streamed answer gives the texts of the answer read whole: in blocks
+    // of rows when every column can be bound (many blocks here), one row at
+    // a time when one cannot (binary).
+    void lectura_data()
+    {
+        QTest::addColumn<QString>("tipos");
+        QTest::addColumn<int>("filas");
+        QTest::newRow("en bloques") << "itfd" << 2500;
+        QTest::newRow("en bloques, sin filas") << "itfd" << 0;
+        QTest::newRow("fila por fila (binario)") << "itb" << 300;
+    }
+    void lectura()
+    {
+        QFETCH(QString, tipos);
+        QFETCH(int, filas);
+        QList<QPair<char, QString>> cols;
+        for (QChar t : tipos)
+            cols.append({char(t.unicode()), QStringLiteral("c") + t});
+        const QDateTime alta(QDate(2024, 2, 29), QTime(13, 45, 7));
+        ServidorTds servidor([&](const QString &sql) -> QByteArray {
+            if (!sql.contains(QLatin1String("FROM Lista")))
+                return tds::done(0);
+            QByteArray b = tds::columnas(cols);
+            for (int f = 0; f < filas; ++f) {
+                QVariantList v;
+                for (const auto &[tipo, nombre] : cols) {
+                    const bool nulo = f % 7 == 3;
+                    switch (tipo) {
+                    case 'i': v << (nulo ? QVariant() : QVariant(qint64(f) * 1000003 - 5)); break;
+                    case 't': v << (nulo ? QVariant() : QVariant(QStringLiteral("Ubicación %1 Ñ 😀").arg(f).repeated(1 + f % 3))); break;
+                    case 'f': v << (nulo ? QVariant() : QVariant(f / 8.0)); break;
+                    case 'd': v << (nulo ? QVariant() : QVariant(alta.addSecs(f))); break;
+                    case 'b': v << (nulo ? QVariant() : QVariant(QByteArray::number(f))); break;
+                    }
+                }
+                b += tds::fila(cols, v);
+            }
+            return b + tds::done(tds::ConCuenta, filas);
+        });
+        auto c = abrirTds(servidor);
+        const QString sentencia = QStringLiteral("SELECT * FROM Lista");
+        const Resultado entera = c->ejecutar(sentencia);
+        Recolector leida;
+        c->leer(sentencia, leida);
+        QCOMPARE(leida.columnasRecibidas, 1);
+        QCOMPARE(leida.respuesta.columnas(), entera.columnas());
+        QCOMPARE(leida.respuesta.filas(), qsizetype(filas));
+        for (qsizetype f = 0; f < entera.filas(); ++f)
+            for (int col = 0; col < entera.columnas().size(); ++col) {
+                QCOMPARE(leida.respuesta.esNulo(f, entera.columnas()[col]), entera.esNulo(f, entera.columnas()[col]));
+                QCOMPARE(leida.respuesta.texto(f, entera.columnas()[col]), entera.texto(f, entera.columnas()[col]));
+            }
+        // the connection is usable again afterwards
+        QCOMPARE(c->ejecutar(sentencia).filas(), qsizetype(filas));
     }
 
     // Answers of a batch: results without columns skipped, the first with

@@ -1,5 +1,5 @@
 #include "ServidorTds.h"
-#include "support/Prueba.h"
+#include "support/Entorno.h"
 
 #include "app/sql/Salida.h"
 #include "data/Ajustes.h"
@@ -69,7 +69,7 @@ private slots:
     void conexion()
     {
         QFETCH(QString, forma);
-        EntornoPrueba env;
+        EntornoDatos env;
         QStringList args;
         if (forma == QLatin1String("S")) {
             args << QStringLiteral("-S") << env.servidor();
@@ -94,7 +94,7 @@ private slots:
 
     void csv()
     {
-        EntornoPrueba env;
+        EntornoDatos env;
         const Corrida c = correr({QStringLiteral("-S"), env.servidor(), QStringLiteral("--csv"),
                                   QStringLiteral("SELECT * FROM SYSDATA")});
         QVERIFY2(c.estado == 0, qPrintable(c.errores));
@@ -112,7 +112,7 @@ private slots:
 
     void tablaConNulos()
     {
-        EntornoPrueba env;
+        EntornoDatos env;
         const Corrida c = correr({QStringLiteral("-S"), env.servidor(), QStringLiteral("SELECT * FROM SYSDATA")});
         QVERIFY2(c.estado == 0, qPrintable(c.errores));
         const QStringList lineas = c.salida.split(QLatin1Char('\n'));
@@ -130,7 +130,7 @@ private slots:
     // A statement without an answer, and one read from standard input.
     void sinRespuestaYEntrada()
     {
-        EntornoPrueba env;
+        EntornoDatos env;
         const QString sentencia = QStringLiteral("Update Usuarios Set LastLogin=GetDate() Where IdUsuario='admin'");
         const Corrida c = correr({QStringLiteral("-S"), env.servidor()}, sentencia.toUtf8() + "\n");
         QVERIFY2(c.estado == 0, qPrintable(c.errores));
@@ -152,7 +152,7 @@ private slots:
     {
         QFETCH(QString, sentencia);
         QFETCH(QString, inicio);
-        EntornoPrueba env;
+        EntornoDatos env;
         const Corrida c = correr({QStringLiteral("-S"), env.servidor(), sentencia});
         QCOMPARE(c.estado, 1);
         QVERIFY2(c.errores.startsWith(inicio), qPrintable(c.errores));
@@ -191,7 +191,7 @@ private slots:
     {
         QFETCH(QStringList, argumentos);
         QFETCH(QString, motivo);
-        EntornoPrueba env;
+        EntornoDatos env;
         env.escribirKavoIni(kavoIni(env.servidor()));
         const Corrida c = correr(argumentos);
         QCOMPARE(c.estado, 2);
@@ -222,7 +222,7 @@ private slots:
         QFETCH(int, estado);
         QFETCH(QString, salida);
         QFETCH(QString, errores);
-        EntornoPrueba env;
+        EntornoDatos env;
         const QList<QPair<char, QString>> vjver{{'t', QStringLiteral("VJVER")}};
         ServidorTds servidor([&](const QString &sql) -> QByteArray {
             if (sql == QLatin1String("SELECT VJVER FROM SYSDATA"))

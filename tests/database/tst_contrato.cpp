@@ -4,7 +4,8 @@
 // installed with database/mssql and its demo data.
 
 #include "Contrato.h"
-#include "support/Prueba.h"
+#include "support/Entorno.h"
+#include "support/Recolector.h"
 
 #include "data/Conexion.h"
 #include "data/Funciones.h"
@@ -376,6 +377,17 @@ private slots:
 
     void contrato() { comprobar([](const QString &t) { return Consultar(t); }); }
 
+    // The same statements read as a stream give the same columns and texts.
+    void contratoLeido_data() { contrato_data(); }
+    void contratoLeido()
+    {
+        comprobar([](const QString &t) {
+            Recolector r;
+            Leer(t, r);
+            return r.respuesta;
+        });
+    }
+
     void contratoSqlServer_data()
     {
         if (qEnvironmentVariableIsEmpty("TARVIXWMS_TEST_MSSQL"))
@@ -398,11 +410,11 @@ private slots:
 #endif
     }
 
-    void init() { m_entorno = std::make_unique<EntornoPrueba>(); }
+    void init() { m_entorno = std::make_unique<EntornoDatos>(); }
     void cleanup() { m_entorno.reset(); }
 
 private:
-    std::unique_ptr<EntornoPrueba> m_entorno;
+    std::unique_ptr<EntornoDatos> m_entorno;
 };
 
 QTEST_MAIN(TstContrato)

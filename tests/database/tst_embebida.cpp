@@ -3,7 +3,7 @@
 // the program's own literals.
 
 #include "Contrato.h"
-#include "support/Prueba.h"
+#include "support/Entorno.h"
 
 #include "data/Funciones.h"
 #include "data/Sql.h"
@@ -62,7 +62,7 @@ class TstEmbebida : public QObject
     QString valor(const QString &sql) const { return m_entorno->valorSql(sql); }
 
 private slots:
-    void init() { m_entorno = std::make_unique<EntornoPrueba>(); }
+    void init() { m_entorno = std::make_unique<EntornoDatos>(); }
     void cleanup() { m_entorno.reset(); }
 
     // ---- passwords
@@ -379,7 +379,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<EntornoPrueba> m_entorno;
+    std::unique_ptr<EntornoDatos> m_entorno;
 };
 
 QTEST_MAIN(TstEmbebida)

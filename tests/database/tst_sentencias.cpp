@@ -2,7 +2,7 @@
 // refusals of everything else, sent through the program's own data path.
 
 #include "Contrato.h"
-#include "support/Prueba.h"
+#include "support/Entorno.h"
 
 #include "data/Funciones.h"
 #include "database/embedded/BaseEmbebida.h"
@@ -14,7 +14,7 @@ class TstSentencias : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { m_entorno = std::make_unique<EntornoPrueba>(); }
+    void init() { m_entorno = std::make_unique<EntornoDatos>(); }
     void cleanup() { m_entorno.reset(); }
 
     // Spellings of the same group query: all give the three groups.
@@ -190,7 +190,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<EntornoPrueba> m_entorno;
+    std::unique_ptr<EntornoDatos> m_entorno;
 };
 
 QTEST_MAIN(TstSentencias)

@@ -6,7 +6,7 @@
 #include "menu/Acceso.h"
 #include "menu/frmMenu.h"
 #include "startup/Sesion.h"
-#include "startup/frmSys_Password.h"
+#include "login/frmSys_Password.h"
 
 #include <QPushButton>
 #include <QTreeWidget>

@@ -7,8 +7,8 @@
 #include "data/Bitacora.h"
 #include "menu/frmMenu.h"
 #include "startup/Sesion.h"
-#include "startup/frmSys_Password.h"
-#include "startup/zCommon.h"
+#include "login/frmSys_Password.h"
+#include "login/zCommon.h"
 
 #include <QAction>
 #include <QLabel>

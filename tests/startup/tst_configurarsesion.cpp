@@ -5,10 +5,10 @@
 
 #include "controls/Programa.h"
 #include "data/Funciones.h"
-#include "startup/ConfigurarSesion.h"
+#include "login/ConfigurarSesion.h"
 #include "startup/Registro.h"
 #include "startup/Sesion.h"
-#include "startup/zCommon.h"
+#include "login/zCommon.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -3,9 +3,9 @@
 #include "support/Prueba.h"
 #include "support/Sesiones.h"
 
-#include "startup/General.h"
+#include "login/General.h"
 #include "startup/Sesion.h"
-#include "startup/fLogin.h"
+#include "login/fLogin.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,14 +5,14 @@
 #include "support/PuertoMudo.h"
 #include "support/Sesiones.h"
 
-#include "connections/frmCat_Conexiones.h"
+#include "login/frmCat_Conexiones.h"
 #include "controls/BarraHerramientas.h"
 #include "controls/TDBCombo.h"
 #include "data/ErrorBd.h"
 #include "data/Funciones.h"
 #include "menu/frmMenu.h"
 #include "startup/Sesion.h"
-#include "startup/fLogin.h"
+#include "login/fLogin.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 #include "data/Funciones.h"
 #include "menu/frmMenu.h"
 #include "startup/Sesion.h"
-#include "startup/frmSys_Password.h"
+#include "login/frmSys_Password.h"
 
 #include <QClipboard>
 #include <QLabel>

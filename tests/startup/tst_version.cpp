@@ -5,10 +5,10 @@
 #include "controls/Pantalla.h"
 #include "controls/Programa.h"
 #include "data/Funciones.h"
-#include "startup/Actualizacion.h"
+#include "login/Actualizacion.h"
 #include "startup/InstanciaUnica.h"
 #include "startup/Sesion.h"
-#include "startup/zCommon.h"
+#include "login/zCommon.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -3,10 +3,10 @@
 #include "Prueba.h"
 
 #include "menu/frmMenu.h"
-#include "startup/ConfigurarSesion.h"
-#include "startup/General.h"
+#include "login/ConfigurarSesion.h"
+#include "login/General.h"
 #include "startup/Registro.h"
-#include "startup/fLogin.h"
+#include "login/fLogin.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "startup/Actualizacion.h"
+#include "login/Actualizacion.h"
 
 #include "controls/Estado.h"
 #include "controls/Mensajes.h"
@@ -8,7 +8,7 @@
 #include "data/Sql.h"
 #include "startup/InstanciaUnica.h"
 #include "startup/Sesion.h"
-#include "startup/zCommon.h"
+#include "login/zCommon.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,13 +1,12 @@
-#include "connections/frmCat_Conexiones.h"
+#include "login/frmCat_Conexiones.h"
 
 #include "connections/Conexiones.h"
-#include "connections/frmCat_ConexionesData.h"
+#include "login/frmCat_ConexionesData.h"
 #include "controls/BarraHerramientas.h"
 #include "controls/Grilla.h"
 #include "controls/Mensajes.h"
 #include "controls/Programa.h"
 #include "startup/Sesion.h"
-#include "startup/fLogin.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -92,8 +91,7 @@ bool frmCat_Conexiones::GuardarConexiones()
     }
     QString error;
     const bool ok = GuardarPerfiles(RutaIni, perfiles, &error);
-    if (fLogin *login = fLogin::siExiste())
-        login->CargarConexiones();
+    emit perfilesCambiados();
     if (!ok) {
         MensajeError(QStringLiteral("No se pudieron guardar las empresas en el archivo ") + RutaIni
                      + (error.isEmpty() ? QString() : QStringLiteral(": ") + error));
@@ -182,7 +180,6 @@ bool frmCat_Conexiones::alDescargar()
         if (r != Mensajes::Respuesta::Si)
             return false;
     }
-    if (fLogin *login = fLogin::siExiste())
-        login->CargarConexiones();
+    emit perfilesCambiados();
     return true;
 }

@@ -1,4 +1,4 @@
-#include "startup/zCommon.h"
+#include "login/zCommon.h"
 
 #include <QPointer>
 #include <QTimer>

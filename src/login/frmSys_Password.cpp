@@ -1,4 +1,4 @@
-#include "startup/frmSys_Password.h"
+#include "login/frmSys_Password.h"
 
 #include "controls/Mensajes.h"
 #include "controls/Programa.h"

@@ -1,6 +1,6 @@
-#include "connections/frmCat_ConexionesData.h"
+#include "login/frmCat_ConexionesData.h"
 
-#include "connections/frmCat_Conexiones.h"
+#include "login/frmCat_Conexiones.h"
 #include "controls/Grilla.h"
 #include "controls/Mensajes.h"
 #include "controls/Programa.h"

@@ -1,8 +1,8 @@
-#include "startup/General.h"
+#include "login/General.h"
 
 #include "data/Ajustes.h"
 #include "startup/Sesion.h"
-#include "startup/fLogin.h"
+#include "login/fLogin.h"
 
 #include <QLabel>
 

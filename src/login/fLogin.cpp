@@ -1,7 +1,7 @@
-#include "startup/fLogin.h"
+#include "login/fLogin.h"
 
 #include "connections/Conexiones.h"
-#include "connections/frmCat_Conexiones.h"
+#include "login/frmCat_Conexiones.h"
 #include "controls/Estado.h"
 #include "controls/Mensajes.h"
 #include "controls/Programa.h"
@@ -11,8 +11,8 @@
 #include "data/Funciones.h"
 #include "data/Sql.h"
 #include "menu/frmMenu.h"
-#include "startup/Actualizacion.h"
-#include "startup/ConfigurarSesion.h"
+#include "login/Actualizacion.h"
+#include "login/ConfigurarSesion.h"
 #include "startup/Sesion.h"
 
 #include <QFont>
@@ -257,5 +257,7 @@ bool fLogin::alDescargar()
 
 void fLogin::AdministrarEmpresas()
 {
-    abrir(Unica<frmCat_Conexiones>());
+    frmCat_Conexiones *catalogo = Unica<frmCat_Conexiones>();
+    connect(catalogo, &frmCat_Conexiones::perfilesCambiados, this, &fLogin::CargarConexiones, Qt::UniqueConnection);
+    abrir(catalogo);
 }

@@ -34,6 +34,11 @@ public:
     void SubirConexion();
     void BajarConexion();
 
+signals:
+    // The profile file may have changed (after a save attempt and when the
+    // screen closes): whoever lists the profiles reads them again.
+    void perfilesCambiados();
+
 protected:
     void alCargar() override;
     bool alDescargar() override;

@@ -1,4 +1,4 @@
-#include "startup/ConfigurarSesion.h"
+#include "login/ConfigurarSesion.h"
 
 #include "controls/Mensajes.h"
 #include "controls/Programa.h"
@@ -7,7 +7,7 @@
 #include "data/Sql.h"
 #include "startup/Registro.h"
 #include "startup/Sesion.h"
-#include "startup/zCommon.h"
+#include "login/zCommon.h"
 
 #include <QPixmap>
 

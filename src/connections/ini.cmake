@@ -1,1 +1,0 @@
-target_sources(tarvix_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ArchivoIni.cpp)

@@ -1,3 +1,0 @@
-target_sources(tarvix_gui PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/zCommon.cpp
-)

@@ -1,1 +1,0 @@
-tarvix_add_test(tst_grilla ${CMAKE_CURRENT_LIST_DIR}/tst_grilla.cpp)

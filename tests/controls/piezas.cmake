@@ -1,1 +1,0 @@
-tarvix_add_test(tst_piezas ${CMAKE_CURRENT_LIST_DIR}/tst_piezas.cpp)

@@ -1,5 +1,0 @@
-tarvix_add_test(tst_entrada ${CMAKE_CURRENT_LIST_DIR}/tst_entrada.cpp)
-tarvix_add_test(tst_teclado ${CMAKE_CURRENT_LIST_DIR}/tst_teclado.cpp)
-tarvix_add_test(tst_combo ${CMAKE_CURRENT_LIST_DIR}/tst_combo.cpp)
-tarvix_add_test(tst_barra ${CMAKE_CURRENT_LIST_DIR}/tst_barra.cpp)
-tarvix_add_test(tst_pantalla ${CMAKE_CURRENT_LIST_DIR}/tst_pantalla.cpp)

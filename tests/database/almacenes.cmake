@@ -1,1 +1,0 @@
-tarvix_add_test(tst_reglas_almacenes ${CMAKE_CURRENT_LIST_DIR}/tst_reglas_almacenes.cpp)

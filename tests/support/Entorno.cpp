@@ -1,0 +1,113 @@
+#include "Entorno.h"
+
+#include "data/Bitacora.h"
+#include "data/Conexion.h"
+#include "data/Funciones.h"
+#include "database/embedded/BaseEmbebida.h"
+#include "startup/Sesion.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sqlite3.h>
+
+namespace {
+
+// One template database per test process, copied for every test.
+QString plantilla()
+{
+    static QTemporaryDir dir;
+    static QString ruta;
+    if (ruta.isEmpty()) {
+        ruta = dir.filePath(QStringLiteral("plantilla.db"));
+        BaseEmbebida::preparar(ruta);
+    }
+    return ruta;
+}
+
+QByteArray aWindows1252(const QString &s)
+{
+    QByteArray r;
+    r.reserve(s.size());
+    for (QChar c : s)
+        r.append(c.unicode() < 256 ? char(c.unicode()) : '?');
+    return r;
+}
+
+} // namespace
+
+EntornoDatos::EntornoDatos()
+{
+    ReiniciarEstadoGlobal();
+    CerrarConexion();
+    qputenv("TARVIXWMS_PROGRAM_DIR", m_dir.path().toLocal8Bit());
+    qputenv("TARVIXWMS_REGISTRY_FILE", m_dir.filePath(QStringLiteral("registro.ini")).toLocal8Bit());
+    qunsetenv("TARVIXWMS_SQL_LOG");
+    QFile::copy(plantilla(), rutaBase());
+    QFile(rutaBase()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    Sesion.CadenaConexion = cadenaConexion();
+
+    m_observador = Bitacora::agregarObservador([this](const RegistroSentencia &r) { m_sentencias.append(r.sentencia); });
+}
+
+EntornoDatos::~EntornoDatos()
+{
+    Bitacora::quitarObservador(m_observador);
+    CerrarConexion();
+    ReiniciarEstadoGlobal();
+    qunsetenv("TARVIXWMS_PROGRAM_DIR");
+    qunsetenv("TARVIXWMS_REGISTRY_FILE");
+}
+
+QString EntornoDatos::carpeta() const { return m_dir.path(); }
+QString EntornoDatos::rutaBase() const { return m_dir.filePath(QStringLiteral("demo.db")); }
+QString EntornoDatos::servidor() const { return QStringLiteral("sqlite:demo.db"); }
+
+QString EntornoDatos::cadenaConexion() const
+{
+    return CadenaConexionPara(servidor());
+}
+
+QStringList EntornoDatos::sentencias() const { return m_sentencias; }
+void EntornoDatos::limpiarSentencias() { m_sentencias.clear(); }
+
+void EntornoDatos::sql(const QString &sentencias) const
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(rutaBase().toUtf8().constData(), &db);
+    char *error = nullptr;
+    if (sqlite3_exec(db, sentencias.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        qWarning("sql: %s", error);
+        sqlite3_free(error);
+    }
+    sqlite3_close(db);
+}
+
+QString EntornoDatos::valorSql(const QString &consulta) const
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(rutaBase().toUtf8().constData(), &db);
+    sqlite3_stmt *st = nullptr;
+    QString r;
+    if (sqlite3_prepare_v2(db, consulta.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW) {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+        r = t ? QString::fromUtf8(t) : QString();
+    } else {
+        qWarning("valorSql: %s", sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return r;
+}
+
+QString EntornoDatos::rutaKavoIni() const { return m_dir.filePath(QStringLiteral("Kavo.ini")); }
+
+void EntornoDatos::escribirKavoIni(const QString &contenido) const
+{
+    QFile f(rutaKavoIni());
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QString t = contenido;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    f.write(aWindows1252(t));
+}

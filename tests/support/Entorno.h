@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// One test's data world, without screens: a temporary program folder
+// holding a fresh copy of the demo database and a registry file, the session
+// reset, every statement sent recorded. The destructor undoes all.
+class EntornoDatos
+{
+public:
+    EntornoDatos();
+    virtual ~EntornoDatos();
+    EntornoDatos(const EntornoDatos &) = delete;
+    EntornoDatos &operator=(const EntornoDatos &) = delete;
+
+    QString carpeta() const;        // the program's folder for this test
+    QString rutaBase() const;       // the embedded database file
+    QString servidor() const;       // a profile SERVER value that reaches it ("sqlite:...")
+    // A connection string as the login builds it, for that server; also set
+    // into Sesion.CadenaConexion by the constructor.
+    QString cadenaConexion() const;
+
+    // Statements sent since the start or the last limpiarSentencias().
+    QStringList sentencias() const;
+    void limpiarSentencias();
+
+    // Runs SQLite statements straight on the database file (setting up a case).
+    void sql(const QString &sentencias) const;
+    // The first column of the first row of a query on the file, as text.
+    QString valorSql(const QString &consulta) const;
+
+    // Writes "Kavo.ini" in the program's folder (Windows-1252, CRLF).
+    void escribirKavoIni(const QString &contenido) const;
+    QString rutaKavoIni() const;
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_sentencias;
+    int m_observador = 0;
+};
