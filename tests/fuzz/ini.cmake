@@ -10,7 +10,8 @@ if(TARVIX_FUZZ)
   add_executable(fuzz_ini
     ${CMAKE_CURRENT_LIST_DIR}/fuzz_ini.cpp
     ${PROJECT_SOURCE_DIR}/src/connections/ArchivoIni.cpp
-    ${PROJECT_SOURCE_DIR}/src/data/Entrada.cpp)
+    ${PROJECT_SOURCE_DIR}/src/data/Entrada.cpp
+    ${PROJECT_SOURCE_DIR}/src/data/Resultado.cpp)
   target_include_directories(fuzz_ini PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(fuzz_ini PRIVATE -g -O1 -fsanitize=fuzzer,address,undefined)
   target_link_options(fuzz_ini PRIVATE -fsanitize=fuzzer,address,undefined)
