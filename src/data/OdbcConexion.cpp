@@ -507,7 +507,10 @@ ErrorBd error(const QList<Diagnostico> &lista, bool alConectar, int segundos, co
     case ErrorBd::Clase::Login:
         if (numero == 0)
             numero = NumeroError::Conexion;
-        descripcion = QStringLiteral("El servidor de base de datos rechazó el usuario de la conexión. ") + d.mensaje;
+        // The server's text names the database login: it is not shown.
+        descripcion = QStringLiteral("El servidor de base de datos rechazó la conexión de esta instalación (usuario "
+                                     "o clave de la base de datos no aceptados, o base de datos no disponible). "
+                                     "Consulte con el administrador del sistema.");
         break;
     default:
         if (numero == 0)

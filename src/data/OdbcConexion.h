@@ -104,7 +104,8 @@ struct Diagnostico
 // is, in this order, a time limit, a refused login, a lost link, else the
 // first record that is not a warning (01xxx). Its native number is kept
 // (the program's own numbers when it has none); time limits, links and
-// logins get a Spanish description; the password never reaches it.
+// logins get a Spanish description (a refused login's names neither the
+// database login nor its password); the password never reaches it.
 ErrorBd error(const QList<Diagnostico> &registros, bool alConectar, int segundos, const QString &clave);
 
 // The class of an error by its SQLSTATE and the server's own number: HYT00

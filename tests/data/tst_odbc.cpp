@@ -301,8 +301,15 @@ private slots:
             << QStringList{QStringLiteral("08001|0|Unable to connect to data source"),
                            QStringLiteral("28000|18456|Login failed for user 'orv'.")}
             << true << ErrorBd::Clase::Login << 18456L
-            << QStringLiteral("El servidor de base de datos rechazó el usuario de la conexión. Login failed for user "
-                              "'orv'.");
+            << QStringLiteral("El servidor de base de datos rechazó la conexión de esta instalación (usuario o clave "
+                              "de la base de datos no aceptados, o base de datos no disponible). Consulte con el "
+                              "administrador del sistema.");
+        QTest::newRow("login rechazado como lo informa FreeTDS")
+            << QStringList{QStringLiteral("42000|18456|Login failed for user 'orv_prod'.")} << true
+            << ErrorBd::Clase::Login << 18456L
+            << QStringLiteral("El servidor de base de datos rechazó la conexión de esta instalación (usuario o clave "
+                              "de la base de datos no aceptados, o base de datos no disponible). Consulte con el "
+                              "administrador del sistema.");
         QTest::newRow("enlace caido en una sentencia")
             << QStringList{QStringLiteral("08S01|20004|Read from the server failed")} << false
             << ErrorBd::Clase::Conexion << 20004L

@@ -222,8 +222,10 @@ private slots:
         } catch (const ErrorBd &e) {
             QCOMPARE(e.clase(), ErrorBd::Clase::Login);
             QCOMPARE(e.numero(), 18456L);
-            QVERIFY2(e.descripcion().contains(QLatin1String("Login failed for user 'orv'.")),
+            // Names neither the database login nor its password.
+            QVERIFY2(e.descripcion().startsWith(QLatin1String("El servidor de base de datos rechazó la conexión")),
                      qPrintable(e.descripcion()));
+            QVERIFY(!e.descripcion().contains(QLatin1String("orv")));
             QVERIFY(!e.descripcion().contains(QLatin1String("Clave*9")));
         }
     }
