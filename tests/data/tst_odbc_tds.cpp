@@ -223,7 +223,7 @@ private slots:
             QCOMPARE(e.clase(), ErrorBd::Clase::Login);
             QCOMPARE(e.numero(), 18456L);
             // Names neither the database login nor its password.
-            QVERIFY2(e.descripcion().startsWith(QLatin1String("El servidor de base de datos rechazó la conexión")),
+            QVERIFY2(e.descripcion().startsWith(QStringLiteral("El servidor de base de datos rechazó la conexión")),
                      qPrintable(e.descripcion()));
             QVERIFY(!e.descripcion().contains(QLatin1String("orv")));
             QVERIFY(!e.descripcion().contains(QLatin1String("Clave*9")));
