@@ -20,6 +20,9 @@
 
 #include <climits>
 
+#include <utility>
+#include <vector>
+
 namespace Embebida {
 
 namespace {
@@ -135,21 +138,28 @@ private:
     QString m_ruta;
 };
 
-// Demo logins; their hashes are made when the file is created.
+// The demo data gives each login's password in the clear (ClaveHash); the
+// new file keeps only its hash.
 void clavesDemo(Archivo &a)
 {
-    static const char *const claves[][2] = {
-        {"admin", "admin123"},   {"supervisor", "bodega2024"}, {"operario1", "op1234"},
-        {"operario2", "op5678"}, {"cambio", "cambio123"},      {"inactivo", "inactivo1"},
-    };
+    std::vector<std::pair<QByteArray, QString>> claves;
     sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(a.db, "SELECT IdUsuario, ClaveHash FROM Usuarios", -1, &st, nullptr) != SQLITE_OK)
+        errorSqlite(a.db, QStringLiteral("clave"));
+    while (sqlite3_step(st) == SQLITE_ROW)
+        claves.emplace_back(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))),
+                            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
+    sqlite3_finalize(st);
     if (sqlite3_prepare_v2(a.db, "UPDATE Usuarios SET ClaveHash = ?1 WHERE IdUsuario = ?2", -1, &st, nullptr) != SQLITE_OK)
         errorSqlite(a.db, QStringLiteral("clave"));
-    for (const auto &c : claves) {
-        const QByteArray hash = Clave::hash(QString::fromLatin1(c[1])).toUtf8();
+    for (const auto &[usuario, clave] : claves) {
+        const QByteArray hash = Clave::hash(clave).toUtf8();
         sqlite3_bind_text(st, 1, hash.constData(), int(hash.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, c[0], -1, SQLITE_STATIC);
-        sqlite3_step(st);
+        sqlite3_bind_text(st, 2, usuario.constData(), int(usuario.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) != SQLITE_DONE) {
+            sqlite3_finalize(st);
+            errorSqlite(a.db, QStringLiteral("clave"));
+        }
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);

@@ -15,20 +15,15 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-namespace {
-QPointer<frmCat_Conexiones> unico;
-}
-
 frmCat_Conexiones *frmCat_Conexiones::siExiste()
 {
-    return unico;
+    return SiExiste<frmCat_Conexiones>();
 }
 
 frmCat_Conexiones::frmCat_Conexiones()
     : vsData(new Grilla(this))
     , Toolbar1(new BarraHerramientas(this))
 {
-    unico = this;
     setObjectName(QStringLiteral("frmCat_Conexiones"));
     setWindowTitle(QStringLiteral("Empresas"));
     vsData->setObjectName(QStringLiteral("vsData"));
@@ -53,25 +48,13 @@ frmCat_Conexiones::frmCat_Conexiones()
     l->addWidget(vsData, 1);
     resize(720, 360);
 
-    connect(Toolbar1, &BarraHerramientas::botonPulsado, this,
-            [this](const QString &clave) { Evento([&] { botonPulsado(clave); }); });
-    connect(vsData, &Grilla::dobleClic, this, [this](int) { Evento([this] { ModificarConexion(); }); });
-}
-
-void frmCat_Conexiones::botonPulsado(const QString &clave)
-{
-    if (clave == QLatin1String("N"))
-        NuevaConexion();
-    else if (clave == QLatin1String("M"))
-        ModificarConexion();
-    else if (clave == QLatin1String("E"))
-        EliminarConexion();
-    else if (clave == QLatin1String("U"))
-        SubirConexion();
-    else if (clave == QLatin1String("B"))
-        BajarConexion();
-    else if (clave == QLatin1String("S"))
-        close();
+    accionesBarra(Toolbar1, {{"N", [this] { NuevaConexion(); }},
+                             {"M", [this] { ModificarConexion(); }},
+                             {"E", [this] { EliminarConexion(); }},
+                             {"U", [this] { SubirConexion(); }},
+                             {"B", [this] { BajarConexion(); }},
+                             {"S", [this] { close(); }}});
+    alEvento(vsData, &Grilla::dobleClic, [this] { ModificarConexion(); });
 }
 
 void frmCat_Conexiones::alCargar()
@@ -95,6 +78,8 @@ void frmCat_Conexiones::LeerConexiones()
 
 bool frmCat_Conexiones::GuardarConexiones()
 {
+    // the file holds every profile in its own order, whatever the list shows
+    vsData->quitarOrdenYFiltro();
     QList<PerfilConexion> perfiles;
     for (int i = 1; i < vsData->rows(); ++i) {
         PerfilConexion p;

@@ -39,6 +39,5 @@ protected:
     bool alDescargar() override;
 
 private:
-    void botonPulsado(const QString &clave);
     void renumerar(int fila);
 };

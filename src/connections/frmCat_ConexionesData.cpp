@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,8 +20,6 @@ frmCat_ConexionesData::frmCat_ConexionesData(frmCat_Conexiones *lista)
     , WS2(new QLineEdit(this))
     , WebService(new QCheckBox(this))
     , Correlativo(new QLineEdit(this))
-    , btActualizar(new QPushButton(QStringLiteral("Grabar"), this))
-    , btRegresar(new QPushButton(QStringLiteral("Salir"), this))
     , pTag(new QLabel(this))
     , m_lista(lista)
 {
@@ -34,12 +31,13 @@ frmCat_ConexionesData::frmCat_ConexionesData(frmCat_Conexiones *lista)
     WS2->setObjectName(QStringLiteral("WS2"));
     WebService->setObjectName(QStringLiteral("WebService"));
     Correlativo->setObjectName(QStringLiteral("Correlativo"));
-    btActualizar->setObjectName(QStringLiteral("btActualizar"));
-    btRegresar->setObjectName(QStringLiteral("btRegresar"));
     pTag->setObjectName(QStringLiteral("pTag"));
     pTag->setVisible(false);
     Correlativo->setReadOnly(true);
     Correlativo->setMaximumWidth(80);
+    const FilaGrabarSalir fila = crearGrabarSalir();
+    btActualizar = fila.btActualizar;
+    btRegresar = fila.btRegresar;
     btActualizar->setAutoDefault(false);
     btRegresar->setAutoDefault(false);
 
@@ -51,15 +49,10 @@ frmCat_ConexionesData::frmCat_ConexionesData(frmCat_Conexiones *lista)
     campos->addRow(QStringLiteral("WebService:"), WebService);
     campos->addRow(QStringLiteral("Correlativo:"), Correlativo);
 
-    auto *botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(btActualizar);
-    botones->addWidget(btRegresar);
-
     auto *l = new QVBoxLayout(this);
     l->addLayout(campos);
     l->addWidget(pTag);
-    l->addLayout(botones);
+    l->addWidget(fila.Picture1);
     setMinimumWidth(420);
 
     setTabOrder(Descripcion, Servidor);
@@ -74,8 +67,7 @@ frmCat_ConexionesData::frmCat_ConexionesData(frmCat_Conexiones *lista)
         SeleccionarAlEntrar(caja);
     ConvencionTeclas::activar(this);
 
-    connect(btActualizar, &QPushButton::clicked, this, [this] { Evento([this] { Grabar(); }); });
-    connect(btRegresar, &QPushButton::clicked, this, [this] { Evento([this] { close(); }); });
+    alEvento(btActualizar, &QPushButton::clicked, [this] { Grabar(); });
 }
 
 void frmCat_ConexionesData::Grabar()

@@ -28,8 +28,8 @@ public:
     QLineEdit *WS2;
     QCheckBox *WebService;
     QLineEdit *Correlativo;
-    QPushButton *btActualizar;
-    QPushButton *btRegresar;
+    QPushButton *btActualizar; // "Grabar"
+    QPushButton *btRegresar;   // "Salir"
     QLabel *pTag;
 
 private:

@@ -93,7 +93,7 @@ Grilla::Grilla(QWidget *parent)
     setModel(m_modelo);
     setItemDelegate(new DelegadoGrilla(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection); // several rows to copy or label
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     setCornerButtonEnabled(false);
@@ -110,6 +110,10 @@ Grilla::Grilla(QWidget *parent)
     h->setSectionResizeMode(QHeaderView::Interactive);
     h->setSectionResizeMode(0, QHeaderView::Fixed);
     h->resizeSection(0, anchoColumnaFija());
+    h->setSectionsClickable(true);
+    connect(h, &QHeaderView::sectionClicked, this, [this](int col) { Evento([&] { ordenarPor(col); }); });
+    connect(m_modelo, &GrillaModelo::vistaPorCambiar, this, [this] { antesDeVista(); });
+    connect(m_modelo, &GrillaModelo::vistaCambiada, this, [this] { despuesDeVista(); });
 
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { notificarFila(); });
@@ -129,7 +133,7 @@ int Grilla::anchoColumnaFija() const
 
 int Grilla::rows() const
 {
-    return m_modelo->filas() + 1;
+    return m_modelo->filasVista() + 1;
 }
 
 void Grilla::setRows(int n)
@@ -238,6 +242,7 @@ void Grilla::moverFila(int fila, int destino)
     notificarFila();
     if (despues > 0)
         scrollTo(currentIndex());
+    actualizarIndicador(); // rows arranged by hand: no column order any more
 }
 
 int Grilla::row() const
@@ -357,7 +362,8 @@ void Grilla::reservar(int filas)
 
 void Grilla::autoSize(int desde, int hasta)
 {
-    m_modelo->anunciar();
+    // the end of a fill: the rows take their places in the chosen order
+    m_modelo->aplicarVista();
     desde = std::max(desde, 1); // column 0 keeps its fixed width
     hasta = std::min(hasta, cols() - 1);
     constexpr int Muestra = 1000; // rows measured from the top
@@ -366,7 +372,7 @@ void Grilla::autoSize(int desde, int hasta)
     const QFontMetrics fmEncabezado(horizontalHeader()->font());
     QStyle *estilo = style();
     const int margen = 2 * (estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 6;
-    const int filas = m_modelo->filas();
+    const int filas = m_modelo->filasVista();
     const int tope = std::min(filas, Muestra);
     // the longest stored texts below the sample, per column (min-heaps by
     // length), found in one pass over the rows
@@ -458,6 +464,16 @@ void Grilla::alternarMarca(const QModelIndex &i)
 void Grilla::keyPressEvent(QKeyEvent *event)
 {
     Evento([&] {
+        if (event->matches(QKeySequence::Find)) {
+            mostrarFiltro();
+            event->accept();
+            return;
+        }
+        if (event->matches(QKeySequence::Copy)) {
+            copiar();
+            event->accept();
+            return;
+        }
         switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:

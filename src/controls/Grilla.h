@@ -3,7 +3,11 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <functional>
+
 class GrillaModelo;
+class QLineEdit;
+class QMenu;
 class Resultado;
 
 // The list grid of every list screen ("vsData"). Rows and columns are
@@ -15,6 +19,15 @@ class Resultado;
 // row, as the classic grid's cursor sits on the first data row. Row and
 // column numbers out of range raise std::out_of_range ("Subscript out of
 // range"), which the event guard shows. Tick marks are kept for columns 0-31.
+//
+// The user can sort by a column (clicking its header; again: reversed),
+// filter the rows by a text (Ctrl+F), copy the selected rows (Ctrl+C) and
+// export what is shown to Excel or CSV (context menu). All of it changes
+// only the view: cells keep their texts, and every row number of this class
+// (row(), rows(), textMatrix, valueMatrix, celdaMarcada...) counts the rows
+// as shown, so the screens act on the row the user sees as current and read
+// ticked rows in the order shown. A reload (setRows(1) and a new fill) keeps
+// the chosen order and filter.
 class Grilla : public QTableView
 {
     Q_OBJECT
@@ -100,6 +113,38 @@ public:
     // Width of the fixed column 0 (105 twips) in pixels.
     int anchoColumnaFija() const;
 
+    // Order: as a click on the header of col (ascending; the same column
+    // again, reversed); ordenar() sets it; -1 = as filled.
+    void ordenarPor(int col);
+    void ordenar(int col, bool descendente);
+    int columnaOrden() const;
+    bool ordenDescendente() const;
+    // Keeps the rows holding texto in one of the visible columns.
+    void filtrar(const QString &texto);
+    QString filtro() const;
+    // Ctrl+F: shows the filter box above the grid and puts the cursor in it.
+    void mostrarFiltro();
+    QLineEdit *cajaFiltro() const { return m_txtFiltro; }
+    // Every row again, in the order filled; hides the filter box.
+    void quitarOrdenYFiltro();
+
+    // Data rows selected (at least the current one), in the order shown.
+    QList<int> filasSeleccionadas() const;
+    // Ctrl+C: the selected rows' visible cells as drawn, tab-separated.
+    void copiar();
+    QString textoSeleccion() const;
+
+    // The context menu: "Copiar", "Exportar a Excel...", "Exportar a CSV...",
+    // "Quitar orden y filtro", then the entries a screen adds.
+    QMenu *menuContextual();
+    QAction *agregarAccionMenu(const QString &texto, std::function<void()> accion);
+
+    // Exports the rows shown (visible columns) to a file; an empty ruta asks
+    // for one. False when cancelled or failed (the user was told); no
+    // half-written file is left.
+    bool exportarExcel(const QString &ruta = {});
+    bool exportarCsv(const QString &ruta = {});
+
 signals:
     void dobleClic(int fila);   // double-click or Enter on a data row
     void filaCambiada(int fila);
@@ -108,6 +153,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *objeto, QEvent *event) override;
 
 private:
     void comprobarFila(int fila, bool encabezado) const;
@@ -116,9 +164,20 @@ private:
     void alternarMarca(const QModelIndex &i);
     void ponerFila(int fila); // moves the cursor without telling anyone
     void notificarFila(bool siempre = false);
+    void antesDeVista();
+    void despuesDeVista();
+    void actualizarIndicador();
+    void cerrarFiltro();
+    QString nombreSugerido(const QString &extension) const;
 
     GrillaModelo *m_modelo;
     QList<Columna> m_columnas;
     int m_filaNotificada = 0;
     bool m_callado = false;
+    int m_fisicaActual = -1;
+    QWidget *m_barraFiltro = nullptr;
+    QLineEdit *m_txtFiltro = nullptr;
+    bool m_barraSuelta = false; // drawn over the grid (no layout to join)
+    QMenu *m_menu = nullptr;
+    QList<QAction *> m_accionesPantalla;
 };

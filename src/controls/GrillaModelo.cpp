@@ -182,6 +182,16 @@ bool FormatoGrilla::esNumero(QStringView t)
     return i == n;
 }
 
+int FormatoGrilla::decimales(const QString &formato)
+{
+    return decimalesDe(formato);
+}
+
+bool FormatoGrilla::esFormatoFecha(const QString &formato)
+{
+    return formato == QLatin1String("dd-MMM-yyyy HH:MM:SS");
+}
+
 QString FormatoGrilla::aplicar(const QString &formato, const QString &texto)
 {
     if (formato.isEmpty() || texto.isEmpty())
@@ -486,7 +496,9 @@ GrillaModelo::GrillaModelo(QObject *parent)
 
 int GrillaModelo::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_anunciadas;
+    if (parent.isValid())
+        return 0;
+    return m_conVista ? static_cast<int>(m_vista.size()) : m_anunciadas;
 }
 
 int GrillaModelo::columnCount(const QModelIndex &parent) const
@@ -496,7 +508,7 @@ int GrillaModelo::columnCount(const QModelIndex &parent) const
 
 QVariant GrillaModelo::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_anunciadas || index.column() >= columnas())
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnas())
         return {};
     const int fila = index.row();
     const int col = index.column();
@@ -508,7 +520,7 @@ QVariant GrillaModelo::data(const QModelIndex &index, int role) const
         return texto(fila, col);
     case Qt::CheckStateRole:
         if (c.check)
-            return m_almacen.marcada(fila, col) ? Qt::Checked : Qt::Unchecked;
+            return marcada(fila, col) ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::TextAlignmentRole: {
         Qt::Alignment h = Qt::AlignLeft;
@@ -531,7 +543,7 @@ QVariant GrillaModelo::data(const QModelIndex &index, int role) const
 bool GrillaModelo::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     // Only the tick of a check-box cell can be changed through the view.
-    if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= m_anunciadas
+    if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= rowCount()
         || !esCheck(index.column()))
         return false;
     setMarcada(index.row(), index.column(), value.toInt() == Qt::Checked);
@@ -580,7 +592,17 @@ void GrillaModelo::anunciar()
     const int total = filas();
     if (total <= m_anunciadas)
         return;
-    beginInsertRows(QModelIndex(), m_anunciadas, total - 1);
+    const int desde = rowCount();
+    beginInsertRows(QModelIndex(), desde, desde + (total - m_anunciadas) - 1);
+    if (m_conVista) {
+        // appended under an order or filter: shown at the end until the
+        // view is applied again
+        for (int i = m_anunciadas; i < total; ++i)
+            m_vista.push_back(i);
+        m_pendiente = true;
+        m_ordenValido = false;
+        pedirVista();
+    }
     m_anunciadas = total;
     endInsertRows();
 }
@@ -597,6 +619,8 @@ void GrillaModelo::setColumnas(int n)
     } else if (n < actual) {
         beginRemoveColumns(QModelIndex(), n, actual - 1);
         m_almacen.truncarColumnas(n);
+        if (m_colOrden >= n)
+            m_colOrden = -1;
         for (int i = 0; i < m_almacen.filas(); ++i)
             for (int c = n; c < std::min(actual, MaxColumnasCheck); ++c)
                 m_almacen.marcar(i, c, false);
@@ -610,6 +634,11 @@ void GrillaModelo::limpiar()
     beginResetModel();
     m_almacen.limpiar();
     m_anunciadas = 0;
+    m_vista.clear();
+    std::vector<qint32>().swap(m_orden);
+    m_ordenValido = false;
+    m_pendiente = false;
+    m_desdeVacio = m_conVista; // a reload under an order or filter
     endResetModel();
 }
 
@@ -617,6 +646,16 @@ void GrillaModelo::setFilas(int n)
 {
     anunciar();
     n = std::max(n, 0);
+    if (m_conVista && n > 0) {
+        // rows counted as shown: the last ones shown go, new ones go last
+        while (rowCount() > n)
+            quitarFila(rowCount() - 1);
+        if (rowCount() < n) {
+            m_almacen.agregarVacias(n - rowCount());
+            anunciar();
+        }
+        return;
+    }
     const int actual = filas();
     if (n == 0 && actual > 0) {
         limpiar();
@@ -654,6 +693,10 @@ void GrillaModelo::agregarCeldas(const QStringView *celdas, int n)
 void GrillaModelo::quitarFila(int fila)
 {
     anunciar();
+    if (m_conVista) {
+        quitarDeVista(fila);
+        return;
+    }
     beginRemoveRows(QModelIndex(), fila, fila);
     m_almacen.quitar(fila, 1);
     m_anunciadas = filas();
@@ -665,6 +708,29 @@ void GrillaModelo::moverFila(int fila, int destino)
     anunciar();
     if (fila == destino)
         return;
+    if (m_conVista) {
+        // moving a row is arranging the rows by hand: the order shown
+        // becomes the order held, and the filter stays
+        materializarOrden();
+        const int a = m_vista[static_cast<size_t>(fila)];
+        const int b = m_vista[static_cast<size_t>(destino)];
+        std::vector<char> mostrada(static_cast<size_t>(filas()), 0);
+        for (qint32 i : m_vista)
+            mostrada[static_cast<size_t>(i)] = 1;
+        beginResetModel();
+        m_almacen.mover(a, b);
+        if (b < a)
+            std::rotate(mostrada.begin() + b, mostrada.begin() + a, mostrada.begin() + a + 1);
+        else
+            std::rotate(mostrada.begin() + a, mostrada.begin() + a + 1, mostrada.begin() + b + 1);
+        m_vista.clear();
+        for (size_t i = 0; i < mostrada.size(); ++i)
+            if (mostrada[i])
+                m_vista.push_back(static_cast<qint32>(i));
+        m_ordenValido = false;
+        endResetModel();
+        return;
+    }
     beginMoveRows(QModelIndex(), fila, fila, QModelIndex(), destino > fila ? destino + 1 : destino);
     m_almacen.mover(fila, destino);
     endMoveRows();
@@ -672,13 +738,17 @@ void GrillaModelo::moverFila(int fila, int destino)
 
 QString GrillaModelo::texto(int fila, int col) const
 {
-    return m_almacen.celda(fila, col).toString();
+    return m_almacen.celda(fisica(fila), col).toString();
 }
 
 void GrillaModelo::setTexto(int fila, int col, const QString &texto)
 {
     anunciar();
-    m_almacen.fijar(fila, col, texto);
+    m_almacen.fijar(fisica(fila), col, texto);
+    if (m_conVista) {
+        m_pendiente = true; // the row takes its place when the view is applied
+        m_ordenValido = false;
+    }
     const QModelIndex i = index(fila, col);
     emit dataChanged(i, i);
 }
@@ -697,9 +767,11 @@ void GrillaModelo::setEncabezado(int col, const QString &texto)
 void GrillaModelo::setMarcada(int fila, int col, bool si)
 {
     anunciar();
-    if (m_almacen.marcada(fila, col) == si)
+    if (marcada(fila, col) == si)
         return;
-    m_almacen.marcar(fila, col, si);
+    m_almacen.marcar(fisica(fila), col, si);
+    if (m_conVista && m_colOrden == col)
+        m_ordenValido = false;
     const QModelIndex i = index(fila, col);
     emit dataChanged(i, i, {Qt::CheckStateRole});
 }
@@ -713,8 +785,9 @@ void GrillaModelo::setFormato(int col, const QString &formato)
 {
     anunciar();
     m_cols[static_cast<size_t>(col)].formato = formato;
-    if (m_anunciadas > 0)
-        emit dataChanged(index(0, col), index(m_anunciadas - 1, col), {Qt::DisplayRole});
+    m_ordenValido = false; // numbers and dates sort by the format
+    if (rowCount() > 0)
+        emit dataChanged(index(0, col), index(rowCount() - 1, col), {Qt::DisplayRole});
 }
 
 GrillaModelo::Alineacion GrillaModelo::alineacion(int col) const
@@ -726,8 +799,8 @@ void GrillaModelo::setAlineacion(int col, Alineacion a)
 {
     anunciar();
     m_cols[static_cast<size_t>(col)].alineacion = a;
-    if (m_anunciadas > 0)
-        emit dataChanged(index(0, col), index(m_anunciadas - 1, col), {Qt::TextAlignmentRole});
+    if (rowCount() > 0)
+        emit dataChanged(index(0, col), index(rowCount() - 1, col), {Qt::TextAlignmentRole});
 }
 
 bool GrillaModelo::esCheck(int col) const
@@ -739,8 +812,8 @@ void GrillaModelo::setCheck(int col, bool check)
 {
     anunciar();
     m_cols[static_cast<size_t>(col)].check = check && col < MaxColumnasCheck;
-    if (m_anunciadas > 0)
-        emit dataChanged(index(0, col), index(m_anunciadas - 1, col));
+    if (rowCount() > 0)
+        emit dataChanged(index(0, col), index(rowCount() - 1, col));
 }
 
 QString GrillaModelo::textoMostrado(int fila, int col) const

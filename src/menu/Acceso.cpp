@@ -1,5 +1,6 @@
 #include "menu/Acceso.h"
 
+#include "controls/Estado.h"
 #include "controls/Mensajes.h"
 #include "controls/Programa.h"
 #include "data/Funciones.h"
@@ -36,8 +37,8 @@ QString MensajeRestringido()
 bool VerificarRestringido(const QString &opcion)
 {
     const QString mensaje = MensajeRestringido();
-    const Resultado r = Consultar(QStringLiteral("Exec orvRepRestringido @IdMenu=") + Sql::texto(opcion));
-    if (r.texto(QStringLiteral("Error")).isEmpty())
+    // Any "Error" text means restricted now; the user sees the fixed notice.
+    if (TextoEstado(Consultar(QStringLiteral("Exec orvRepRestringido @IdMenu=") + Sql::texto(opcion))).isEmpty())
         return false;
     MensajeError(mensaje);
     return true;

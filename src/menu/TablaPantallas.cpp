@@ -1,32 +1,46 @@
 #include "menu/TablaPantallas.h"
 
 #include "menu/frmMenu.h"
+#include "movements/frmMov_Inicializar.h"
+#include "movements/frmMov_Pendientes.h"
 #include "startup/frmSys_Password.h"
+#include "warehouse/frmCat_AlmacenesCon.h"
 
 #include <QHash>
 
 // The screens the menu opens, by option code. Each entry creates the
 // screen, sets what it needs and shows it with MostrarDesdeMenu. Screens
-// still to come take their row here:
-//   "WC01" warehouse list frmCat_AlmacenesCon
-//   "WM01" warehouse initialisation frmMov_Inicializar
-//   "WM02" frmMov_Pendientes, Tag "E", caption "Movimientos Pendientes de
-//          Ubicar, Seleccione y Presione doble click para asignar a detalle"
-//   "WM03" frmMov_Pendientes, Tag "S", caption "Movimientos Pendientes de
-//          Despachar, Seleccione y Presione doble click para asignar a detalle"
+// still to come take their row here.
 // A code without a row shows the menu again at once.
 namespace {
 
 const QHash<QString, AbrirPantalla> &tabla()
 {
     static const QHash<QString, AbrirPantalla> t = {
+        // Warehouse list.
+        {QStringLiteral("WC01"), [](frmMenu *menu) { MostrarDesdeMenu(menu, Unica<frmCat_AlmacenesCon>()); }},
+        // Warehouse initialisation.
+        {QStringLiteral("WM01"), [](frmMenu *menu) { MostrarDesdeMenu(menu, Unica<frmMov_Inicializar>()); }},
+        // Pending movements to put away and to dispatch: one screen, told
+        // apart by Tag and caption.
+        {QStringLiteral("WM02"),
+         [](frmMenu *menu) {
+             MostrarDesdeMenu(menu, Unica<frmMov_Pendientes>(), QStringLiteral("E"),
+                              QStringLiteral("Movimientos Pendientes de Ubicar, Seleccione y Presione doble click "
+                                             "para asignar a detalle"));
+         }},
+        {QStringLiteral("WM03"),
+         [](frmMenu *menu) {
+             MostrarDesdeMenu(menu, Unica<frmMov_Pendientes>(), QStringLiteral("S"),
+                              QStringLiteral("Movimientos Pendientes de Despachar, Seleccione y Presione doble click "
+                                             "para asignar a detalle"));
+         }},
         // "Cambiar Clave de Acceso": the password change, not required, so
         // leaving it without a change returns to the menu.
         {frmMenu::codigoCambioClave(),
          [](frmMenu *menu) {
              FormularioOrigen = menu;
-             auto *p = new frmSys_Password();
-             p->mostrar();
+             Unica<frmSys_Password>()->mostrar();
          }},
     };
     return t;

@@ -27,7 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPointer<frmMenu> unico;
 
 QTreeWidget *nuevaLista(QWidget *padre, const char *nombre, const QStringList &columnas)
 {
@@ -55,16 +54,14 @@ QLabel *encabezado(const QString &texto, QWidget *padre)
 
 frmMenu *frmMenu::instancia()
 {
-    if (!unico) {
-        unico = new frmMenu();
-        unico->cargar();
-    }
-    return unico;
+    frmMenu *m = Unica<frmMenu>();
+    m->cargar();
+    return m;
 }
 
 frmMenu *frmMenu::siExiste()
 {
-    return unico;
+    return SiExiste<frmMenu>();
 }
 
 QString frmMenu::codigoFavoritos() { return QStringLiteral("FV"); }
@@ -153,12 +150,12 @@ void frmMenu::construir()
 
     connect(lvMenu, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item, int) { Evento([&] { lvMenu_ItemClick(item); }); });
-    connect(mnFav[0], &QAction::triggered, this, [this] { Evento([&] { mnFav_Click(0); }); });
-    connect(mnFav[1], &QAction::triggered, this, [this] { Evento([&] { mnFav_Click(1); }); });
+    alEvento(mnFav[0], &QAction::triggered, [this] { mnFav_Click(0); });
+    alEvento(mnFav[1], &QAction::triggered, [this] { mnFav_Click(1); });
 
     m_reloj->setObjectName(QStringLiteral("reloj"));
     m_reloj->setInterval(1000);
-    connect(m_reloj, &QTimer::timeout, this, [this] { Evento([&] { actualizarReloj(); }); });
+    alEvento(m_reloj, &QTimer::timeout, [this] { actualizarReloj(); });
     actualizarReloj();
     m_reloj->start();
 }
@@ -292,7 +289,7 @@ void frmMenu::alActivar()
                            Mensajes::Respuesta::Aceptar});
         setEnabled(false);
         FormularioOrigen = this;
-        (new frmSys_Password())->mostrar();
+        Unica<frmSys_Password>()->mostrar();
     }
 }
 

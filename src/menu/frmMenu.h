@@ -64,6 +64,7 @@ protected:
 
 private:
     frmMenu();
+    friend frmMenu *Unica<frmMenu>();
     void construir();
     void lvMenu_ItemClick(QTreeWidgetItem *item);
     void lvOpciones_Click();

@@ -1,5 +1,6 @@
 #include "startup/Actualizacion.h"
 
+#include "controls/Estado.h"
 #include "controls/Mensajes.h"
 #include "controls/Programa.h"
 #include "data/Ajustes.h"
@@ -176,7 +177,7 @@ void VerificarVersion(const QString &modulo, const QString &version)
         const Resultado r = EjecutarSentencia(*conexion, QStringLiteral("Exec orvGetVersion @IdModulo=")
                                                              + Sql::texto(modulo) + QStringLiteral(", @Version=")
                                                              + Sql::texto(version));
-        error = r.texto(QStringLiteral("Error"));
+        error = TextoEstado(r);
         intervalo = error.isEmpty() ? r.entero(QStringLiteral("Timer")) : 0;
     } catch (...) {
         if (conexion)

@@ -2,6 +2,7 @@
 
 #include "connections/Conexiones.h"
 #include "connections/frmCat_Conexiones.h"
+#include "controls/Estado.h"
 #include "controls/Mensajes.h"
 #include "controls/Programa.h"
 #include "controls/TDBCombo.h"
@@ -25,7 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPointer<fLogin> unico;
 
 // True when the login answer's "ResetPassword" is the number 1 (a true/false
 // value or a text is not a number).
@@ -37,14 +37,12 @@ bool esNumeroUno(const QVariant &v)
 
 fLogin *fLogin::instancia()
 {
-    if (!unico)
-        unico = new fLogin();
-    return unico;
+    return Unica<fLogin>();
 }
 
 fLogin *fLogin::siExiste()
 {
-    return unico;
+    return SiExiste<fLogin>();
 }
 
 fLogin::fLogin()
@@ -130,9 +128,9 @@ fLogin::fLogin()
     }
     ConvencionTeclas::activar(this);
 
-    connect(cLogIn, &QPushButton::clicked, this, [this] { Evento([this] { Ingresar(); }); });
-    connect(cEmpresas, &QPushButton::clicked, this, [this] { Evento([this] { AdministrarEmpresas(); }); });
-    connect(cSalir, &QPushButton::clicked, this, [] { Evento([] { TerminarPrograma(); }); });
+    alEvento(cLogIn, &QPushButton::clicked, [this] { Ingresar(); });
+    alEvento(cEmpresas, &QPushButton::clicked, [this] { AdministrarEmpresas(); });
+    alEvento(cSalir, &QPushButton::clicked, [] { TerminarPrograma(); });
 }
 
 void fLogin::alCargar()
@@ -223,7 +221,7 @@ void fLogin::IniciarSesion()
             *ConexionActiva, QStringLiteral("Exec orvGetUsuarios @Opcion='03', @IdUsuario=") + Sql::texto(tUsuario->text())
                                  + QStringLiteral(", @Contrasena=") + Sql::texto(tClave->text())
                                  + QStringLiteral(", @Modulo='Ventas'"));
-        const QString error = r.texto(0, QStringLiteral("Error"));
+        const QString error = TextoEstado(r);
         if (!error.isEmpty()) {
             MensajeError(error);
             return;
@@ -259,5 +257,5 @@ bool fLogin::alDescargar()
 
 void fLogin::AdministrarEmpresas()
 {
-    abrir(new frmCat_Conexiones());
+    abrir(Unica<frmCat_Conexiones>());
 }

@@ -37,6 +37,7 @@ protected:
 
 private:
     fLogin();
+    friend fLogin *Unica<fLogin>();
     void Ingresar();
     void IniciarSesion();
     void IniciarSesionWeb();

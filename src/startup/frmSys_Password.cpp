@@ -9,15 +9,12 @@
 #include "startup/Sesion.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-QPointer<frmSys_Password> abierta;
 
 QLineEdit *cajaClave(QWidget *padre, const char *nombre)
 {
@@ -31,12 +28,11 @@ QLineEdit *cajaClave(QWidget *padre, const char *nombre)
 
 frmSys_Password *frmSys_Password::siExiste()
 {
-    return abierta;
+    return SiExiste<frmSys_Password>();
 }
 
 frmSys_Password::frmSys_Password()
 {
-    abierta = this;
     setObjectName(QStringLiteral("frmSys_Password"));
     setWindowTitle(QStringLiteral("Cambiar Clave"));
     // Every typed character shows as "*".
@@ -45,22 +41,17 @@ frmSys_Password::frmSys_Password()
     cAnterior = cajaClave(this, "cAnterior");
     cActual = cajaClave(this, "cActual");
     cActual2 = cajaClave(this, "cActual2");
-    btActualizar = new QPushButton(QStringLiteral("Grabar"), this);
-    btActualizar->setObjectName(QStringLiteral("btActualizar"));
-    btRegresar = new QPushButton(QStringLiteral("Salir"), this);
-    btRegresar->setObjectName(QStringLiteral("btRegresar"));
+    const FilaGrabarSalir fila = crearGrabarSalir();
+    btActualizar = fila.btActualizar;
+    btRegresar = fila.btRegresar;
 
     auto *campos = new QFormLayout;
     campos->addRow(QStringLiteral("CLAVE ACTUAL:"), cAnterior);
     campos->addRow(QStringLiteral("NUEVA CLAVE:"), cActual);
     campos->addRow(QStringLiteral("VERIFICAR CLAVE:"), cActual2);
-    auto *botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(btActualizar);
-    botones->addWidget(btRegresar);
     auto *todo = new QVBoxLayout(this);
     todo->addLayout(campos);
-    todo->addLayout(botones);
+    todo->addWidget(fila.Picture1);
 
     setTabOrder(cAnterior, cActual);
     setTabOrder(cActual, cActual2);
@@ -75,8 +66,7 @@ frmSys_Password::frmSys_Password()
     // Enter moves forward, Escape back; neither closes the screen.
     ConvencionTeclas::activar(this);
 
-    connect(btActualizar, &QPushButton::clicked, this, [this] { Evento([&] { btActualizar_Click(); }); });
-    connect(btRegresar, &QPushButton::clicked, this, [this] { close(); });
+    alEvento(btActualizar, &QPushButton::clicked, [this] { btActualizar_Click(); });
 }
 
 void frmSys_Password::btActualizar_Click()

@@ -33,28 +33,6 @@ QByteArray bytes(const QString &ruta)
     return f.readAll();
 }
 
-// The data rows of the grid, "#|Empresa|Servidor|WS1|WS2|check".
-QStringList filas(Grilla *g)
-{
-    QStringList r;
-    for (int f = 1; f < g->rows(); ++f) {
-        QStringList c;
-        for (int col = 1; col <= 5; ++col)
-            c << g->textMatrix(f, col);
-        c << (g->celdaMarcada(f, frmCat_Conexiones::ColWebService) ? QStringLiteral("X") : QStringLiteral("-"));
-        r << c.join(QLatin1Char('|'));
-    }
-    return r;
-}
-
-QStringList nombres(Grilla *g)
-{
-    QStringList r;
-    for (int f = 1; f < g->rows(); ++f)
-        r << g->textMatrix(f, frmCat_Conexiones::ColNumero) + QLatin1Char(' ') + g->textMatrix(f, frmCat_Conexiones::ColEmpresa);
-    return r;
-}
-
 QStringList lista(std::initializer_list<const char *> textos)
 {
     QStringList r;
@@ -65,12 +43,13 @@ QStringList lista(std::initializer_list<const char *> textos)
 
 struct Catalogo
 {
+    EntornoPrueba *env = nullptr;
     fLogin *login = nullptr;
     frmCat_Conexiones *lista = nullptr;
     Grilla *vsData = nullptr;
     BarraHerramientas *barra = nullptr;
 
-    void pulsar(const char *clave) { barra->pulsar(QString::fromLatin1(clave)); }
+    void pulsar(const char *clave) { pulsarBoton(lista, QString::fromLatin1(clave)); }
     frmCat_ConexionesData *editor() const
     {
         const auto todos = QApplication::topLevelWidgets();
@@ -98,21 +77,24 @@ Catalogo abrirCatalogo(const EntornoPrueba &env, const QString &ini)
 
 } // namespace
 
+// One thing the user does on the open catalogue.
+struct Accion
+{
+    std::function<void(Catalogo &)> f;
+};
+Q_DECLARE_METATYPE(Accion)
+
 class tst_Catalogo : public QObject
 {
     Q_OBJECT
 private slots:
     void carga();
-    void nueva_data();
-    void nueva();
+    void editorNuevo_data();
+    void editorNuevo();
     void validacion_data();
     void validacion();
-    void modificar();
-    void botonesSinFila();
-    void eliminar_data();
-    void eliminar();
-    void subirBajar_data();
-    void subirBajar();
+    void acciones_data();
+    void acciones();
     void cerrarSinCambios();
     void editorSalirYTeclas();
     void falloAlGuardar();
@@ -128,12 +110,10 @@ void tst_Catalogo::carga()
     QVERIFY(!c.login->isEnabled());
     QCOMPARE(c.lista->Tag, QStringLiteral("N"));
 
-    QStringList encabezados;
-    for (int col = 0; col < c.vsData->cols(); ++col)
-        encabezados << c.vsData->textMatrix(0, col);
-    QCOMPARE(encabezados, lista({"", "#", "Empresa", "Servidor", "WS1", "WS2", "WebService"}));
+    QCOMPARE(c.vsData->textMatrix(0, 0), QString());
+    QCOMPARE(encabezadosGrilla(c.vsData), lista({"#", "Empresa", "Servidor", "WS1", "WS2", "WebService"}));
     // A hand-edited "2" is not the web-service mode in the catalogue.
-    QCOMPARE(filas(c.vsData), lista({"1|Central|srv-central|http://c/1|http://c/2|-", "2|Norte|srv-norte|||X",
+    QCOMPARE(filasGrilla(c.vsData), lista({"1|Central|srv-central|http://c/1|http://c/2|-", "2|Norte|srv-norte|||X",
                                      "3|Sur|srv-sur|||-"}));
 
     QStringList botones;
@@ -146,7 +126,7 @@ void tst_Catalogo::carga()
     QVERIFY(env.sentencias().isEmpty());
 }
 
-void tst_Catalogo::nueva_data()
+void tst_Catalogo::editorNuevo_data()
 {
     QTest::addColumn<QString>("ini");
     QTest::addColumn<QString>("correlativo");
@@ -154,13 +134,12 @@ void tst_Catalogo::nueva_data()
     QTest::newRow("tres perfiles") << kTres << "4";
 }
 
-void tst_Catalogo::nueva()
+void tst_Catalogo::editorNuevo()
 {
     QFETCH(QString, ini);
     QFETCH(QString, correlativo);
     EntornoPrueba env;
     Catalogo c = abrirCatalogo(env, ini);
-    const QStringList antes = filas(c.vsData);
     c.pulsar("N");
 
     frmCat_ConexionesData *e = c.editor();
@@ -183,35 +162,8 @@ void tst_Catalogo::nueva()
         QVERIFY2(etiquetas.contains(QString::fromLatin1(t)), t);
     QCOMPARE(control<QPushButton>(e, "btActualizar")->text(), QStringLiteral("Grabar"));
     QCOMPARE(control<QPushButton>(e, "btRegresar")->text(), QStringLiteral("Salir"));
-    QStringList orden;
-    QWidget *w = control<QWidget>(e, "Descripcion");
-    for (int i = 0; i < 8; ++i) {
-        orden << w->objectName();
-        do
-            w = w->nextInFocusChain();
-        while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(e));
-    }
-    QCOMPARE(orden, lista({"Descripcion", "Servidor", "WS1", "WS2", "WebService", "Correlativo", "btActualizar", "btRegresar"}));
-
-    teclear(control<QLineEdit>(e, "Descripcion"), QStringLiteral("Bodega Oeste"));
-    teclear(control<QLineEdit>(e, "Servidor"), QStringLiteral("srv-oeste"));
-    teclear(control<QLineEdit>(e, "WS1"), QStringLiteral("http://o/1"));
-    control<QCheckBox>(e, "WebService")->setChecked(true);
-    control<QPushButton>(e, "btActualizar")->click();
-
-    QVERIFY(!c.editor());
-    QVERIFY(c.lista->isEnabled());
-    QCOMPARE(c.lista->Tag, QStringLiteral("S"));
-    QCOMPARE(filas(c.vsData), antes + QStringList{correlativo + QStringLiteral("|Bodega Oeste|srv-oeste|http://o/1||X")});
-    QVERIFY(env.cajas().isEmpty());
-
-    // Closing after a change writes the file and refreshes the login list.
-    c.pulsar("S");
-    QVERIFY(c.login->isEnabled());
-    QCOMPARE(c.login->IdConexion->filas(), correlativo.toInt());
-    QCOMPARE(c.login->IdConexion->columna(correlativo.toInt() - 1, 0), QStringLiteral("Bodega Oeste"));
-    QCOMPARE(c.login->IdConexion->columna(correlativo.toInt() - 1, 5), QStringLiteral("1"));
-    QCOMPARE(LeerIni(env.rutaKavoIni(), QStringLiteral("GENERAL"), QStringLiteral("CONEXIONES"), QString()), correlativo);
+    QCOMPARE(ordenTabulacion(e),
+             lista({"Descripcion", "Servidor", "WS1", "WS2", "WebService", "Correlativo", "btActualizar", "btRegresar"}));
 }
 
 void tst_Catalogo::validacion_data()
@@ -261,134 +213,163 @@ void tst_Catalogo::validacion()
     }
 }
 
-void tst_Catalogo::modificar()
+// What the user does on the open catalogue (the catalogue works before any
+// login: there is no user and it sends no statement), then what is seen:
+// statements, boxes, grid rows, current row, Tag; then, after "Regresar",
+// what the profile file holds ("SECCION/CLAVE=valor") and the login's list
+// ("name|server|web service"). An empty ini check means the file is
+// untouched.
+void tst_Catalogo::acciones_data()
 {
-    EntornoPrueba env;
-    Catalogo c = abrirCatalogo(env, kTres);
-    c.vsData->setRow(2);
-    c.pulsar("M");
-    frmCat_ConexionesData *e = c.editor();
-    QVERIFY(e);
-    QCOMPARE(control<QLabel>(e, "pTag")->text(), QStringLiteral("M"));
-    QCOMPARE(e->Tag, QStringLiteral("2"));
-    QCOMPARE(control<QLineEdit>(e, "Correlativo")->text(), QStringLiteral("2"));
-    QCOMPARE(control<QLineEdit>(e, "Descripcion")->text(), QStringLiteral("Norte"));
-    QCOMPARE(control<QLineEdit>(e, "Servidor")->text(), QStringLiteral("srv-norte"));
-    QVERIFY(control<QCheckBox>(e, "WebService")->isChecked());
-
-    control<QLineEdit>(e, "Descripcion")->setText(QStringLiteral("Norte Nuevo"));
-    control<QLineEdit>(e, "WS2")->setText(QStringLiteral("http://n/2"));
-    control<QCheckBox>(e, "WebService")->setChecked(false);
-    control<QPushButton>(e, "btActualizar")->click();
-
-    QCOMPARE(filas(c.vsData), lista({"1|Central|srv-central|http://c/1|http://c/2|-", "2|Norte Nuevo|srv-norte||http://n/2|-",
-                                     "3|Sur|srv-sur|||-"}));
-    QCOMPARE(c.lista->Tag, QStringLiteral("S"));
-    c.pulsar("S");
-    QCOMPARE(LeerIni(env.rutaKavoIni(), QStringLiteral("CONEXION2"), QStringLiteral("NOMBRE"), QString()), QStringLiteral("Norte Nuevo"));
-    QCOMPARE(LeerIni(env.rutaKavoIni(), QStringLiteral("CONEXION2"), QStringLiteral("WEBSERVICE"), QString()), QStringLiteral("0"));
-    // The hand-edited "2" of the third profile is written back as "0".
-    QCOMPARE(LeerIni(env.rutaKavoIni(), QStringLiteral("CONEXION3"), QStringLiteral("WEBSERVICE"), QString()), QStringLiteral("0"));
-}
-
-void tst_Catalogo::botonesSinFila()
-{
-    EntornoPrueba env;
-    for (const QString &ini : {QString(), kTres}) {
-        Catalogo c = abrirCatalogo(env, ini);
-        c.vsData->setRow(0);
-        const QStringList antes = filas(c.vsData);
-        for (const char *k : {"M", "E", "U", "B", "X"})
-            c.pulsar(k);
-        QVERIFY(!c.editor());
-        QVERIFY(env.cajas().isEmpty());
-        QCOMPARE(filas(c.vsData), antes);
-        QCOMPARE(c.lista->Tag, QStringLiteral("N"));
-        QVERIFY(c.lista->isEnabled());
-        c.pulsar("S");
-        delete c.login;
-    }
-}
-
-void tst_Catalogo::eliminar_data()
-{
-    QTest::addColumn<bool>("si");
-    QTest::newRow("si") << true;
-    QTest::newRow("no") << false;
-}
-
-void tst_Catalogo::eliminar()
-{
-    QFETCH(bool, si);
-    EntornoPrueba env;
-    Catalogo c = abrirCatalogo(env, kTres);
-    const QByteArray original = bytes(env.rutaKavoIni());
-    c.vsData->setRow(2);
-    env.responder(si ? Mensajes::Respuesta::Si : Mensajes::Respuesta::No);
-    c.pulsar("E");
-
-    QCOMPARE(env.cajas().size(), 1);
-    const Mensajes::Caja caja = env.cajas().first();
-    QCOMPARE(caja.texto, QStringLiteral("Desea eliminar la conexion [Norte]?"));
-    QCOMPARE(caja.titulo, QStringLiteral("Eliminar?"));
-    QCOMPARE(caja.icono, Mensajes::Icono::Pregunta);
-    QCOMPARE(caja.botones, Mensajes::Botones::SiNo);
-    QCOMPARE(caja.porDefecto, Mensajes::Respuesta::Si);
-
-    if (!si) {
-        QCOMPARE(nombres(c.vsData), lista({"1 Central", "2 Norte", "3 Sur"}));
-        QCOMPARE(c.lista->Tag, QStringLiteral("N"));
-        c.pulsar("S");
-        QCOMPARE(bytes(env.rutaKavoIni()), original);
-        return;
-    }
-    QCOMPARE(nombres(c.vsData), lista({"1 Central", "2 Sur"}));
-    QCOMPARE(c.lista->Tag, QStringLiteral("S"));
-    c.pulsar("S");
-    // Two profiles written; the old third section stays and is read by nobody.
-    QCOMPARE(LeerIni(env.rutaKavoIni(), QStringLiteral("GENERAL"), QStringLiteral("CONEXIONES"), QString()), QStringLiteral("2"));
-    QCOMPARE(LeerIni(env.rutaKavoIni(), QStringLiteral("CONEXION2"), QStringLiteral("NOMBRE"), QString()), QStringLiteral("Sur"));
-    QCOMPARE(LeerIni(env.rutaKavoIni(), QStringLiteral("CONEXION3"), QStringLiteral("NOMBRE"), QString()), QStringLiteral("Sur"));
-    QCOMPARE(c.login->IdConexion->filas(), 2);
-    QCOMPARE(c.login->IdConexion->columna(1, 1), QStringLiteral("srv-sur"));
-}
-
-void tst_Catalogo::subirBajar_data()
-{
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<Accion>("accion");
+    QTest::addColumn<QStringList>("sentencias");
+    QTest::addColumn<QStringList>("cajas");
+    QTest::addColumn<QStringList>("filas");
     QTest::addColumn<int>("fila");
-    QTest::addColumn<QString>("tecla");
-    QTest::addColumn<QStringList>("orden");
-    QTest::addColumn<int>("actual");
     QTest::addColumn<QString>("tag");
+    QTest::addColumn<QStringList>("archivo");
+    QTest::addColumn<QStringList>("login");
 
-    QTest::newRow("subir la segunda") << 2 << "U" << lista({"1 Norte", "2 Central", "3 Sur"}) << 1 << "S";
-    QTest::newRow("subir la ultima") << 3 << "U" << lista({"1 Central", "2 Sur", "3 Norte"}) << 2 << "S";
-    QTest::newRow("subir la primera no hace nada") << 1 << "U" << lista({"1 Central", "2 Norte", "3 Sur"}) << 1 << "N";
-    QTest::newRow("bajar la primera") << 1 << "B" << lista({"1 Norte", "2 Central", "3 Sur"}) << 2 << "S";
-    QTest::newRow("bajar la ultima no hace nada") << 3 << "B" << lista({"1 Central", "2 Norte", "3 Sur"}) << 3 << "N";
+    const QStringList tres = lista({"1|Central|srv-central|http://c/1|http://c/2|-", "2|Norte|srv-norte|||X",
+                                    "3|Sur|srv-sur|||-"});
+    // The login lists the file as it stands: a hand-edited "2" until the catalogue rewrites it.
+    const QStringList loginTres = lista({"Central|srv-central|0", "Norte|srv-norte|1", "Sur|srv-sur|2"});
+    const QString pregunta = QStringLiteral("Eliminar?|Desea eliminar la conexion [Norte]?");
+    auto nueva = Accion{[](Catalogo &c) {
+        c.pulsar("N");
+        frmCat_ConexionesData *e = c.editor();
+        teclear(control<QLineEdit>(e, "Descripcion"), QStringLiteral("Bodega Oeste"));
+        teclear(control<QLineEdit>(e, "Servidor"), QStringLiteral("srv-oeste"));
+        teclear(control<QLineEdit>(e, "WS1"), QStringLiteral("http://o/1"));
+        control<QCheckBox>(e, "WebService")->setChecked(true);
+        control<QPushButton>(e, "btActualizar")->click();
+    }};
+    auto filaYTecla = [](int fila, const char *tecla) {
+        return Accion{[fila, tecla](Catalogo &c) {
+            c.vsData->setRow(fila);
+            c.pulsar(tecla);
+        }};
+    };
+
+    QTest::newRow("nueva en lista vacia")
+        << QString() << nueva << QStringList() << QStringList() << lista({"1|Bodega Oeste|srv-oeste|http://o/1||X"}) << 1
+        << "S" << lista({"GENERAL/CONEXIONES=1"}) << lista({"Bodega Oeste|srv-oeste|1"});
+    QTest::newRow("nueva tras tres perfiles")
+        << kTres << nueva << QStringList() << QStringList()
+        << tres + lista({"4|Bodega Oeste|srv-oeste|http://o/1||X"}) << 1 << "S" << lista({"GENERAL/CONEXIONES=4"})
+        << lista({"Central|srv-central|0", "Norte|srv-norte|1", "Sur|srv-sur|0", "Bodega Oeste|srv-oeste|1"});
+    // The hand-edited "2" of the third profile is written back as "0".
+    QTest::newRow("modificar por doble clic")
+        << kTres << Accion{[](Catalogo &c) {
+               dobleClicFila(c.vsData, 2);
+               frmCat_ConexionesData *e = c.editor();
+               QCOMPARE(control<QLabel>(e, "pTag")->text(), QStringLiteral("M"));
+               QCOMPARE(e->Tag, QStringLiteral("2"));
+               QCOMPARE(control<QLineEdit>(e, "Correlativo")->text(), QStringLiteral("2"));
+               QCOMPARE(control<QLineEdit>(e, "Descripcion")->text(), QStringLiteral("Norte"));
+               QCOMPARE(control<QLineEdit>(e, "Servidor")->text(), QStringLiteral("srv-norte"));
+               QVERIFY(control<QCheckBox>(e, "WebService")->isChecked());
+               control<QLineEdit>(e, "Descripcion")->setText(QStringLiteral("Norte Nuevo"));
+               control<QLineEdit>(e, "WS2")->setText(QStringLiteral("http://n/2"));
+               control<QCheckBox>(e, "WebService")->setChecked(false);
+               control<QPushButton>(e, "btActualizar")->click();
+           }}
+        << QStringList() << QStringList()
+        << lista({"1|Central|srv-central|http://c/1|http://c/2|-", "2|Norte Nuevo|srv-norte||http://n/2|-",
+                  "3|Sur|srv-sur|||-"})
+        << 2 << "S" << lista({"CONEXION2/NOMBRE=Norte Nuevo", "CONEXION2/WEBSERVICE=0", "CONEXION3/WEBSERVICE=0"})
+        << lista({"Central|srv-central|0", "Norte Nuevo|srv-norte|0", "Sur|srv-sur|0"});
+    // Two profiles written; the old third section stays and is read by nobody.
+    QTest::newRow("eliminar: si")
+        << kTres << filaYTecla(2, "E") << QStringList() << QStringList{pregunta}
+        << lista({"1|Central|srv-central|http://c/1|http://c/2|-", "2|Sur|srv-sur|||-"}) << 2 << "S"
+        << lista({"GENERAL/CONEXIONES=2", "CONEXION2/NOMBRE=Sur", "CONEXION3/NOMBRE=Sur"})
+        << lista({"Central|srv-central|0", "Sur|srv-sur|0"});
+    QTest::newRow("eliminar: no")
+        << kTres << Accion{[](Catalogo &c) {
+               c.env->responder(Mensajes::Respuesta::No);
+               c.vsData->setRow(2);
+               c.pulsar("E");
+           }}
+        << QStringList() << QStringList{pregunta} << tres << 2 << "N" << QStringList() << loginTres;
+    const QStringList norteArriba = lista({"1|Norte|srv-norte|||X", "2|Central|srv-central|http://c/1|http://c/2|-",
+                                           "3|Sur|srv-sur|||-"});
+    const QStringList loginNorteArriba = lista({"Norte|srv-norte|1", "Central|srv-central|0", "Sur|srv-sur|0"});
+    QTest::newRow("subir la segunda") << kTres << filaYTecla(2, "U") << QStringList() << QStringList() << norteArriba
+                                      << 1 << "S" << lista({"CONEXION1/NOMBRE=Norte"}) << loginNorteArriba;
+    QTest::newRow("subir la ultima")
+        << kTres << filaYTecla(3, "U") << QStringList() << QStringList()
+        << lista({"1|Central|srv-central|http://c/1|http://c/2|-", "2|Sur|srv-sur|||-", "3|Norte|srv-norte|||X"}) << 2
+        << "S" << lista({"CONEXION3/NOMBRE=Norte"})
+        << lista({"Central|srv-central|0", "Sur|srv-sur|0", "Norte|srv-norte|1"});
+    QTest::newRow("subir la primera no hace nada")
+        << kTres << filaYTecla(1, "U") << QStringList() << QStringList() << tres << 1 << "N" << QStringList() << loginTres;
+    QTest::newRow("bajar la primera") << kTres << filaYTecla(1, "B") << QStringList() << QStringList() << norteArriba
+                                      << 2 << "S" << lista({"CONEXION2/NOMBRE=Central"}) << loginNorteArriba;
+    QTest::newRow("bajar la ultima no hace nada")
+        << kTres << filaYTecla(3, "B") << QStringList() << QStringList() << tres << 3 << "N" << QStringList() << loginTres;
+    auto sinFila = Accion{[](Catalogo &c) {
+        c.vsData->setRow(0);
+        for (const char *k : {"M", "E", "U", "B"})
+            c.pulsar(k);
+        c.barra->pulsar(QStringLiteral("X")); // a key the toolbar does not have
+        QVERIFY(!c.editor());
+        QVERIFY(c.lista->isEnabled());
+    }};
+    QTest::newRow("sin fila, lista vacia: las teclas no hacen nada")
+        << QString() << sinFila << QStringList() << QStringList() << QStringList() << 0 << "N" << QStringList()
+        << QStringList();
+    QTest::newRow("sin fila, tres perfiles: las teclas no hacen nada")
+        << kTres << sinFila << QStringList() << QStringList() << tres << 0 << "N" << QStringList() << loginTres;
 }
 
-void tst_Catalogo::subirBajar()
+void tst_Catalogo::acciones()
 {
+    QFETCH(QString, ini);
+    QFETCH(Accion, accion);
+    QFETCH(QStringList, sentencias);
+    QFETCH(QStringList, cajas);
+    QFETCH(QStringList, filas);
     QFETCH(int, fila);
-    QFETCH(QString, tecla);
-    QFETCH(QStringList, orden);
-    QFETCH(int, actual);
     QFETCH(QString, tag);
-    EntornoPrueba env;
-    Catalogo c = abrirCatalogo(env, kTres);
-    c.vsData->setRow(fila);
-    c.barra->pulsar(tecla);
-    QCOMPARE(nombres(c.vsData), orden);
-    QCOMPARE(c.vsData->row(), actual);
-    QCOMPARE(c.lista->Tag, tag);
+    QFETCH(QStringList, archivo);
+    QFETCH(QStringList, login);
 
-    // The login list shows the profiles in the saved order.
+    EntornoPrueba env;
+    Catalogo c = abrirCatalogo(env, ini);
+    QVERIFY(c.lista && c.vsData && c.barra);
+    c.env = &env;
+    const QByteArray antes = bytes(env.rutaKavoIni());
+    accion.f(c);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(env.sentencias(), sentencias);
+    QCOMPARE(textosCajas(env.cajas()), cajas);
+    QCOMPARE(filasGrilla(c.vsData), filas);
+    QCOMPARE(c.vsData->row(), fila);
+    QCOMPARE(c.lista->Tag, tag);
+    QVERIFY(!c.editor());
+    QVERIFY(c.lista->isEnabled());
+
     c.pulsar("S");
-    QStringList login;
+    QVERIFY(c.login->isEnabled());
+    if (archivo.isEmpty())
+        QCOMPARE(bytes(env.rutaKavoIni()), antes);
+    for (const QString &valor : archivo) {
+        const QString seccion = valor.section(QLatin1Char('/'), 0, 0);
+        const QString clave = valor.section(QLatin1Char('/'), 1).section(QLatin1Char('='), 0, 0);
+        QCOMPARE(seccion + QLatin1Char('/') + clave + QLatin1Char('=')
+                     + LeerIni(env.rutaKavoIni(), seccion, clave, QString()),
+                 valor);
+    }
+    QStringList enLogin;
     for (int f = 0; f < c.login->IdConexion->filas(); ++f)
-        login << QString::number(f + 1) + QLatin1Char(' ') + c.login->IdConexion->columna(f, 0);
-    QCOMPARE(login, orden);
+        enLogin << c.login->IdConexion->columna(f, 0) + QLatin1Char('|') + c.login->IdConexion->columna(f, 1)
+                       + QLatin1Char('|') + c.login->IdConexion->columna(f, 5);
+    QCOMPARE(enLogin, login);
+    QVERIFY(env.sentencias().isEmpty());
 }
 
 void tst_Catalogo::cerrarSinCambios()
@@ -459,7 +440,7 @@ void tst_Catalogo::falloAlGuardar()
     QCOMPARE(env.cajas().at(1).porDefecto, Mensajes::Respuesta::No);
     // Answered No: the list stays open with its changes.
     QVERIFY(frmCat_Conexiones::siExiste() && c.lista->isVisible());
-    QCOMPARE(nombres(c.vsData), lista({"1 Central", "2 Norte"}));
+    QCOMPARE(filasGrilla(c.vsData), lista({"1|Central|srv-central|http://c/1|http://c/2|-", "2|Norte|srv-norte|||X"}));
     QVERIFY(!c.login->isEnabled());
 
     // Answered Si: it closes without saving and the login is usable again.

@@ -1,3 +1,5 @@
 tarvix_add_test(tst_contrato ${CMAKE_CURRENT_LIST_DIR}/tst_contrato.cpp)
 tarvix_add_test(tst_sentencias ${CMAKE_CURRENT_LIST_DIR}/tst_sentencias.cpp)
 tarvix_add_test(tst_embebida ${CMAKE_CURRENT_LIST_DIR}/tst_embebida.cpp)
+tarvix_add_test(tst_procedimientos ${CMAKE_CURRENT_LIST_DIR}/tst_procedimientos.cpp ${CMAKE_CURRENT_LIST_DIR}/FirmasSql.cpp)
+target_compile_definitions(tst_procedimientos PRIVATE TARVIX_RAIZ="${PROJECT_SOURCE_DIR}")

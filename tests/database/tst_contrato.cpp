@@ -142,6 +142,159 @@ private slots:
              s("Exec orvSetUsuarios @IDUSUARIO='operario2', @CLAVE='mala', @NUEVA='otra', @OPCION='02'"), l({"ERROR"}),
              {l({"0"})});
 
+        // Warehouse catalogue: warehouses, storage areas, operators, administrators. The writes
+        // here change nothing (refusals) or write what is already there, so they can run again.
+        const QStringList colsAlm = l({"IdAlmacen", "CodigoAlmacen", "Almacen", "TipoD", "Estado"});
+        const QString buscarAlm = QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Consulta='%1'");
+        fila("almacenes por codigo sin mayusculas", buscarAlm.arg(s("cd00")), colsAlm,
+             {l({"21", "CD001", "CENTRO DE DISTRIBUCION", "(W) - WMS", "A"}),
+              l({"24", "cd002", "DEPOSITO D'ARCY", "(W) - WMS", "A"})});
+        fila("almacenes por nombre con comilla", buscarAlm.arg(s("d''ar")), colsAlm,
+             {l({"24", "cd002", "DEPOSITO D'ARCY", "(W) - WMS", "A"})});
+        fila("almacen general", buscarAlm.arg(s("Central")), colsAlm, {l({"1", "AL001", "CENTRAL", "(G) - ALMACEN GENERAL", "A"})});
+        fila("almacen tienda inactiva", buscarAlm.arg(s("TIENDA ZONA")), colsAlm,
+             {l({"22", "TD001", "TIENDA ZONA 10", "(T) - TIENDAS", "I"})});
+        fila("almacenes comodin literal", buscarAlm.arg(s("%")), colsAlm, {});
+
+        const QStringList colsCarga = l({"CodigoAlmacen", "Almacen", "Tipo", "TipoD", "Estado", "IdUsuarioCrea", "FechaCrea",
+                                          "IdUsuarioModifica", "FechaModifica"});
+        const QString cargar = QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='02', @IdAlmacen=%1");
+        fila("cargar almacen", cargar.arg(21), colsCarga,
+             {l({"CD001", "CENTRO DE DISTRIBUCION", "W", "(W) - WMS", "A", "admin", "2024-06-03 08:00:00", "supervisor",
+                 "2024-07-15 17:20:30"})});
+        fila("cargar almacen nunca cambiado", cargar.arg(23), colsCarga,
+             {l({"GN001", "BODEGA GENERAL ANTIGUA", "G", "(G) - ALMACEN GENERAL", "I", "supervisor", "2024-06-12 11:30:00",
+                 "supervisor", "2024-06-12 11:30:00"})});
+        fila("cargar almacen desconocido", cargar.arg(999), colsCarga, {});
+
+        const QString previa = QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='05', @IdAlmacen=%1");
+        fila("previa almacen WMS activo", previa.arg(21), l({"Error"}), {l({""})});
+        fila("previa almacen inactivo", previa.arg(3), l({"Error"}), {l({"El almacen AL003 esta inactivo"})});
+        fila("previa almacen no WMS", previa.arg(1), l({"Error"}),
+             {l({"El almacen AL001 no es de tipo WMS (W): no tiene infraestructura ni ubicaciones"})});
+        fila("previa almacen desconocido", previa.arg(999), l({"Error"}), {l({"El almacen no existe"})});
+
+        const QStringList colsBod = l({"IdTabla", "IdBodega", "Nombre"});
+        fila("bodegas del almacen sin Exec", s("orvGetWmsAlmacenes @Opcion='03', @IdAlmacen=21"), colsBod,
+             {l({"21", "B21", "Bodega de Recepcion CD"}), l({"22", "B22", "Bodega de Despacho CD"})});
+        const QString libres = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='04', @Consulta='%1', @IdAlmacen=%2");
+        const QStringList colsLibres = l({"IdBodega", "Nombre"});
+        fila("bodegas libres por codigo", libres.arg(s("b0"), s("21")), colsLibres, {l({"B06", "Bodega Sur"})});
+        fila("bodegas libres con comilla", libres.arg(s("O''H"), s("21")), colsLibres, {l({"B24", "Bodega O'Higgins"})});
+
+        const QStringList colsVinc = l({"IdTabla", "IdUsuario", "Nombre"});
+        const QStringList colsUsu = l({"IdUsuario", "Nombre"});
+        fila("operarios", s("Exec orvGetWMSAlmacenes @Opcion='12', @IdAlmacen=21"), colsVinc,
+             {l({"21", "operario1", "Operario Uno"}), l({"22", "operario2", "Operario Dos"})});
+        const QString candOp = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='13', @Consulta='%1', @IdAlmacen=%2");
+        fila("candidatos a operario", candOp.arg(s("OPERARIO"), s("24")), colsUsu, {l({"operario1", "Operario Uno"})});
+        fila("candidatos a operario con comilla", candOp.arg(s("O''NEIL"), s("21")), colsUsu, {});
+        fila("candidatos sin inactivos", candOp.arg(s("INACTIVO"), s("21")), colsUsu, {});
+        const QString candAdm = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='14', @Consulta='%1', @IdAlmacen=%2");
+        fila("candidatos a administrador", candAdm.arg(s("operario"), s("21")), colsUsu,
+             {l({"operario1", "Operario Uno"}), l({"operario2", "Operario Dos"})});
+        fila("administradores", s("Exec orvGetWMSAlmacenes @Opcion='15', @IdAlmacen=21"), colsVinc,
+             {l({"21", "supervisor", "Supervisor de Bodega"})});
+
+        const QStringList colError = l({"Error"});
+        fila("nuevo almacen con codigo repetido",
+             s("Exec orvSetWmsAlmacenes @Opcion='01',@CodigoAlmacen='Cd001',@Almacen='OTRO CENTRO',@Tipo='W',@Estado='A',"
+               "@IdUsuario='admin'"),
+             colError, {l({"Ya existe un almacen con el codigo CD001"})});
+        fila("nuevo almacen con codigo corto",
+             s("Exec orvSetWmsAlmacenes @Opcion='01',@CodigoAlmacen='AB12',@Almacen='OTRO CENTRO',@Tipo='W',@Estado='A',"
+               "@IdUsuario='admin'"),
+             colError, {l({"El largo del codigo es de 5 caracteres obligatorios"})});
+        fila("cambio de almacen sin diferencias",
+             s("Exec orvSetWmsAlmacenes @Opcion='02',@IdAlmacen=22,@CodigoAlmacen='TD001',@Almacen='TIENDA ZONA 10',@Tipo='T',"
+               "@Estado='I',@IdUsuario='admin'"),
+             colError, {l({""})});
+        fila("cambio de almacen desconocido",
+             s("Exec orvSetWmsAlmacenes @Opcion='02',@IdAlmacen=999,@CodigoAlmacen='XX001',@Almacen='NINGUNO',@Tipo='T',"
+               "@Estado='I',@IdUsuario='admin'"),
+             colError, {l({"El almacen no existe"})});
+        fila("bodega de otro almacen", s("Exec orvSetWmsAlmacenes @Opcion='03', @IdAlmacen=21, @IdBodega='B01', @IdUsuario='admin'"),
+             colError, {l({"La bodega B01 ya pertenece al almacen AL001 CENTRAL"})});
+        fila("retirar bodega con racks", s("Exec orvSetWmsAlmacenes @Opcion='04', @IdTabla=21, @IdUsuario='admin'"), colError,
+             {l({"La bodega B21 tiene racks en este almacen; elimine primero sus racks"})});
+        fila("operario repetido",
+             s("Exec orvSetWmsAlmacenes @Opcion='08', @IdAlmacen=21, @IdOperario='OPERARIO1', @IdUsuario='admin'"), colError,
+             {l({"El usuario operario1 ya es operario de este almacen"})});
+        fila("administrador inactivo",
+             s("Exec orvSetWmsAlmacenes @Opcion='09', @IdAlmacen=21, @IdAdministrador='Inactivo', @IdUsuario='admin'"),
+             colError, {l({"El usuario inactivo esta inactivo"})});
+        fila("quitar quien no es operario",
+             s("Exec orvSetWMSAlmacenes @Opcion='10', @IdOperario='admin', @IdUsuario='admin', @IdAlmacen=21"), colError,
+             {l({"El usuario admin no es operario de este almacen"})});
+        fila("quitar quien no es administrador",
+             s("Exec orvSetWMSAlmacenes @Opcion='11', @IdAdministrador='operario1', @IdUsuario='admin', @IdAlmacen=21"),
+             colError, {l({"El usuario operario1 no es administrador de este almacen"})});
+
+        // Racks and locations.
+        const QStringList colsRacks = l({"IdRack", "Tipo", "Descripcion", "Alto", "Ancho", "Profundidad", "Niveles",
+                                         "Columnas", "Particiones"});
+        fila("racks de un almacen", s("Exec orvGetWMSAlmacenes @Opcion='06', @IdAlmacen=2"), colsRacks,
+             {l({"3", "Selectivo", "Rack Norte 1", "5", "6", "1", "2", "2", "1"}),
+              l({"5", "Paletizado", "Rack Norte 2 - Tarimas", "7.5", "18", "1.1", "5", "6", "2"}),
+              l({"6", "Dinamico", "Rack Norte 3 - Flujo", "3.2", "4.8", "2.4", "4", "8", "3"})});
+        fila("racks de un almacen sin racks", s("Exec orvGetWMSAlmacenes @Opcion='06', @IdAlmacen=3"), colsRacks, {});
+        fila("tipos de rack", s("Exec orvGetWMSAlmacenes @Opcion='07'"), l({"Tipo", "Descripcion"}),
+             {l({"CAN", "Cantilever"}), l({"DIN", "Dinamico"}), l({"PAL", "Paletizado"}), l({"SEL", "Selectivo"})});
+        fila("un rack", s("Exec orvGetWMSAlmacenes @Opcion='08', @IdRack=2"),
+             l({"Tipo", "DTipo", "IdBodega", "Bodega", "Descripcion", "Alto", "Ancho", "Profundidad", "Niveles",
+                "Columnas", "Particiones", "IdUsuarioCrea", "FechaCrea", "IdUsuarioModifica", "FechaModifica"}),
+             {l({"CAN", "Cantilever", "B02", "Bodega de Materia Prima", "Rack B - Perfiles", "4", "8", "1.5", "2", "3",
+                 "2", "admin", "2024-01-16 10:30:00", "supervisor", "2024-02-05 11:20:00"})});
+        fila("tipos de ubicacion", s("Exec orvGetWMSAlmacenes @Opcion='09'"), l({"Tipo", "Descripcion"}),
+             {l({"1", "Picking"}), l({"2", "Reserva"}), l({"3", "Piso"}), l({"4", "Cuarentena"})});
+        fila("bodegas de un almacen", s("Exec orvGetWMSAlmacenes @Opcion='10', @IdAlmacen=2"), l({"IdBodega", "Bodega"}),
+             {l({"B03", "Bodega de Producto Terminado"}), l({"B05", "Bodega Norte"})});
+        {
+            // Rack by rack, level, section, partition; level 1 picking, the rest reserve.
+            Filas ubicaciones;
+            int numero = 25;
+            const struct { const char *descripcion; int niveles, columnas, particiones; } racks[] = {
+                {"Rack Norte 1", 2, 2, 1}, {"Rack Norte 2 - Tarimas", 5, 6, 2}, {"Rack Norte 3 - Flujo", 4, 8, 3}};
+            for (const auto &r : racks)
+                for (int n = 1; n <= r.niveles; ++n)
+                    for (int c = 1; c <= r.columnas; ++c)
+                        for (int p = 1; p <= r.particiones; ++p)
+                            ubicaciones << QStringList{QString::number(numero++), s(r.descripcion), QString::number(n),
+                                                       QString::number(c), QString::number(p),
+                                                       n == 1 ? s("Picking") : s("Reserva"), s("1")};
+            fila("ubicaciones de un almacen", s("Exec orvGetWMSAlmacenes @Opcion='11', @IdAlmacen=2"),
+                 l({"IdUbicacion", "Descripcion", "Nivel", "Columna", "Particion", "Tipo", "Estado"}), ubicaciones);
+        }
+        fila("ubicaciones de un almacen sin racks", s("Exec orvGetWMSAlmacenes @Opcion='11', @IdAlmacen=3"),
+             l({"IdUbicacion", "Descripcion", "Nivel", "Columna", "Particion", "Tipo", "Estado"}), {});
+        fila("rack nuevo",
+             s("Exec orvSetWmsAlmacenes @Opcion='05',@Descripcion='Rack Nuevo',@Tipo='SEL',@IdBodega='B01',@IdAlmacen=1,"
+               "@Alto=1.5,@Ancho=0,@Profundidad=0,@Niveles=4,@Columnas=3,@Particiones=2,@IdUsuario='admin'"),
+             l({"Error"}), {l({""})});
+        fila("rack nuevo con descripcion corta",
+             s("Exec orvSetWmsAlmacenes @Opcion='05',@Descripcion='Abc',@Tipo='SEL',@IdBodega='B01',@IdAlmacen=1,"
+               "@Alto=1.5,@Ancho=0,@Profundidad=0,@Niveles=4,@Columnas=3,@Particiones=2,@IdUsuario='admin'"),
+             l({"Error"}), {l({"La descripcion debe tener al menos 4 caracteres"})});
+        fila("rack cambiado",
+             s("Exec orvSetWmsAlmacenes @Opcion='06', @IdRack=1,@Descripcion='Rack A - Pasillo 1',@Tipo='SEL',"
+               "@IdBodega='B01',@IdAlmacen=1,@Alto=6,@Ancho=12,@Profundidad=1.2,@Niveles=3,@Columnas=4,@Particiones=2,"
+               "@IdUsuario='admin'"),
+             l({"Error"}), {l({""})});
+        fila("rack reducido con existencias fuera",
+             s("Exec orvSetWmsAlmacenes @Opcion='06', @IdRack=1,@Descripcion='Rack A - Pasillo 1',@Tipo='SEL',"
+               "@IdBodega='B01',@IdAlmacen=1,@Alto=6,@Ancho=12,@Profundidad=1.2,@Niveles=1,@Columnas=4,@Particiones=1,"
+               "@IdUsuario='admin'"),
+             l({"Error"}),
+             {l({"No se puede reducir el rack: 1 ubicaciones que quedarian fuera de los nuevos niveles, tramos y "
+                 "particiones tienen existencias"})});
+        fila("ubicaciones generadas", s("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=4,@IdUsuario='admin'"),
+             l({"Error"}), {l({""})});
+        fila("ubicaciones ya generadas", s("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=1,@IdUsuario='admin'"),
+             l({"Error"}), {l({"Las ubicaciones de este rack ya existen; no se genero ninguna"})});
+        fila("ubicaciones de un rack inexistente",
+             s("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=99,@IdUsuario='admin'"), l({"Error"}),
+             {l({"El rack no existe"})});
+
         // Refusals.
         error("procedimiento desconocido", s("Exec orvNoExiste @Opcion='01'"), 2812);
         error("falta parametro", s("Exec orvGetMenu @Opcion = 'A'"), 201);
@@ -149,6 +302,76 @@ private slots:
         error("opcion desconocida", s("Exec orvGetMenu @Opcion = 'Z', @IdModulo = 'VJ'"), 50000);
         error("texto por numero", s("Exec orvSetMenu @Opcion='B', @IdTabla='uno'"), 8114);
         error("sintaxis", s("Exec orvGetMenu @Opcion = 'A' @IdModulo = 'VJ'"), 102);
+
+        // Movements: storage areas waiting for their initialisation, pending tasks and their
+        // lines; initialisations and hand-overs that are refused (and so change nothing).
+        fila("bodegas por inicializar", s("Exec orvGetWMSAlmacenes @Opcion='16'"),
+             l({"IdAlmacen", "IdBodega", "CodigoAlmacen", "Almacen", "Bodega"}),
+             {l({"40", "B40", "AL040", "OCCIDENTE", "Bodega Occidente"}),
+              l({"40", "B41", "AL040", "OCCIDENTE", "Bodega Occidente Refrigerada"}),
+              l({"21", "B21", "CD001", "CENTRO DE DISTRIBUCION", "Bodega de Recepcion CD"}),
+              l({"24", "B23", "cd002", "DEPOSITO D'ARCY", "Bodega Cuarto Frio"})});
+        const QStringList colsPend = l({"IdTask", "Almacen", "Bodega", "Tipo", "Serie", "Numero", "Fecha", "Notas", "IdAlmacen"});
+        const QString pendientes = QStringLiteral("Exec orvGetWMSPendientes @Opcion='01', @IdUsuario='%1', @Tipo='%2'");
+        fila("pendientes de ubicar", pendientes.arg(s("supervisor"), s("E")), colsPend,
+             {l({"1", "CENTRAL", "Bodega Principal", "COMPRA", "A", "1501", "2024-05-02 09:12:00", "Recepcion de proveedor", "1"}),
+              l({"2", "CENTRAL", "Bodega de Materia Prima", "COMPRA", "A", "1502", "2024-05-03 10:40:00", "Materia prima semanal", "1"}),
+              l({"3", "NORTE", "Bodega Norte", "TRASLADO", "T", "88", "2024-05-03 15:05:00", "Traslado desde CENTRAL", "2"}),
+              l({"40", "OCCIDENTE", "Bodega Occidente", "COMPRA", "A", "1620", "2024-05-06 07:45:30", "Recepcion semanal Occidente",
+                 "40"})});
+        fila("pendientes de despachar", pendientes.arg(s("SUPERVISOR"), s("S")), colsPend,
+             {l({"4", "CENTRAL", "Bodega Principal", "FACTURA", "F", "7001", "2024-05-04 08:20:00", "Pedido cliente mayorista", "1"}),
+              l({"5", "NORTE", "Bodega Norte", "FACTURA", "F", "7002", "2024-05-04 11:45:00", "Pedido ruta norte", "2"}),
+              l({"41", "OCCIDENTE", "Bodega Occidente", "FACTURA", "F", "7120", "2024-05-06 13:05:00",
+                 "Pedido supermercados Occidente", "40"})});
+        fila("pendientes de quien no administra", pendientes.arg(s("operario1"), s("E")), colsPend, {});
+        fila("pendientes de otro tipo", pendientes.arg(s("supervisor"), s("X")), colsPend, {});
+        const QStringList colsLin = l({"IdTabla", "IdPresentacion", "Descripcion", "Presentacion", "Proveedor", "Numero_Lote", "Cantidad"});
+        const QString lineasDe = QStringLiteral("Exec orvGetWMSPendientes @Opcion='02', @IdTask=%1");
+        fila("lineas pendientes", lineasDe.arg(2), colsLin,
+             {l({"4", "2001", "Harina de Trigo 25 kg", "Saco", "Harinera Central", "MP-130", "30"}),
+              l({"5", "2002", "Levadura Seca 500 g", "Caja 20 u", "Fermentos S.A.", "MP-131", "10"}),
+              l({"6", "2003", "Manteca Vegetal 10 kg", "Cubeta", "Grasas Finas", "MP-132", "8"}),
+              l({"7", "2004", "Sal Refinada 25 kg", "Saco", "Salinera del Pacifico", "MP-133", "5"})});
+        fila("lineas sin las ya asignadas", lineasDe.arg(41), colsLin,
+             {l({"410", "1001", "Aceite de Oliva 500 ml", "Caja 12 u", "Aceites del Valle", "L2420", "12"}),
+              l({"411", "1002", "Arroz Blanco 1 kg", "Saco 25 u", "Molinos del Sur", "L2421", "40"})});
+        fila("lineas de tarea inexistente", lineasDe.arg(77), colsLin, {});
+
+        const QString inicializa = QStringLiteral("Exec orvSetWMSInicializar @IdAlmacen=%1,@IdBodega='%2', @IdUsuario='%3'");
+        fila("inicializar almacen que no es W", inicializa.arg(s("1"), s("B01"), s("supervisor")), l({"Error"}),
+             {l({"El almacen CENTRAL no es de tipo W, sus bodegas no se inicializan"})});
+        fila("inicializar sin administrar", inicializa.arg(s("40"), s("B40"), s("operario1")), l({"Error"}),
+             {l({"Su usuario no tiene acceso de administrador en el almacen OCCIDENTE"})});
+        fila("inicializar bodega ajena", inicializa.arg(s("40"), s("B01"), s("supervisor")), l({"Error"}),
+             {l({"La bodega B01 no pertenece al almacen OCCIDENTE"})});
+        fila("inicializar dos veces", inicializa.arg(s("21"), s("B22"), s("supervisor")), l({"Error"}),
+             {l({"La bodega B22 ya fue inicializada en el almacen CENTRO DE DISTRIBUCION"})});
+        fila("inicializar almacen inexistente", inicializa.arg(s("999"), s("B01"), s("supervisor")), l({"Error"}),
+             {l({"El almacen no existe"})});
+
+        const QString invalida = s("La seleccion de lineas no es valida: se esperan numeros de linea separados por comas");
+        const QString entregar =
+            QStringLiteral("Exec orvSetWMSTasks @Opcion='02', @IdTask=2, @Seleccion='%1', @IdOperario='%2', @IdUsuario='supervisor'");
+        fila("seleccion con punto y coma", entregar.arg(s("1;DROP"), s("operario1")), l({"Error"}), {QStringList{invalida}});
+        fila("seleccion con coma doble", entregar.arg(s("4,,5"), s("operario1")), l({"Error"}), {QStringList{invalida}});
+        fila("seleccion vacia", entregar.arg(QString(), s("operario1")), l({"Error"}), {QStringList{invalida}});
+        fila("seleccion repetida", entregar.arg(s("4,4"), s("operario1")), l({"Error"}), {QStringList{invalida}});
+        fila("seleccion con linea de otra tarea", entregar.arg(s("4,1"), s("operario1")), l({"Error"}),
+             {l({"La linea 1 no pertenece a la tarea 2"})});
+        fila("seleccion para quien no es operario", entregar.arg(s("4"), s("admin")), l({"Error"}),
+             {l({"El usuario admin no es operario del almacen CENTRAL"})});
+        fila("linea ya asignada", s("Exec orvSetWMSTasks @Opcion='02', @IdTask=41, @Seleccion='410,412', @IdOperario='operario2', "
+                                    "@IdUsuario='supervisor'"),
+             l({"Error"}), {l({"La linea 412 ya fue asignada al operario operario1; actualice la lista y seleccione de nuevo"})});
+        fila("tarea entera sin administrar",
+             s("Exec orvSetWMSTasks @Opcion='01', @IdTask=3,@IdOperario='operario1', @IdUsuario='operario1'"), l({"Error"}),
+             {l({"Su usuario no tiene acceso de administrador en el almacen NORTE"})});
+        fila("tarea entera inexistente",
+             s("Exec orvSetWMSTasks @Opcion='01', @IdTask=77,@IdOperario='operario1', @IdUsuario='supervisor'"), l({"Error"}),
+             {l({"La tarea 77 no existe"})});
+        error("entrega con opcion desconocida", s("Exec orvSetWMSTasks @Opcion='03', @IdTask=2"), 50000);
+        error("pendientes con opcion desconocida", s("Exec orvGetWMSPendientes @Opcion='03'"), 50000);
     }
 
     void contrato() { comprobar([](const QString &t) { return Consultar(t); }); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controles.h"
 #include "controls/Mensajes.h"
 
 #include <QList>
@@ -65,6 +66,8 @@ private:
     int m_codigo = 0;
     int m_observador = 0;
 };
+
+// Reading grids, the tab order, pressing toolbar keys: see Controles.h.
 
 // Finds a control by its objectName below w; fails the test when missing.
 template <typename T>

@@ -1,5 +1,7 @@
--- Demo data of a new embedded database. Passwords are hashed by the
--- program when the file is created (Usuarios.ClaveHash starts empty).
+-- Demo data of a new database: plain INSERT rows, the one source of both
+-- databases' demo data (the SQL Server script mssql/04_datos_demo.sql is
+-- generated from this file). Usuarios.ClaveHash holds each demo password in
+-- the clear here: each database hashes it when it is created.
 
 INSERT INTO SYSDATA (NOMCORP, LOGO_INDEX, IdCliente, LOGO, VJVER)
 VALUES ('Distribuidora Tarvix, S.A.', 5, 1, NULL, '1.0.0.001');
@@ -7,13 +9,13 @@ VALUES ('Distribuidora Tarvix, S.A.', 5, 1, NULL, '1.0.0.001');
 INSERT INTO Modulos (IdModulo, VersionMinima, Intervalo, MensajeBloqueo)
 VALUES ('VJ', '1.0.0.001', 60000, '');
 
-INSERT INTO Usuarios (IdUsuario, Nombre, Activo, ResetPassword) VALUES
-    ('admin', 'Administrador General', 1, 0),
-    ('supervisor', 'Supervisor de Bodega', 1, 0),
-    ('operario1', 'Operario Uno', 1, 0),
-    ('operario2', 'Operario Dos', 1, 0),
-    ('cambio', 'Usuario Cambio Clave', 1, 1),
-    ('inactivo', 'Usuario Inactivo', 0, 0);
+INSERT INTO Usuarios (IdUsuario, Nombre, ClaveHash, Activo, ResetPassword) VALUES
+    ('admin', 'Administrador General', 'admin123', 1, 0),
+    ('supervisor', 'Supervisor de Bodega', 'bodega2024', 1, 0),
+    ('operario1', 'Operario Uno', 'op1234', 1, 0),
+    ('operario2', 'Operario Dos', 'op5678', 1, 0),
+    ('cambio', 'Usuario Cambio Clave', 'cambio123', 1, 1),
+    ('inactivo', 'Usuario Inactivo', 'inactivo1', 0, 0);
 
 INSERT INTO MenuGrupos (IdModulo, IdMenu, Nombre, Orden) VALUES
     ('VJ', 'WC', 'Catalogos', 1),
@@ -78,15 +80,36 @@ INSERT INTO Racks (IdRack, IdAlmacen, Tipo, Descripcion, IdBodega, Alto, Ancho, 
     (3, 2, 'SEL', 'Rack Norte 1', 'B05', 5, 6, 1, 2, 2, 1, 'supervisor', '2024-02-02 09:15:00', NULL, NULL),
     (4, 1, 'SEL', 'Rack C - Pasillo 2', 'B01', 6, 10, 1.2, 4, 5, 1, 'supervisor', '2024-03-10 08:00:00', NULL, NULL);
 
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10)
-INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado)
-SELECT r.IdRack, nv.i, c.i, p.i, CASE WHEN nv.i = 1 THEN 1 ELSE 2 END, 'A'
-FROM Racks r
-JOIN n nv ON nv.i <= r.Niveles
-JOIN n c ON c.i <= r.Columnas
-JOIN n p ON p.i <= r.Particiones
-WHERE r.IdRack IN (1, 2, 3)
-ORDER BY r.IdRack, nv.i, c.i, p.i;
+-- Locations of racks 1-3: level 1 picking, the others reserve.
+INSERT INTO Ubicaciones (IdUbicacion, IdRack, Nivel, Columna, Particion, Tipo, Estado) VALUES
+    (1, 1, 1, 1, 1, 1, 1),
+    (2, 1, 1, 2, 1, 1, 1),
+    (3, 1, 1, 3, 1, 1, 1),
+    (4, 1, 1, 4, 1, 1, 1),
+    (5, 1, 2, 1, 1, 2, 1),
+    (6, 1, 2, 2, 1, 2, 1),
+    (7, 1, 2, 3, 1, 2, 1),
+    (8, 1, 2, 4, 1, 2, 1),
+    (9, 1, 3, 1, 1, 2, 1),
+    (10, 1, 3, 2, 1, 2, 1),
+    (11, 1, 3, 3, 1, 2, 1),
+    (12, 1, 3, 4, 1, 2, 1),
+    (13, 2, 1, 1, 1, 1, 1),
+    (14, 2, 1, 1, 2, 1, 1),
+    (15, 2, 1, 2, 1, 1, 1),
+    (16, 2, 1, 2, 2, 1, 1),
+    (17, 2, 1, 3, 1, 1, 1),
+    (18, 2, 1, 3, 2, 1, 1),
+    (19, 2, 2, 1, 1, 2, 1),
+    (20, 2, 2, 1, 2, 2, 1),
+    (21, 2, 2, 2, 1, 2, 1),
+    (22, 2, 2, 2, 2, 2, 1),
+    (23, 2, 2, 3, 1, 2, 1),
+    (24, 2, 2, 3, 2, 2, 1),
+    (25, 3, 1, 1, 1, 1, 1),
+    (26, 3, 1, 2, 1, 1, 1),
+    (27, 3, 2, 1, 1, 2, 1),
+    (28, 3, 2, 2, 1, 2, 1);
 
 -- Stock: located in racks, and not yet located (IdUbicacion NULL).
 INSERT INTO Existencias (IdBodega, IdPresentacion, Descripcion, IdUbicacion, Numero_Lote, Cantidad) VALUES
@@ -139,3 +162,255 @@ INSERT INTO TaskLineas (IdTask, IdPresentacion, Descripcion, Presentacion, Prove
     (5, 1001, 'Aceite de Oliva 500 ml', 'Caja 12 u', 'Aceites del Valle', 'L2405', 4, NULL),
     (5, 1005, 'Sal Yodada 1 kg', 'Fardo 24 u', 'Salinera del Pacifico', 'L2406', 12, NULL),
     (5, 1002, 'Arroz Blanco 1 kg', 'Saco 25 u', 'Molinos del Sur', 'L2402', 15, NULL);
+
+-- Warehouse catalogue: a warehouse of every type in each state, storage
+-- areas attached and free, operators and administrators. CD001 is the
+-- active WMS warehouse: B21 has a rack but is not initialised, B22 is
+-- initialised without racks; B23 in cd002 can be detached; B24 (and B06)
+-- belong to no warehouse.
+
+INSERT INTO Almacenes (IdAlmacen, CodigoAlmacen, Almacen, Tipo, Estado, IdUsuarioCrea, FechaCrea, IdUsuarioModifica, FechaModifica) VALUES
+    (21, 'CD001', 'CENTRO DE DISTRIBUCION', 'W', 'A', 'admin', '2024-06-03 08:00:00', 'supervisor', '2024-07-15 17:20:30'),
+    (22, 'TD001', 'TIENDA ZONA 10', 'T', 'I', 'admin', '2024-06-10 10:00:00', 'admin', '2024-09-01 07:05:00'),
+    (23, 'GN001', 'BODEGA GENERAL ANTIGUA', 'G', 'I', 'supervisor', '2024-06-12 11:30:00', NULL, NULL),
+    (24, 'cd002', 'DEPOSITO D''ARCY', 'W', 'A', 'supervisor', '2024-08-20 15:45:00', NULL, NULL);
+
+INSERT INTO Bodegas (IdBodega, Nombre) VALUES
+    ('B21', 'Bodega de Recepcion CD'),
+    ('B22', 'Bodega de Despacho CD'),
+    ('B23', 'Bodega Cuarto Frio'),
+    ('B24', 'Bodega O''Higgins');
+
+INSERT INTO AlmacenBodegas (IdTabla, IdAlmacen, IdBodega, Inicializada) VALUES
+    (21, 21, 'B21', 0),
+    (22, 21, 'B22', 1),
+    (23, 24, 'B23', 0);
+
+INSERT INTO Racks (IdRack, IdAlmacen, Tipo, Descripcion, IdBodega, Alto, Ancho, Profundidad, Niveles, Columnas, Particiones, IdUsuarioCrea, FechaCrea, IdUsuarioModifica, FechaModifica) VALUES
+    (21, 21, 'SEL', 'Rack Recepcion 1', 'B21', 5, 8, 1.2, 3, 4, 1, 'supervisor', '2024-06-04 09:00:00', NULL, NULL);
+
+INSERT INTO AlmacenOperarios (IdTabla, IdAlmacen, IdUsuario) VALUES
+    (21, 21, 'operario1'),
+    (22, 21, 'operario2'),
+    (23, 24, 'operario2');
+
+INSERT INTO AlmacenAdministradores (IdTabla, IdAlmacen, IdUsuario) VALUES
+    (21, 21, 'supervisor'),
+    (22, 24, 'admin');
+
+-- Racks and locations: more rack and location types, and two racks of NORTE
+-- with their locations generated (level 1 for picking, the rest reserve).
+-- A location's state is a number: 1 available, 0 blocked.
+
+INSERT INTO TiposRack (Tipo, Descripcion) VALUES
+    ('DIN', 'Dinamico'),
+    ('PAL', 'Paletizado');
+
+INSERT INTO TiposUbicacion (Tipo, Descripcion) VALUES
+    (3, 'Piso'),
+    (4, 'Cuarentena');
+
+INSERT INTO Racks (IdRack, IdAlmacen, Tipo, Descripcion, IdBodega, Alto, Ancho, Profundidad, Niveles, Columnas, Particiones, IdUsuarioCrea, FechaCrea, IdUsuarioModifica, FechaModifica) VALUES
+    (5, 2, 'PAL', 'Rack Norte 2 - Tarimas', 'B05', 7.5, 18, 1.1, 5, 6, 2, 'supervisor', '2024-03-12 09:40:00', NULL, NULL),
+    (6, 2, 'DIN', 'Rack Norte 3 - Flujo', 'B03', 3.2, 4.8, 2.4, 4, 8, 3, 'admin', '2024-03-14 15:20:00', 'supervisor', '2024-04-02 08:05:00');
+
+INSERT INTO Ubicaciones (IdUbicacion, IdRack, Nivel, Columna, Particion, Tipo, Estado) VALUES
+    (29, 5, 1, 1, 1, 1, 1),
+    (30, 5, 1, 1, 2, 1, 1),
+    (31, 5, 1, 2, 1, 1, 1),
+    (32, 5, 1, 2, 2, 1, 1),
+    (33, 5, 1, 3, 1, 1, 1),
+    (34, 5, 1, 3, 2, 1, 1),
+    (35, 5, 1, 4, 1, 1, 1),
+    (36, 5, 1, 4, 2, 1, 1),
+    (37, 5, 1, 5, 1, 1, 1),
+    (38, 5, 1, 5, 2, 1, 1),
+    (39, 5, 1, 6, 1, 1, 1),
+    (40, 5, 1, 6, 2, 1, 1),
+    (41, 5, 2, 1, 1, 2, 1),
+    (42, 5, 2, 1, 2, 2, 1),
+    (43, 5, 2, 2, 1, 2, 1),
+    (44, 5, 2, 2, 2, 2, 1),
+    (45, 5, 2, 3, 1, 2, 1),
+    (46, 5, 2, 3, 2, 2, 1),
+    (47, 5, 2, 4, 1, 2, 1),
+    (48, 5, 2, 4, 2, 2, 1),
+    (49, 5, 2, 5, 1, 2, 1),
+    (50, 5, 2, 5, 2, 2, 1),
+    (51, 5, 2, 6, 1, 2, 1),
+    (52, 5, 2, 6, 2, 2, 1),
+    (53, 5, 3, 1, 1, 2, 1),
+    (54, 5, 3, 1, 2, 2, 1),
+    (55, 5, 3, 2, 1, 2, 1),
+    (56, 5, 3, 2, 2, 2, 1),
+    (57, 5, 3, 3, 1, 2, 1),
+    (58, 5, 3, 3, 2, 2, 1),
+    (59, 5, 3, 4, 1, 2, 1),
+    (60, 5, 3, 4, 2, 2, 1),
+    (61, 5, 3, 5, 1, 2, 1),
+    (62, 5, 3, 5, 2, 2, 1),
+    (63, 5, 3, 6, 1, 2, 1),
+    (64, 5, 3, 6, 2, 2, 1),
+    (65, 5, 4, 1, 1, 2, 1),
+    (66, 5, 4, 1, 2, 2, 1),
+    (67, 5, 4, 2, 1, 2, 1),
+    (68, 5, 4, 2, 2, 2, 1),
+    (69, 5, 4, 3, 1, 2, 1),
+    (70, 5, 4, 3, 2, 2, 1),
+    (71, 5, 4, 4, 1, 2, 1),
+    (72, 5, 4, 4, 2, 2, 1),
+    (73, 5, 4, 5, 1, 2, 1),
+    (74, 5, 4, 5, 2, 2, 1),
+    (75, 5, 4, 6, 1, 2, 1),
+    (76, 5, 4, 6, 2, 2, 1),
+    (77, 5, 5, 1, 1, 2, 1),
+    (78, 5, 5, 1, 2, 2, 1),
+    (79, 5, 5, 2, 1, 2, 1),
+    (80, 5, 5, 2, 2, 2, 1),
+    (81, 5, 5, 3, 1, 2, 1),
+    (82, 5, 5, 3, 2, 2, 1),
+    (83, 5, 5, 4, 1, 2, 1),
+    (84, 5, 5, 4, 2, 2, 1),
+    (85, 5, 5, 5, 1, 2, 1),
+    (86, 5, 5, 5, 2, 2, 1),
+    (87, 5, 5, 6, 1, 2, 1),
+    (88, 5, 5, 6, 2, 2, 1),
+    (89, 6, 1, 1, 1, 1, 1),
+    (90, 6, 1, 1, 2, 1, 1),
+    (91, 6, 1, 1, 3, 1, 1),
+    (92, 6, 1, 2, 1, 1, 1),
+    (93, 6, 1, 2, 2, 1, 1),
+    (94, 6, 1, 2, 3, 1, 1),
+    (95, 6, 1, 3, 1, 1, 1),
+    (96, 6, 1, 3, 2, 1, 1),
+    (97, 6, 1, 3, 3, 1, 1),
+    (98, 6, 1, 4, 1, 1, 1),
+    (99, 6, 1, 4, 2, 1, 1),
+    (100, 6, 1, 4, 3, 1, 1),
+    (101, 6, 1, 5, 1, 1, 1),
+    (102, 6, 1, 5, 2, 1, 1),
+    (103, 6, 1, 5, 3, 1, 1),
+    (104, 6, 1, 6, 1, 1, 1),
+    (105, 6, 1, 6, 2, 1, 1),
+    (106, 6, 1, 6, 3, 1, 1),
+    (107, 6, 1, 7, 1, 1, 1),
+    (108, 6, 1, 7, 2, 1, 1),
+    (109, 6, 1, 7, 3, 1, 1),
+    (110, 6, 1, 8, 1, 1, 1),
+    (111, 6, 1, 8, 2, 1, 1),
+    (112, 6, 1, 8, 3, 1, 1),
+    (113, 6, 2, 1, 1, 2, 1),
+    (114, 6, 2, 1, 2, 2, 1),
+    (115, 6, 2, 1, 3, 2, 1),
+    (116, 6, 2, 2, 1, 2, 1),
+    (117, 6, 2, 2, 2, 2, 1),
+    (118, 6, 2, 2, 3, 2, 1),
+    (119, 6, 2, 3, 1, 2, 1),
+    (120, 6, 2, 3, 2, 2, 1),
+    (121, 6, 2, 3, 3, 2, 1),
+    (122, 6, 2, 4, 1, 2, 1),
+    (123, 6, 2, 4, 2, 2, 1),
+    (124, 6, 2, 4, 3, 2, 1),
+    (125, 6, 2, 5, 1, 2, 1),
+    (126, 6, 2, 5, 2, 2, 1),
+    (127, 6, 2, 5, 3, 2, 1),
+    (128, 6, 2, 6, 1, 2, 1),
+    (129, 6, 2, 6, 2, 2, 1),
+    (130, 6, 2, 6, 3, 2, 1),
+    (131, 6, 2, 7, 1, 2, 1),
+    (132, 6, 2, 7, 2, 2, 1),
+    (133, 6, 2, 7, 3, 2, 1),
+    (134, 6, 2, 8, 1, 2, 1),
+    (135, 6, 2, 8, 2, 2, 1),
+    (136, 6, 2, 8, 3, 2, 1),
+    (137, 6, 3, 1, 1, 2, 1),
+    (138, 6, 3, 1, 2, 2, 1),
+    (139, 6, 3, 1, 3, 2, 1),
+    (140, 6, 3, 2, 1, 2, 1),
+    (141, 6, 3, 2, 2, 2, 1),
+    (142, 6, 3, 2, 3, 2, 1),
+    (143, 6, 3, 3, 1, 2, 1),
+    (144, 6, 3, 3, 2, 2, 1),
+    (145, 6, 3, 3, 3, 2, 1),
+    (146, 6, 3, 4, 1, 2, 1),
+    (147, 6, 3, 4, 2, 2, 1),
+    (148, 6, 3, 4, 3, 2, 1),
+    (149, 6, 3, 5, 1, 2, 1),
+    (150, 6, 3, 5, 2, 2, 1),
+    (151, 6, 3, 5, 3, 2, 1),
+    (152, 6, 3, 6, 1, 2, 1),
+    (153, 6, 3, 6, 2, 2, 1),
+    (154, 6, 3, 6, 3, 2, 1),
+    (155, 6, 3, 7, 1, 2, 1),
+    (156, 6, 3, 7, 2, 2, 1),
+    (157, 6, 3, 7, 3, 2, 1),
+    (158, 6, 3, 8, 1, 2, 1),
+    (159, 6, 3, 8, 2, 2, 1),
+    (160, 6, 3, 8, 3, 2, 1),
+    (161, 6, 4, 1, 1, 2, 1),
+    (162, 6, 4, 1, 2, 2, 1),
+    (163, 6, 4, 1, 3, 2, 1),
+    (164, 6, 4, 2, 1, 2, 1),
+    (165, 6, 4, 2, 2, 2, 1),
+    (166, 6, 4, 2, 3, 2, 1),
+    (167, 6, 4, 3, 1, 2, 1),
+    (168, 6, 4, 3, 2, 2, 1),
+    (169, 6, 4, 3, 3, 2, 1),
+    (170, 6, 4, 4, 1, 2, 1),
+    (171, 6, 4, 4, 2, 2, 1),
+    (172, 6, 4, 4, 3, 2, 1),
+    (173, 6, 4, 5, 1, 2, 1),
+    (174, 6, 4, 5, 2, 2, 1),
+    (175, 6, 4, 5, 3, 2, 1),
+    (176, 6, 4, 6, 1, 2, 1),
+    (177, 6, 4, 6, 2, 2, 1),
+    (178, 6, 4, 6, 3, 2, 1),
+    (179, 6, 4, 7, 1, 2, 1),
+    (180, 6, 4, 7, 2, 2, 1),
+    (181, 6, 4, 7, 3, 2, 1),
+    (182, 6, 4, 8, 1, 2, 1),
+    (183, 6, 4, 8, 2, 2, 1),
+    (184, 6, 4, 8, 3, 2, 1);
+
+-- Movements: the warehouse OCCIDENTE (W, active) with two storage areas
+-- waiting for their initialisation, both holding stock; its operators and
+-- administrator; pending put-away and dispatch tasks there. The supervisor
+-- administers every warehouse with pending tasks.
+INSERT INTO Almacenes (IdAlmacen, CodigoAlmacen, Almacen, Tipo, Estado, IdUsuarioCrea, FechaCrea, IdUsuarioModifica, FechaModifica) VALUES
+    (40, 'AL040', 'OCCIDENTE', 'W', 'A', 'admin', '2024-04-20 08:00:00', NULL, NULL);
+
+INSERT INTO Bodegas (IdBodega, Nombre) VALUES
+    ('B40', 'Bodega Occidente'),
+    ('B41', 'Bodega Occidente Refrigerada');
+
+INSERT INTO AlmacenBodegas (IdTabla, IdAlmacen, IdBodega, Inicializada) VALUES
+    (40, 40, 'B40', 0),
+    (41, 40, 'B41', 0);
+
+INSERT INTO Existencias (IdBodega, IdPresentacion, Descripcion, IdUbicacion, Numero_Lote, Cantidad) VALUES
+    ('B40', 1001, 'Aceite de Oliva 500 ml', NULL, 'L2420', 72),
+    ('B40', 1002, 'Arroz Blanco 1 kg', NULL, 'L2421', 250),
+    ('B40', 1005, 'Sal Yodada 1 kg', NULL, 'L2422', 96.5),
+    ('B41', 4001, 'Yogur Natural 1 l', NULL, 'RF-0101', 40),
+    ('B41', 4002, 'Queso Fresco 500 g', NULL, 'RF-0102', 25);
+
+INSERT INTO AlmacenOperarios (IdTabla, IdAlmacen, IdUsuario) VALUES
+    (40, 40, 'operario1'),
+    (41, 40, 'operario2');
+
+INSERT INTO AlmacenAdministradores (IdTabla, IdAlmacen, IdUsuario) VALUES
+    (40, 2, 'supervisor'),
+    (41, 40, 'supervisor');
+
+INSERT INTO Tasks (IdTask, IdAlmacen, IdBodega, Tipo, TipoDocumento, Serie, Numero, Fecha, Notas, IdOperario) VALUES
+    (40, 40, 'B40', 'E', 'COMPRA', 'A', 1620, '2024-05-06 07:45:30', 'Recepcion semanal Occidente', NULL),
+    (41, 40, 'B40', 'S', 'FACTURA', 'F', 7120, '2024-05-06 13:05:00', 'Pedido supermercados Occidente', NULL);
+
+INSERT INTO TaskLineas (IdTabla, IdTask, IdPresentacion, Descripcion, Presentacion, Proveedor, Numero_Lote, Cantidad, IdOperario) VALUES
+    (400, 40, 1001, 'Aceite de Oliva 500 ml', 'Caja 12 u', 'Aceites del Valle', 'L2430', 36, NULL),
+    (401, 40, 1002, 'Arroz Blanco 1 kg', 'Saco 25 u', 'Molinos del Sur', 'L2431', 80, NULL),
+    (402, 40, 1003, 'Frijol Rojo 1 kg', 'Saco 25 u', 'Molinos del Sur', 'L2432', 60, NULL),
+    (403, 40, 1005, 'Sal Yodada 1 kg', 'Fardo 24 u', 'Salinera del Pacifico', 'L2433', 1250.75, NULL),
+    (410, 41, 1001, 'Aceite de Oliva 500 ml', 'Caja 12 u', 'Aceites del Valle', 'L2420', 12, NULL),
+    (411, 41, 1002, 'Arroz Blanco 1 kg', 'Saco 25 u', 'Molinos del Sur', 'L2421', 40, NULL),
+    (412, 41, 1005, 'Sal Yodada 1 kg', 'Fardo 24 u', 'Salinera del Pacifico', 'L2422', 24, 'operario1');

@@ -1,0 +1,219 @@
+// The warehouse catalogue's searches on the embedded database with a large
+// catalogue (default 100,000 warehouses and as many free storage areas):
+// the whole operation of the program (open, send the statement, run the
+// procedure, read the answer, close) against plain SQLite doing the same
+// work at its best (one open handle, the statement prepared once, the rows
+// read into texts). Baseline and subject run in turns, round by round (the
+// order switching each round); the median and the spread of the paired
+// ratios are printed.
+//
+// Usage: bench_almacenes [rows] [rounds] (default 100000 15).
+
+#include "data/Conexion.h"
+#include "data/Funciones.h"
+#include "data/Resultado.h"
+#include "database/embedded/BaseEmbebida.h"
+#include "startup/Sesion.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+QByteArray codigo(int i)
+{
+    static const char digitos[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    QByteArray c("Q0000");
+    for (int p = 4; p >= 1; --p) {
+        c[p] = digitos[i % 36];
+        i /= 36;
+    }
+    return c;
+}
+
+bool llenar(const QString &ruta, int filas)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(ruta.toUtf8().constData(), &db) != SQLITE_OK)
+        return false;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *a = nullptr;
+    sqlite3_stmt *b = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO Almacenes (CodigoAlmacen, Almacen, Tipo, Estado, IdUsuarioCrea, FechaCrea)"
+                       " VALUES (?1, ?2, ?3, ?4, 'admin', '2024-05-06 07:08:09')",
+                       -1, &a, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO Bodegas (IdBodega, Nombre) VALUES (?1, ?2)", -1, &b, nullptr);
+    static const char *const tipos[] = {"G", "T", "W"};
+    for (int i = 0; i < filas; ++i) {
+        const QByteArray c = codigo(i);
+        const QByteArray nombre = "ALMACEN ZONA " + QByteArray::number(i % 997) + " SECTOR " + QByteArray::number(i);
+        sqlite3_bind_text(a, 1, c.constData(), int(c.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(a, 2, nombre.constData(), int(nombre.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(a, 3, tipos[i % 3], 1, SQLITE_STATIC);
+        sqlite3_bind_text(a, 4, (i % 5) ? "A" : "I", 1, SQLITE_STATIC);
+        sqlite3_step(a);
+        sqlite3_reset(a);
+        const QByteArray bodega = "Bodega de Zona " + QByteArray::number(i % 997) + " Nave " + QByteArray::number(i);
+        sqlite3_bind_text(b, 1, c.constData(), int(c.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(b, 2, bodega.constData(), int(bodega.size()), SQLITE_TRANSIENT);
+        sqlite3_step(b);
+        sqlite3_reset(b);
+    }
+    sqlite3_finalize(a);
+    sqlite3_finalize(b);
+    const bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// Plain SQLite at its best: one statement prepared once, the rows read into
+// texts kept for the caller.
+class Directa
+{
+public:
+    Directa(sqlite3 *db, const char *sql, const QByteArray &texto)
+        : m_texto(texto)
+    {
+        sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_st, nullptr);
+    }
+    ~Directa() { sqlite3_finalize(m_st); }
+    qsizetype operator()()
+    {
+        std::vector<QString> valores;
+        valores.reserve(600000);
+        sqlite3_reset(m_st);
+        if (!m_texto.isNull())
+            sqlite3_bind_text(m_st, 1, m_texto.constData(), int(m_texto.size()), SQLITE_STATIC);
+        const int columnas = sqlite3_column_count(m_st);
+        qsizetype filas = 0;
+        while (sqlite3_step(m_st) == SQLITE_ROW) {
+            for (int c = 0; c < columnas; ++c)
+                valores.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_st, c)),
+                                                    sqlite3_column_bytes(m_st, c)));
+            ++filas;
+        }
+        return filas;
+    }
+
+private:
+    sqlite3_stmt *m_st = nullptr;
+    QByteArray m_texto;
+};
+
+// The whole operation as the screens run it, every value read as text.
+qsizetype operacion(const QString &sentencia)
+{
+    const Resultado r = Consultar(sentencia);
+    qsizetype caracteres = 0;
+    for (qsizetype i = 0; i < r.filas(); ++i)
+        for (int c = 0; c < r.columnas().size(); ++c)
+            caracteres += Resultado::aTexto(r.valor(i, c)).size();
+    return caracteres >= 0 ? r.filas() : -1;
+}
+
+double ms(QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+void medir(const char *nombre, int vueltas, const std::function<qsizetype()> &base,
+           const std::function<qsizetype()> &sujeto)
+{
+    std::vector<double> razones, tiemposBase, tiemposSujeto;
+    qsizetype filasBase = 0, filasSujeto = 0;
+    for (int v = 0; v < vueltas; ++v) {
+        double tb = 0, ts = 0;
+        QElapsedTimer t;
+        for (int turno = 0; turno < 2; ++turno) {
+            const bool primeroBase = v % 2 == 0;
+            t.start();
+            if ((turno == 0) == primeroBase) {
+                filasBase = base();
+                tb = ms(t);
+            } else {
+                filasSujeto = sujeto();
+                ts = ms(t);
+            }
+        }
+        razones.push_back(ts / tb);
+        tiemposBase.push_back(tb);
+        tiemposSujeto.push_back(ts);
+    }
+    if (filasBase != filasSujeto)
+        std::printf("%s: the two answers differ (%lld and %lld rows)\n", nombre, qlonglong(filasBase),
+                    qlonglong(filasSujeto));
+    const auto mediana = [](std::vector<double> x) {
+        std::sort(x.begin(), x.end());
+        return x[x.size() / 2];
+    };
+    std::vector<double> orden = razones;
+    std::sort(orden.begin(), orden.end());
+    std::printf("%-44s rows %7lld  plain %8.1f ms  procedure %8.1f ms  ratio median %.2f (min %.2f, max %.2f)\n",
+                nombre, qlonglong(filasSujeto), mediana(tiemposBase), mediana(tiemposSujeto), mediana(razones),
+                orden.front(), orden.back());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int filas = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
+    const int vueltas = argc > 2 ? std::max(1, atoi(argv[2])) : 15;
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("bench.db"));
+    BaseEmbebida::preparar(ruta);
+    if (!llenar(ruta, filas)) {
+        std::fprintf(stderr, "could not fill the catalogue\n");
+        return 1;
+    }
+    Sesion.CadenaConexion = CadenaConexionPara(QStringLiteral("sqlite:") + ruta);
+    sqlite3 *db = nullptr;
+    sqlite3_open(ruta.toUtf8().constData(), &db);
+    std::printf("catalogue: %d warehouses and %d free storage areas more than the demo's; %d rounds\n", filas, filas,
+                vueltas);
+
+    const char *tipoD = "CASE Tipo WHEN 'G' THEN '(G) - ALMACEN GENERAL' WHEN 'T' THEN '(T) - TIENDAS'"
+                        " WHEN 'W' THEN '(W) - WMS' ELSE Tipo END";
+    const QByteArray todos = QByteArray("SELECT IdAlmacen, CodigoAlmacen, Almacen, ") + tipoD
+                             + " AS TipoD, Estado FROM Almacenes ORDER BY CodigoAlmacen COLLATE NOCASE, IdAlmacen";
+    const QByteArray filtrados = QByteArray("SELECT IdAlmacen, CodigoAlmacen, Almacen, ") + tipoD
+                                 + " AS TipoD, Estado FROM Almacenes WHERE CodigoAlmacen LIKE ?1 OR Almacen LIKE ?1"
+                                   " ORDER BY CodigoAlmacen COLLATE NOCASE, IdAlmacen";
+    Directa almacenes(db, todos.constData(), QByteArray());
+    Directa almacenesZona(db, filtrados.constData(), QByteArrayLiteral("%zona 12 %"));
+    Directa libres(db,
+                   "SELECT b.IdBodega, b.Nombre FROM Bodegas b"
+                   " WHERE NOT EXISTS (SELECT 1 FROM AlmacenBodegas ab WHERE ab.IdBodega = b.IdBodega)"
+                   " ORDER BY b.IdBodega COLLATE NOCASE",
+                   QByteArray());
+    Directa libresZona(db,
+                       "SELECT b.IdBodega, b.Nombre FROM Bodegas b"
+                       " WHERE NOT EXISTS (SELECT 1 FROM AlmacenBodegas ab WHERE ab.IdBodega = b.IdBodega)"
+                       " AND (b.IdBodega LIKE ?1 OR b.Nombre LIKE ?1) ORDER BY b.IdBodega COLLATE NOCASE",
+                       QByteArrayLiteral("%zona 12 %"));
+
+    // Warm-up: page cache, prepared statements, allocator.
+    almacenes();
+    operacion(QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Consulta=''"));
+
+    medir("warehouse search '01', empty text", vueltas, std::ref(almacenes),
+          [] { return operacion(QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Consulta=''")); });
+    medir("warehouse search '01', text 'zona 12 '", vueltas, std::ref(almacenesZona),
+          [] { return operacion(QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Consulta='zona 12 '")); });
+    medir("storage area lookup '04', empty text", vueltas, std::ref(libres), [] {
+        return operacion(QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='04', @Consulta='', @IdAlmacen=21"));
+    });
+    medir("storage area lookup '04', text 'ZONA 12 '", vueltas, std::ref(libresZona), [] {
+        return operacion(QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='04', @Consulta='ZONA 12 ', @IdAlmacen=21"));
+    });
+
+    sqlite3_close(db);
+    CerrarConexion();
+    BaseEmbebida::cerrarConexionesLibres();
+    return 0;
+}

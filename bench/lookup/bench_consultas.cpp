@@ -1,0 +1,118 @@
+// The lookup dialog's search over a large answer: 100,000 free storage
+// areas found by an empty search text (kind 35), the whole operation
+// (statement through the embedded database, answer, list filled) against
+// the raw fetch of the same answer with the plain SQLite C API.
+//
+// Usage: bench_consultas [rows] [rounds] (default 100,000 and 11).
+
+#include "../support/Rondas.h"
+#include "../support/SqliteCrudo.h"
+
+#include "controls/Mensajes.h"
+#include "controls/Pantalla.h"
+#include "data/Conexion.h"
+#include "data/Funciones.h"
+#include "database/embedded/BaseEmbebida.h"
+#include "lookup/zConsultas.h"
+#include "startup/Sesion.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace {
+
+// The answer of the free storage areas' lookup ('04') for an empty text:
+// the storage areas of no warehouse, by code.
+const char *const ConsultaBodegasLibres =
+    "SELECT b.IdBodega AS IdBodega, b.Nombre AS Nombre FROM Bodegas b"
+    " WHERE EXISTS (SELECT 1 FROM Almacenes a WHERE a.IdAlmacen = ?1)"
+    " AND NOT EXISTS (SELECT 1 FROM AlmacenBodegas ab WHERE ab.IdBodega = b.IdBodega)"
+    " ORDER BY b.IdBodega COLLATE NOCASE";
+
+bool agregarBodegas(const QString &ruta, int filas)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(ruta.toUtf8().constData(), &db) != SQLITE_OK)
+        return false;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO Bodegas (IdBodega, Nombre) VALUES (?1, ?2)", -1, &st, nullptr);
+    for (int i = 0; i < filas; ++i) {
+        const QByteArray codigo = "X" + QByteArray::number(i).rightJustified(6, '0');
+        const QByteArray nombre = "Bodega de prueba numero " + QByteArray::number(i) + " zona " + QByteArray::number(i % 40);
+        sqlite3_bind_text(st, 1, codigo.constData(), int(codigo.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, nombre.constData(), int(nombre.size()), SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    const bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int filas = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
+    const int rondas = argc > 2 ? std::max(1, atoi(argv[2])) : 11;
+
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("bench.db"));
+    BaseEmbebida::preparar(ruta);
+    if (!agregarBodegas(ruta, filas)) {
+        std::fprintf(stderr, "could not add the storage areas\n");
+        return 1;
+    }
+    Sesion.CadenaConexion = CadenaConexionPara(QStringLiteral("sqlite:") + ruta);
+    Sesion.IdUsuario = QStringLiteral("admin");
+    bool fallo = false;
+    Mensajes::establecerResponder([&fallo](const Mensajes::Caja &c) {
+        std::fprintf(stderr, "box: %s\n", qPrintable(c.texto));
+        fallo = true;
+        return Mensajes::Respuesta::Aceptar;
+    });
+
+    // The calling screen: warehouse 1 in its Tag.
+    Pantalla llamador;
+    llamador.Tag = QStringLiteral("1");
+    zConsultas::Abrir(&llamador, 35, QStringLiteral("35"));
+    zConsultas *z = SiExiste<zConsultas>();
+    z->Consulta->clear();
+
+    SqliteCrudo crudo(ruta, ConsultaBodegasLibres);
+    std::vector<QString> respuesta;
+    auto base = [&] {
+        sqlite3_bind_int64(crudo.sentencia(), 1, 1);
+        respuesta = crudo.leer();
+    };
+    auto sujeto = [&] { z->Buscar(); };
+
+    const Rondas::Resultado x = Rondas::pareadas(rondas, base, sujeto);
+    // The list holds the same answer as the raw fetch (the demo's own free
+    // storage areas too).
+    const int esperadas = static_cast<int>(respuesta.size() / 2);
+    bool igual = !fallo && esperadas >= filas && z->modelo->rowCount() == esperadas;
+    for (int f = 0; igual && f < esperadas; f += 997)
+        igual = z->modelo->codigo(f) == respuesta[size_t(f) * 2] && z->modelo->nombre(f) == respuesta[size_t(f) * 2 + 1];
+    if (!igual) {
+        std::fprintf(stderr, "the list does not hold the raw answer (%d rows, raw %d)\n", z->modelo->rowCount(),
+                     esperadas);
+        return 1;
+    }
+    std::printf("rows: %d\n", esperadas);
+    Rondas::imprimir("lookup search (Buscar, kind 35)", rondas, x, 1.5);
+    // Where the time goes: the statement and its answer alone.
+    const QString sentencia = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='04', @Consulta='', @IdAlmacen=1");
+    const Rondas::Resultado solo = Rondas::pareadas(rondas, base, [&] { Consultar(sentencia); });
+    Rondas::imprimir("  of which the statement and its answer (Consultar)", rondas, solo, 1.5);
+    z->close();
+    return 0;
+}

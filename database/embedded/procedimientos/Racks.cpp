@@ -1,0 +1,260 @@
+// Racks and locations of a warehouse: orvGetWMSAlmacenes '06' (racks of a
+// warehouse), '07' (rack types), '08' (one rack), '09' (location types),
+// '10' (storage areas of a warehouse), '11' (locations of a warehouse) and
+// orvSetWmsAlmacenes '05' (new rack), '06' (change a rack), '07' (generate
+// the locations of a rack).
+
+#include "database/embedded/Procedimiento.h"
+#include "database/embedded/procedimientos/Wms.h"
+
+#include <QLocale>
+
+using namespace Embebida;
+
+namespace {
+
+// Largest number of locations one rack may hold.
+constexpr qint64 MaximoUbicaciones = 10000000;
+// Counts are whole numbers of the server's int type.
+constexpr qint64 MaximoEntero = 2147483647;
+
+QString miles(qint64 n)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(n);
+}
+
+// ---------------------------------------------------------------- reading
+
+Resultado racks(const Parametros &p, Base &b)
+{
+    return b.consulta("SELECT r.IdRack AS IdRack, COALESCE(t.Descripcion, r.Tipo) AS Tipo,"
+                      " r.Descripcion AS Descripcion, r.Alto AS Alto, r.Ancho AS Ancho,"
+                      " r.Profundidad AS Profundidad, r.Niveles AS Niveles, r.Columnas AS Columnas,"
+                      " r.Particiones AS Particiones"
+                      " FROM Racks r LEFT JOIN TiposRack t ON t.Tipo = r.Tipo"
+                      " WHERE r.IdAlmacen = ?1 ORDER BY r.IdRack",
+                      {qlonglong(p.entero(QStringLiteral("IdAlmacen")))});
+}
+
+Resultado tiposRack(const Parametros &, Base &b)
+{
+    return b.consulta("SELECT Tipo, Descripcion FROM TiposRack ORDER BY Descripcion, Tipo");
+}
+
+Resultado rack(const Parametros &p, Base &b)
+{
+    return b.consulta("SELECT r.Tipo AS Tipo, COALESCE(t.Descripcion, r.Tipo) AS DTipo,"
+                      " r.IdBodega AS IdBodega, COALESCE(g.Nombre, r.IdBodega) AS Bodega,"
+                      " r.Descripcion AS Descripcion, r.Alto AS Alto, r.Ancho AS Ancho,"
+                      " r.Profundidad AS Profundidad, r.Niveles AS Niveles, r.Columnas AS Columnas,"
+                      " r.Particiones AS Particiones, r.IdUsuarioCrea AS IdUsuarioCrea, r.FechaCrea AS FechaCrea,"
+                      " r.IdUsuarioModifica AS IdUsuarioModifica, r.FechaModifica AS FechaModifica"
+                      " FROM Racks r LEFT JOIN TiposRack t ON t.Tipo = r.Tipo"
+                      " LEFT JOIN Bodegas g ON g.IdBodega = r.IdBodega"
+                      " WHERE r.IdRack = ?1",
+                      {qlonglong(p.entero(QStringLiteral("IdRack")))});
+}
+
+Resultado tiposUbicacion(const Parametros &, Base &b)
+{
+    return b.consulta("SELECT Tipo, Descripcion FROM TiposUbicacion ORDER BY Tipo");
+}
+
+Resultado bodegasDelAlmacen(const Parametros &p, Base &b)
+{
+    return b.consulta("SELECT ab.IdBodega AS IdBodega, COALESCE(g.Nombre, ab.IdBodega) AS Bodega"
+                      " FROM AlmacenBodegas ab LEFT JOIN Bodegas g ON g.IdBodega = ab.IdBodega"
+                      " WHERE ab.IdAlmacen = ?1 ORDER BY ab.IdBodega",
+                      {qlonglong(p.entero(QStringLiteral("IdAlmacen")))});
+}
+
+// Every location of the warehouse's racks, rack by rack, in level, section
+// and partition order: the racks come from Racks_Almacen in rack order and
+// each rack's locations from the unique index on (IdRack, Nivel, Columna,
+// Particion) in its own order, so nothing is sorted. The state goes as a
+// number: 0 blocked ("I"), 1 available.
+Resultado ubicaciones(const Parametros &p, Base &b)
+{
+    return b.consulta("SELECT u.IdUbicacion AS IdUbicacion, r.Descripcion AS Descripcion, u.Nivel AS Nivel,"
+                      " u.Columna AS Columna, u.Particion AS Particion, COALESCE(t.Descripcion, u.Tipo) AS Tipo,"
+                      " CASE WHEN u.Estado IN ('I', '0') THEN 0 ELSE 1 END AS Estado"
+                      " FROM Racks r JOIN Ubicaciones u ON u.IdRack = r.IdRack"
+                      " LEFT JOIN TiposUbicacion t ON t.Tipo = u.Tipo"
+                      " WHERE r.IdAlmacen = ?1 ORDER BY r.IdRack, u.Nivel, u.Columna, u.Particion",
+                      {qlonglong(p.entero(QStringLiteral("IdAlmacen")))});
+}
+
+// ---------------------------------------------------------------- racks
+
+struct DatosRack
+{
+    QString descripcion;
+    QString tipo;
+    QString bodega;
+    qint64 almacen = 0;
+    double alto = 0, ancho = 0, profundidad = 0;
+    qint64 niveles = 0, columnas = 0, particiones = 0;
+};
+
+DatosRack leerRack(const Parametros &p)
+{
+    DatosRack d;
+    d.descripcion = p.texto(QStringLiteral("Descripcion")).trimmed();
+    d.tipo = p.texto(QStringLiteral("Tipo")).trimmed();
+    d.bodega = p.texto(QStringLiteral("IdBodega")).trimmed();
+    d.almacen = p.entero(QStringLiteral("IdAlmacen"));
+    d.alto = p.numero(QStringLiteral("Alto"));
+    d.ancho = p.numero(QStringLiteral("Ancho"));
+    d.profundidad = p.numero(QStringLiteral("Profundidad"));
+    d.niveles = p.entero(QStringLiteral("Niveles"));
+    d.columnas = p.entero(QStringLiteral("Columnas"));
+    d.particiones = p.entero(QStringLiteral("Particiones"));
+    for (qint64 n : {d.niveles, d.columnas, d.particiones}) {
+        if (n > MaximoEntero)
+            errorProcedimiento(8115, QStringLiteral("Error de desbordamiento aritmético al convertir %1 al tipo de datos int.")
+                                         .arg(n));
+    }
+    return d;
+}
+
+// The rules every rack meets, in the order they are checked; empty when it
+// meets them all.
+QString revisarRack(const DatosRack &d, qint64 almacenDelRack, Base &b)
+{
+    if (b.valor("SELECT count(*) FROM Almacenes WHERE IdAlmacen = ?1", {qlonglong(almacenDelRack)}).toLongLong() == 0)
+        return QStringLiteral("El almacen no existe");
+    if (b.valor("SELECT count(*) FROM TiposRack WHERE Tipo = ?1", {d.tipo}).toLongLong() == 0)
+        return QStringLiteral("El tipo de rack no existe");
+    if (d.descripcion.size() < 4)
+        return QStringLiteral("La descripcion debe tener al menos 4 caracteres");
+    if (d.descripcion.size() > 50)
+        return QStringLiteral("La descripcion no puede tener mas de 50 caracteres");
+    if (b.valor("SELECT count(*) FROM AlmacenBodegas WHERE IdAlmacen = ?1 AND IdBodega = ?2",
+                {qlonglong(almacenDelRack), d.bodega})
+            .toLongLong()
+        == 0)
+        return QStringLiteral("La bodega %1 no esta asignada al almacen del rack").arg(d.bodega);
+    if (d.alto < 0 || d.ancho < 0 || d.profundidad < 0)
+        return QStringLiteral("Las medidas del rack no pueden ser negativas");
+    if (d.niveles < 0 || d.columnas < 0 || d.particiones < 0)
+        return QStringLiteral("Los niveles, tramos y particiones no pueden ser negativos");
+    return QString();
+}
+
+Resultado nuevoRack(const Parametros &p, Base &b)
+{
+    const DatosRack d = leerRack(p);
+    const QString error = revisarRack(d, d.almacen, b);
+    if (!error.isEmpty())
+        return estado(error);
+    b.ejecutar("INSERT INTO Racks (IdAlmacen, Tipo, Descripcion, IdBodega, Alto, Ancho, Profundidad, Niveles,"
+               " Columnas, Particiones, IdUsuarioCrea, FechaCrea)"
+               " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
+               {qlonglong(d.almacen), d.tipo, d.descripcion, d.bodega, d.alto, d.ancho, d.profundidad,
+                qlonglong(d.niveles), qlonglong(d.columnas), qlonglong(d.particiones),
+                p.comoTexto(QStringLiteral("IdUsuario")), b.relojTexto()});
+    return estado();
+}
+
+Resultado cambiarRack(const Parametros &p, Base &b)
+{
+    const qint64 idRack = p.entero(QStringLiteral("IdRack"));
+    const DatosRack d = leerRack(p);
+    const QVariant almacen = b.valor("SELECT IdAlmacen FROM Racks WHERE IdRack = ?1", {qlonglong(idRack)});
+    if (almacen.isNull())
+        return estado(QStringLiteral("El rack no existe"));
+    if (almacen.toLongLong() != d.almacen)
+        return estado(QStringLiteral("El rack no pertenece a este almacen"));
+    const QString error = revisarRack(d, d.almacen, b);
+    if (!error.isEmpty())
+        return estado(error);
+
+    // Locations generated beyond the new counts go away with them, unless
+    // some of them hold stock.
+    const qint64 conExistencias =
+        b.valor("SELECT count(DISTINCT u.IdUbicacion) FROM Ubicaciones u"
+                " JOIN Existencias e ON e.IdUbicacion = u.IdUbicacion"
+                " WHERE u.IdRack = ?1 AND (u.Nivel > ?2 OR u.Columna > ?3 OR u.Particion > ?4)",
+                {qlonglong(idRack), qlonglong(d.niveles), qlonglong(d.columnas), qlonglong(d.particiones)})
+            .toLongLong();
+    if (conExistencias > 0)
+        return estado(QStringLiteral("No se puede reducir el rack: %1 ubicaciones que quedarian fuera de los nuevos "
+                                     "niveles, tramos y particiones tienen existencias")
+                          .arg(miles(conExistencias)));
+    b.ejecutar("DELETE FROM Ubicaciones"
+               " WHERE IdRack = ?1 AND (Nivel > ?2 OR Columna > ?3 OR Particion > ?4)",
+               {qlonglong(idRack), qlonglong(d.niveles), qlonglong(d.columnas), qlonglong(d.particiones)});
+    b.ejecutar("UPDATE Racks SET Tipo = ?2, Descripcion = ?3, IdBodega = ?4, Alto = ?5, Ancho = ?6,"
+               " Profundidad = ?7, Niveles = ?8, Columnas = ?9, Particiones = ?10, IdUsuarioModifica = ?11,"
+               " FechaModifica = ?12 WHERE IdRack = ?1",
+               {qlonglong(idRack), d.tipo, d.descripcion, d.bodega, d.alto, d.ancho, d.profundidad,
+                qlonglong(d.niveles), qlonglong(d.columnas), qlonglong(d.particiones),
+                p.comoTexto(QStringLiteral("IdUsuario")), b.relojTexto()});
+    return estado();
+}
+
+// ---------------------------------------------------------------- locations
+
+// Creates, in one statement, every location of the rack that does not exist
+// yet: the numbers 0 .. n-1 of a recursive query become level, section and
+// partition; the unique index skips the ones already there.
+Resultado generarUbicaciones(const Parametros &p, Base &b)
+{
+    const qint64 idRack = p.entero(QStringLiteral("IdRack"));
+    const Resultado r = b.consulta("SELECT Niveles, Columnas, Particiones FROM Racks WHERE IdRack = ?1",
+                                   {qlonglong(idRack)});
+    if (r.filas() == 0)
+        return estado(QStringLiteral("El rack no existe"));
+    bool esNumero = false;
+    const qint64 tipo = p.texto(QStringLiteral("Tipo")).trimmed().toLongLong(&esNumero);
+    if (!esNumero || b.valor("SELECT count(*) FROM TiposUbicacion WHERE Tipo = ?1", {qlonglong(tipo)}).toLongLong() == 0)
+        return estado(QStringLiteral("El tipo de ubicacion no existe"));
+    const qint64 niveles = r.entero(0, QStringLiteral("Niveles"));
+    const qint64 columnas = r.entero(0, QStringLiteral("Columnas"));
+    const qint64 particiones = r.entero(0, QStringLiteral("Particiones"));
+    if (niveles <= 0 || columnas <= 0 || particiones <= 0)
+        return estado(QStringLiteral("El rack debe tener al menos un nivel, un tramo y una particion para generar "
+                                     "sus ubicaciones"));
+    // Each count fits in 31 bits: the product fits in 64 once two are known
+    // to be within the maximum.
+    if (niveles > MaximoUbicaciones || columnas > MaximoUbicaciones || particiones > MaximoUbicaciones
+        || niveles * columnas > MaximoUbicaciones || niveles * columnas * particiones > MaximoUbicaciones)
+        return estado(QStringLiteral("El rack tendria mas de %1 ubicaciones (Niveles x Tramos x Particiones); "
+                                     "reduzca sus cantidades")
+                          .arg(miles(MaximoUbicaciones)));
+    const qint64 total = niveles * columnas * particiones;
+    const qint64 existentes =
+        b.valor("SELECT count(*) FROM Ubicaciones"
+                " WHERE IdRack = ?1 AND Nivel BETWEEN 1 AND ?2 AND Columna BETWEEN 1 AND ?3 AND Particion BETWEEN 1 AND ?4",
+                {qlonglong(idRack), qlonglong(niveles), qlonglong(columnas), qlonglong(particiones)})
+            .toLongLong();
+    if (existentes >= total)
+        return estado(QStringLiteral("Las ubicaciones de este rack ya existen; no se genero ninguna"));
+    b.ejecutar("WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i + 1 < ?1)"
+               " INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado)"
+               " SELECT ?2, i / ?3 + 1, (i / ?4) % ?5 + 1, i % ?4 + 1, ?6, 'A' FROM k WHERE true"
+               " ON CONFLICT (IdRack, Nivel, Columna, Particion) DO NOTHING",
+               {qlonglong(total), qlonglong(idRack), qlonglong(columnas * particiones), qlonglong(particiones),
+                qlonglong(columnas), qlonglong(tipo)});
+    return estado();
+}
+
+} // namespace
+
+void registrarRacks(Procedimientos &lista)
+{
+    Procedimiento get = Wms::getAlmacenes();
+    get.opciones[QStringLiteral("06")] = racks;
+    get.opciones[QStringLiteral("07")] = tiposRack;
+    get.opciones[QStringLiteral("08")] = rack;
+    get.opciones[QStringLiteral("09")] = tiposUbicacion;
+    get.opciones[QStringLiteral("10")] = bodegasDelAlmacen;
+    get.opciones[QStringLiteral("11")] = ubicaciones;
+    lista.agregar(std::move(get));
+
+    Procedimiento set = Wms::setAlmacenes();
+    set.opciones[QStringLiteral("05")] = nuevoRack;
+    set.opciones[QStringLiteral("06")] = cambiarRack;
+    set.opciones[QStringLiteral("07")] = generarUbicaciones;
+    lista.agregar(std::move(set));
+}

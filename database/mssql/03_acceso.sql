@@ -1,0 +1,54 @@
+-- TarvixWMS: procedures of the option permissions and restricted hours.
+-- Safe to run again: CREATE OR ALTER replaces each procedure.
+-- Parameters are named as the program sends them; an option code a
+-- procedure does not have is refused with error 50000.
+
+SET NOCOUNT ON;
+GO
+
+-- May the user use an option: ERROR 1 yes, 0 no.
+CREATE OR ALTER PROCEDURE dbo.orvPermisos
+    @USUARIO NVARCHAR(100),
+    @IDMENU VARCHAR(20),
+    @Especial NVARCHAR(50) = N''
+AS
+BEGIN
+    SET NOCOUNT ON;
+    IF EXISTS (
+        SELECT 1
+        FROM dbo.Permisos AS p
+        INNER JOIN dbo.Usuarios AS u ON p.IdUsuario = u.IdUsuario
+        WHERE p.IdUsuario = @USUARIO AND p.IdMenu = @IDMENU AND u.Activo = 1
+    )
+        SELECT 1 AS ERROR;
+    ELSE
+        SELECT 0 AS ERROR;
+END;
+GO
+
+-- Is the option closed now: Monday to Friday 07:00-17:59, Saturday
+-- 07:00-12:59, on the server clock (or Parametros.RelojServidor).
+CREATE OR ALTER PROCEDURE dbo.orvRepRestringido
+    @IdMenu VARCHAR(20)
+AS
+BEGIN
+    SET NOCOUNT ON;
+    DECLARE @ahora DATETIME;
+    DECLARE @dia INT;
+    DECLARE @hora INT;
+    SET @ahora = GETDATE();
+    SELECT @ahora = ISNULL(TRY_CONVERT(DATETIME, p.Valor, 126), @ahora)
+    FROM dbo.Parametros AS p
+    WHERE p.Clave = 'RelojServidor';
+    SET @dia = (DATEPART(WEEKDAY, @ahora) + @@DATEFIRST - 2) % 7 + 1;
+    SET @hora = DATEPART(HOUR, @ahora);
+    IF EXISTS (SELECT 1 FROM dbo.OpcionesRestringidas AS r WHERE r.IdMenu = @IdMenu)
+        AND (
+            (@dia BETWEEN 1 AND 5 AND @hora BETWEEN 7 AND 17)
+            OR (@dia = 6 AND @hora BETWEEN 7 AND 12)
+        )
+        SELECT N'Opcion restringida en este horario' AS Error;
+    ELSE
+        SELECT N'' AS Error;
+END;
+GO

@@ -1,0 +1,84 @@
+#include "controls/Dialogos.h"
+
+#include "startup/Registro.h"
+
+#include <QFileDialog>
+#include <QProgressDialog>
+
+namespace Dialogos {
+
+namespace {
+SelectorArchivo &selector()
+{
+    static SelectorArchivo s;
+    return s;
+}
+ObservadorProgreso &observador()
+{
+    static ObservadorProgreso o;
+    return o;
+}
+} // namespace
+
+void establecerSelectorArchivo(SelectorArchivo s)
+{
+    selector() = std::move(s);
+}
+
+void establecerObservadorProgreso(ObservadorProgreso o)
+{
+    observador() = std::move(o);
+}
+
+QString guardarArchivo(QWidget *padre, const QString &titulo, const QString &sugerido,
+                       const QString &filtro)
+{
+    if (selector())
+        return selector()(titulo, sugerido, filtro);
+    return QFileDialog::getSaveFileName(padre, titulo, sugerido, filtro);
+}
+
+Progreso::Progreso(QWidget *padre, const QString &titulo, const QString &texto, qint64 total)
+    : m_texto(texto)
+    , m_total(std::max<qint64>(total, 1))
+{
+    if (observador())
+        return;
+    m_dialogo = std::make_unique<QProgressDialog>(texto, QStringLiteral("Cancelar"), 0, 1000, padre);
+    m_dialogo->setWindowTitle(titulo);
+    m_dialogo->setWindowModality(Qt::WindowModal);
+    m_dialogo->setMinimumDuration(500);
+    m_dialogo->setAutoClose(false);
+    m_dialogo->setAutoReset(false);
+    m_dialogo->setValue(0);
+}
+
+Progreso::~Progreso() = default;
+
+bool Progreso::avanzar(qint64 hecho)
+{
+    if (m_cancelado)
+        return false;
+    if (observador()) {
+        m_cancelado = !observador()(m_texto, hecho, m_total);
+        return !m_cancelado;
+    }
+    const int valor = static_cast<int>(std::min<qint64>(1000, hecho * 1000 / m_total));
+    if (valor != m_dialogo->value())
+        m_dialogo->setValue(valor); // lets the user press "Cancelar"
+    m_cancelado = m_dialogo->wasCanceled();
+    return !m_cancelado;
+}
+
+QString separadorLista()
+{
+    const QString clave = QStringLiteral("Control Panel\\International");
+    const QString lista = LeerRegistro(RaizRegistro::UsuarioActual, clave, QStringLiteral("sList")).toString();
+    if (lista == QLatin1String(";") || lista == QLatin1String(","))
+        return lista;
+    // without one: "," unless the decimal separator is the comma
+    const QString decimal = LeerRegistro(RaizRegistro::UsuarioActual, clave, QStringLiteral("sDecimal")).toString();
+    return decimal == QLatin1String(",") ? QStringLiteral(";") : QStringLiteral(",");
+}
+
+} // namespace Dialogos

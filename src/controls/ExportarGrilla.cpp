@@ -1,0 +1,327 @@
+#include "controls/ExportarGrilla.h"
+
+#include "controls/Dialogos.h"
+#include "controls/Grilla.h"
+#include "controls/GrillaModelo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <string>
+#include <vector>
+
+namespace ExportarGrilla {
+
+namespace {
+
+constexpr int PasoProgreso = 2048; // rows between two reports of progress
+
+struct Columna
+{
+    int col;
+    QString encabezado;
+    GrillaModelo::Tipo tipo;
+    int decimales;   // number columns with a format; -1 otherwise
+    bool conFormato; // the type comes from the column's format
+    int ancho;       // pixels
+};
+
+std::vector<Columna> columnasVisibles(const Grilla &g)
+{
+    std::vector<Columna> r;
+    const GrillaModelo *m = g.modelo();
+    for (int c = 1; c < g.cols(); ++c) {
+        if (g.colHidden(c))
+            continue;
+        const QString f = m->formato(c);
+        r.push_back({c, m->encabezado(c), m->tipoColumna(c), FormatoGrilla::decimales(f),
+                     FormatoGrilla::decimales(f) >= 0 || FormatoGrilla::esFormatoFecha(f), g.columnWidth(c)});
+    }
+    return r;
+}
+
+// UTF-16 to UTF-8 into a buffer kept between cells.
+const char *utf8(QStringView t, std::string &b)
+{
+    b.clear();
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = t[i].unicode();
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && t[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(t[i].unicode(), t[i + 1].unicode());
+            ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            b.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            b.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            b.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            b.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            b.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            b.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            b.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            b.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            b.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            b.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return b.c_str();
+}
+
+// A text that goes into a number cell without losing anything: codes with
+// leading zeros and numbers of more than 15 digits stay texts.
+bool numeroFiel(QStringView t, double &v)
+{
+    if (!FormatoGrilla::valorNumero(t, v))
+        return false;
+    t = t.trimmed();
+    if (t.startsWith(u'-') || t.startsWith(u'+'))
+        t = t.mid(1);
+    if (t.size() > 1 && t[0] == u'0' && t[1] != u'.')
+        return false;
+    int cifras = 0;
+    for (QChar c : t) {
+        if (c == u'e' || c == u'E')
+            break;
+        if (c.isDigit())
+            ++cifras;
+    }
+    return cifras <= 15;
+}
+
+QString formatoExcel(const Columna &c)
+{
+    if (c.tipo == GrillaModelo::Tipo::Fecha)
+        return QStringLiteral("dd-mmm-yyyy hh:mm:ss");
+    switch (c.decimales) {
+    case 0: return QStringLiteral("#,###"); // zero shows empty, as in the grid
+    case -1: return QString();
+    default: return QStringLiteral("#,##0.") + QString(c.decimales, u'0');
+    }
+}
+
+QString mensajeXlsx(lxw_error e)
+{
+    return QString::fromUtf8(lxw_strerror(e));
+}
+
+} // namespace
+
+Resultado excel(const Grilla &g, const QString &ruta, Dialogos::Progreso &progreso, QString *error)
+{
+    const std::vector<Columna> columnas = columnasVisibles(g);
+    const GrillaModelo *m = g.modelo();
+    const int filas = g.rows() - 1;
+
+    // the workbook goes to a temporary file beside the destination
+    QTemporaryFile temporal(QFileInfo(ruta).absolutePath() + QStringLiteral("/.exportando-XXXXXX.xlsx"));
+    if (!temporal.open()) {
+        *error = temporal.errorString();
+        return Resultado::Error;
+    }
+    const QString rutaTemporal = temporal.fileName();
+    temporal.close();
+    const QByteArray nombre = QFile::encodeName(rutaTemporal);
+    QByteArray carpetaTemporal = QFile::encodeName(QDir::tempPath());
+    lxw_workbook_options opciones{};
+    opciones.constant_memory = LXW_TRUE;
+    opciones.tmpdir = carpetaTemporal.data();
+    opciones.use_zip64 = LXW_TRUE;
+    lxw_workbook *libro = workbook_new_opt(nombre.constData(), &opciones);
+    if (!libro) {
+        *error = QStringLiteral("no se pudo crear el libro");
+        return Resultado::Error;
+    }
+    lxw_format *negrita = workbook_add_format(libro);
+    format_set_bold(negrita);
+    std::vector<lxw_format *> formatos;
+    std::string b;
+    for (const Columna &c : columnas) {
+        const QString f = formatoExcel(c);
+        lxw_format *x = nullptr;
+        if (!f.isEmpty()) {
+            x = workbook_add_format(libro);
+            format_set_num_format(x, utf8(f, b));
+        }
+        formatos.push_back(x);
+    }
+
+    constexpr int FilasPorHoja = 1048575; // plus the header row
+    lxw_worksheet *hoja = nullptr;
+    int filaHoja = 0;
+    auto nuevaHoja = [&](int numero) {
+        const QByteArray nombreHoja = QStringLiteral("Hoja%1").arg(numero).toUtf8();
+        hoja = workbook_add_worksheet(libro, nombreHoja.constData());
+        worksheet_freeze_panes(hoja, 1, 0);
+        for (size_t k = 0; k < columnas.size(); ++k) {
+            const auto x = static_cast<lxw_col_t>(k);
+            worksheet_set_column(hoja, x, x, std::max(8.0, columnas[k].ancho / 7.0), nullptr);
+            worksheet_write_string(hoja, 0, x, utf8(columnas[k].encabezado, b), negrita);
+        }
+        filaHoja = 1;
+    };
+    nuevaHoja(1);
+
+    const int ancho = columnas.empty() ? 1 : columnas.back().col + 1;
+    std::vector<QStringView> celdas(static_cast<size_t>(ancho));
+    lxw_error e = LXW_NO_ERROR;
+    bool cancelado = false;
+    for (int f = 0; f < filas && e == LXW_NO_ERROR; ++f) {
+        if (f % PasoProgreso == 0 && !progreso.avanzar(f)) {
+            cancelado = true;
+            break;
+        }
+        if (filaHoja > FilasPorHoja)
+            nuevaHoja(f / FilasPorHoja + 1);
+        m->celdasFila(f, celdas.data(), ancho);
+        const auto r = static_cast<lxw_row_t>(filaHoja);
+        for (size_t k = 0; k < columnas.size() && e == LXW_NO_ERROR; ++k) {
+            const Columna &c = columnas[k];
+            const auto x = static_cast<lxw_col_t>(k);
+            const QStringView t = celdas[static_cast<size_t>(c.col)];
+            switch (c.tipo) {
+            case GrillaModelo::Tipo::Marca:
+                e = worksheet_write_boolean(hoja, r, x, m->marcada(f, c.col), nullptr);
+                continue;
+            case GrillaModelo::Tipo::Numero: {
+                double v = 0;
+                if (c.conFormato ? FormatoGrilla::valorNumero(t, v) : numeroFiel(t, v)) {
+                    e = worksheet_write_number(hoja, r, x, v, formatos[k]);
+                    continue;
+                }
+                break;
+            }
+            case GrillaModelo::Tipo::Fecha: {
+                FormatoGrilla::Fecha d;
+                if (FormatoGrilla::leerFecha(t, d)) {
+                    lxw_datetime dt{d.anio, d.mes, d.dia, d.hora, d.minuto, d.segundo};
+                    e = worksheet_write_datetime(hoja, r, x, &dt, formatos[k]);
+                    continue;
+                }
+                break;
+            }
+            case GrillaModelo::Tipo::Texto:
+                break;
+            }
+            if (!t.isEmpty())
+                e = worksheet_write_string(hoja, r, x, utf8(t, b), nullptr);
+        }
+        ++filaHoja;
+    }
+    if (cancelado || e != LXW_NO_ERROR) {
+        lxw_workbook_free(libro);
+        QFile::remove(rutaTemporal);
+        if (cancelado)
+            return Resultado::Cancelado;
+        *error = mensajeXlsx(e);
+        return Resultado::Error;
+    }
+    progreso.avanzar(filas);
+    e = workbook_close(libro);
+    if (e != LXW_NO_ERROR) {
+        QFile::remove(rutaTemporal);
+        *error = mensajeXlsx(e);
+        return Resultado::Error;
+    }
+    if (QFile::exists(ruta) && !QFile::remove(ruta)) {
+        QFile::remove(rutaTemporal);
+        *error = QStringLiteral("el archivo existente no se puede reemplazar (¿está abierto?)");
+        return Resultado::Error;
+    }
+    if (!QFile::rename(rutaTemporal, ruta)) {
+        QFile::remove(rutaTemporal);
+        *error = QStringLiteral("no se pudo escribir el archivo");
+        return Resultado::Error;
+    }
+    return Resultado::Hecho;
+}
+
+Resultado csv(const Grilla &g, const QString &ruta, const QString &separador,
+              Dialogos::Progreso &progreso, QString *error)
+{
+    const std::vector<Columna> columnas = columnasVisibles(g);
+    const GrillaModelo *m = g.modelo();
+    const int filas = g.rows() - 1;
+    QSaveFile archivo(ruta); // a temporary file, renamed by commit()
+    if (!archivo.open(QIODevice::WriteOnly)) {
+        *error = archivo.errorString();
+        return Resultado::Error;
+    }
+    std::string linea;
+    std::string b;
+    const std::string sep = separador.toStdString();
+    auto campo = [&](QStringView t, bool numero) {
+        // a text a spreadsheet would take for a formula is written as text
+        const bool formula = !numero && !t.isEmpty()
+                             && (t[0] == u'=' || t[0] == u'+' || t[0] == u'-' || t[0] == u'@');
+        utf8(t, b);
+        if (formula)
+            b.insert(0, 1, '\'');
+        const bool comillas = b.find_first_of("\"\r\n") != std::string::npos || b.find(sep) != std::string::npos;
+        if (!comillas) {
+            linea += b;
+            return;
+        }
+        linea += '"';
+        for (char c : b) {
+            if (c == '"')
+                linea += '"';
+            linea += c;
+        }
+        linea += '"';
+    };
+    linea = "\xEF\xBB\xBF";
+    for (size_t k = 0; k < columnas.size(); ++k) {
+        if (k > 0)
+            linea += sep;
+        campo(columnas[k].encabezado, false);
+    }
+    linea += "\r\n";
+    const int ancho = columnas.empty() ? 1 : columnas.back().col + 1;
+    std::vector<QStringView> celdas(static_cast<size_t>(ancho));
+    for (int f = 0; f < filas; ++f) {
+        if (f % PasoProgreso == 0) {
+            if (!progreso.avanzar(f)) {
+                archivo.cancelWriting();
+                return Resultado::Cancelado;
+            }
+        }
+        m->celdasFila(f, celdas.data(), ancho);
+        for (size_t k = 0; k < columnas.size(); ++k) {
+            if (k > 0)
+                linea += sep;
+            const Columna &c = columnas[k];
+            if (c.tipo == GrillaModelo::Tipo::Marca) {
+                campo(m->marcada(f, c.col) ? QStringLiteral("Sí") : QStringLiteral("No"), false);
+                continue;
+            }
+            const QStringView t = celdas[static_cast<size_t>(c.col)];
+            double v = 0;
+            campo(t, FormatoGrilla::valorNumero(t, v));
+        }
+        linea += "\r\n";
+        if (linea.size() > (1 << 16)) {
+            if (archivo.write(linea.data(), static_cast<qint64>(linea.size())) < 0)
+                break;
+            linea.clear();
+        }
+    }
+    archivo.write(linea.data(), static_cast<qint64>(linea.size()));
+    progreso.avanzar(filas);
+    if (!archivo.commit()) {
+        *error = archivo.errorString();
+        return Resultado::Error;
+    }
+    return Resultado::Hecho;
+}
+
+} // namespace ExportarGrilla

@@ -1,0 +1,110 @@
+#include "movements/frmMov_Inicializar.h"
+
+#include "controls/BarraHerramientas.h"
+#include "controls/Estado.h"
+#include "controls/Grilla.h"
+#include "controls/Mensajes.h"
+#include "data/Sql.h"
+#include "startup/Sesion.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+// Keeps a screen disabled for the life of the scope.
+class Deshabilitada
+{
+public:
+    explicit Deshabilitada(QWidget *w)
+        : m_w(w)
+    {
+        m_w->setEnabled(false);
+    }
+    ~Deshabilitada() { m_w->setEnabled(true); }
+    Deshabilitada(const Deshabilitada &) = delete;
+    Deshabilitada &operator=(const Deshabilitada &) = delete;
+
+private:
+    QWidget *m_w;
+};
+
+} // namespace
+
+frmMov_Inicializar::frmMov_Inicializar()
+    : Toolbar1(new BarraHerramientas(this))
+    , vsData(new Grilla(this))
+    , Label1(new QLabel(this))
+{
+    setObjectName(QStringLiteral("frmMov_Inicializar"));
+    setWindowTitle(QStringLiteral("Inicializar Almacenes"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    vsData->setObjectName(QStringLiteral("vsData"));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setText(QStringLiteral("Solo se muestran aquellos almacenes con bodegas pendientes de inicializar y en los "
+                                   "cuales su usuario tenga acceso de administrador."));
+    Label1->setWordWrap(true);
+
+    Toolbar1->agregarBoton(QStringLiteral("I"), QStringLiteral("Inicializar"), QStringLiteral("Eliminar Registro"),
+                           QStringLiteral("inicializar"));
+    Toolbar1->agregarBoton(QStringLiteral("S"), QStringLiteral("Salida"), QString(), QStringLiteral("salir"));
+
+    vsData->definirColumnas({
+        {QStringLiteral("IdAlmacen"), QStringLiteral("IdAlmacen"), {}, Grilla::Alineacion::General, true},
+        {QStringLiteral("IdBodega"), QStringLiteral("IdBodega"), {}, Grilla::Alineacion::General, true},
+        {QStringLiteral("Codigo"), QStringLiteral("CodigoAlmacen")},
+        {QStringLiteral("Almacen"), QStringLiteral("Almacen")},
+        {QStringLiteral("Bodega"), QStringLiteral("Bodega")},
+    });
+
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(Toolbar1);
+    l->addWidget(Label1);
+    l->addWidget(vsData, 1);
+    resize(640, 420);
+
+    accionesBarra(Toolbar1, {
+                                {"I", [this] { InicializarBodega(); }},
+                                {"S", [this] { close(); }},
+                            });
+}
+
+QString frmMov_Inicializar::textoPregunta()
+{
+    return QStringLiteral(
+        "Este proceso no tiene reversion, luego de inicializada la bodega seleccionada, toda su existencia sera "
+        "transferida a la ubicacion [Pendiente de Ubicar], para que se proceda a su administracion por ubicaciones, "
+        "la unica manera de revertir este proceso es generar una toma de inventario y dejar sin conteo la ubicacion.");
+}
+
+void frmMov_Inicializar::alCargar()
+{
+    CargarBodegasPorInicializar();
+}
+
+void frmMov_Inicializar::CargarBodegasPorInicializar()
+{
+    vsData->llenar(QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='16'"));
+}
+
+void frmMov_Inicializar::InicializarBodega()
+{
+    if (vsData->haySeleccion()) {
+        const auto r = Mensajes::mostrar({textoPregunta(), QStringLiteral("Inicializar?"), Mensajes::Icono::Pregunta,
+                                          Mensajes::Botones::SiNo, Mensajes::Respuesta::Si});
+        if (r == Mensajes::Respuesta::Si) {
+            const int fila = vsData->row();
+            const QString sentencia = QStringLiteral("Exec orvSetWMSInicializar @IdAlmacen=")
+                                      + Sql::numero(vsData->textMatrix(fila, ColIdAlmacen))
+                                      + QStringLiteral(",@IdBodega='")
+                                      + Sql::dentroDeComillas(vsData->textMatrix(fila, ColIdBodega))
+                                      + QStringLiteral("', @IdUsuario='") + Sql::dentroDeComillas(Sesion.IdUsuario)
+                                      + QStringLiteral("'");
+            // A refusal (the area was initialised meanwhile, the user does not
+            // administer the warehouse) is shown; the reloaded list tells the rest.
+            Deshabilitada mientras(this);
+            EjecutarEstado(sentencia);
+        }
+    }
+    CargarBodegasPorInicializar();
+}

@@ -1,0 +1,61 @@
+#include "warehouse/ListaDelAlmacen.h"
+
+#include "controls/BarraHerramientas.h"
+#include "controls/Grilla.h"
+#include "controls/Mensajes.h"
+#include "data/Funciones.h"
+#include "lookup/zConsultas.h"
+
+#include <QVBoxLayout>
+
+ListaDelAlmacen::ListaDelAlmacen(const Forma &forma)
+    : Toolbar1(new BarraHerramientas(this))
+    , vsData(new Grilla(this))
+    , m_tipoConsulta(forma.tipoConsulta)
+{
+    setObjectName(QLatin1String(forma.objeto));
+    setWindowTitle(forma.titulo);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    vsData->setObjectName(QStringLiteral("vsData"));
+
+    Toolbar1->agregarBoton(QStringLiteral("N"), QStringLiteral("Nuevo"), QStringLiteral("Agregar Registro"), QStringLiteral("nuevo"));
+    Toolbar1->agregarBoton(QStringLiteral("E"), QStringLiteral("Eliminar"), QStringLiteral("Eliminar Registro"), QStringLiteral("eliminar"));
+    Toolbar1->agregarBoton(QStringLiteral("S"), QStringLiteral("Salida"), QString(), QStringLiteral("salir"));
+
+    vsData->definirColumnas({
+        {QStringLiteral("IdTabla"), QStringLiteral("IdTabla"), {}, Grilla::Alineacion::General, true},
+        {QStringLiteral("Codigo"), forma.campoCodigo},
+        {forma.encabezadoNombre, QStringLiteral("Nombre")},
+    });
+
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(Toolbar1);
+    l->addWidget(vsData, 1);
+    resize(560, 420);
+
+    accionesBarra(Toolbar1, {
+                                {"N", [this] { abrirConsulta(); }},
+                                {"E", [this] { eliminar(); }},
+                                {"S", [this] { close(); }},
+                            });
+}
+
+void ListaDelAlmacen::abrirConsulta()
+{
+    zConsultas::Abrir(this, m_tipoConsulta, QString::number(m_tipoConsulta));
+}
+
+QString ListaDelAlmacen::codigoActual() const
+{
+    return vsData->textMatrix(vsData->row(), ColCodigo);
+}
+
+void ListaDelAlmacen::EjecutarAviso(const QString &sentencia)
+{
+    const Resultado r = Consultar(sentencia);
+    if (r.filas() > 0 && r.indice(QStringLiteral("Error")) >= 0) {
+        const QString error = r.texto(0, QStringLiteral("Error"));
+        if (!error.isEmpty())
+            MensajeError(error);
+    }
+}

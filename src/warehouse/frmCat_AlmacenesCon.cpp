@@ -1,0 +1,194 @@
+#include "warehouse/frmCat_AlmacenesCon.h"
+
+#include "controls/BarraHerramientas.h"
+#include "controls/Estado.h"
+#include "controls/Grilla.h"
+#include "data/Sql.h"
+#include "startup/Sesion.h"
+#include "warehouse/frmCat_AlmacenesAdministradores.h"
+#include "warehouse/frmCat_AlmacenesBodegas.h"
+#include "warehouse/frmCat_AlmacenesData.h"
+#include "warehouse/frmCat_AlmacenesInfraCon.h"
+#include "warehouse/frmCat_AlmacenesOperarios.h"
+#include "warehouse/frmCat_AlmacenesUbicacionesCon.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// The screen T for a new opening: a fresh one, unless one is still shown.
+// One closed but not yet destroyed is never shown again.
+template <typename T>
+T *nuevaPantalla()
+{
+    if (T *p = SiExiste<T>(); p && !p->isVisible())
+        InstanciaDe<T>() = nullptr;
+    return Unica<T>();
+}
+
+} // namespace
+
+frmCat_AlmacenesCon::frmCat_AlmacenesCon()
+    : tConsulta(new QLineEdit(this))
+    , vsData(new Grilla(this))
+    , Toolbar1(new BarraHerramientas(this))
+{
+    setObjectName(QStringLiteral("frmCat_AlmacenesCon"));
+    setWindowTitle(QStringLiteral("Almacenes"));
+    tConsulta->setObjectName(QStringLiteral("tConsulta"));
+    tConsulta->setFont(QFont(QStringLiteral("Arial Narrow"), 10));
+    tConsulta->setPlaceholderText(QStringLiteral("Codigo o nombre del almacen; Enter para buscar"));
+    vsData->setObjectName(QStringLiteral("vsData"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+
+    Toolbar1->agregarBoton(QStringLiteral("N"), QStringLiteral("Nuevo"), QStringLiteral("Agregar registro"), QStringLiteral("nuevo"));
+    Toolbar1->agregarBoton(QStringLiteral("M"), QStringLiteral("Modificar"), QStringLiteral("Modificar registro"), QStringLiteral("modificar"));
+    Toolbar1->agregarBoton(QStringLiteral("E"), QStringLiteral("Eliminar"), QStringLiteral("Eliminar Registro"), QStringLiteral("eliminar"));
+    Toolbar1->agregarBoton(QStringLiteral("B"), QStringLiteral("Bodegas"), QStringLiteral("Administrar bodegas"), QStringLiteral("bodegas"));
+    Toolbar1->agregarBoton(QStringLiteral("I"), QStringLiteral("Infraestructura"), QStringLiteral("Administrar Infraestructura"), QStringLiteral("infraestructura"));
+    Toolbar1->agregarBoton(QStringLiteral("U"), QStringLiteral("Ubicaciones"), QStringLiteral("Administrar Ubicaciones"), QStringLiteral("ubicaciones"));
+    Toolbar1->agregarBoton(QStringLiteral("O"), QStringLiteral("Operarios"), QString(), QStringLiteral("operarios"));
+    Toolbar1->agregarBoton(QStringLiteral("A"), QStringLiteral("Administradores"), QString(), QStringLiteral("administradores"));
+    Toolbar1->agregarBoton(QStringLiteral("S"), QStringLiteral("Salida"), QStringLiteral("Menu Princupal"), QStringLiteral("salir"));
+
+    vsData->definirColumnas({
+        {QStringLiteral("IdAlmacen"), QStringLiteral("IdAlmacen"), {}, Grilla::Alineacion::General, true},
+        {QStringLiteral("Codigo"), QStringLiteral("CodigoAlmacen")},
+        {QStringLiteral("Nombre"), QStringLiteral("Almacen")},
+        {QStringLiteral("Tipo"), QStringLiteral("TipoD")},
+        {QStringLiteral("Estado"), QStringLiteral("Estado")},
+    });
+
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(Toolbar1);
+    l->addWidget(tConsulta);
+    l->addWidget(vsData, 1);
+    resize(760, 480);
+
+    alEvento(tConsulta, &QLineEdit::returnPressed, [this] { getAlmacenes(); });
+    accionesBarra(Toolbar1, {
+                                {"N", [this] { NuevoAlmacen(); }},
+                                {"M", [this] { ModificarAlmacen(); }},
+                                {"E", {}}, // there is no removal of warehouses
+                                {"B", [this] { AbrirBodegas(); }},
+                                {"I", [this] { AbrirInfraestructura(); }},
+                                {"U", [this] { AbrirUbicaciones(); }},
+                                {"O", [this] { AbrirOperarios(); }},
+                                {"A", [this] { AbrirAdministradores(); }},
+                                {"S", [this] { close(); }},
+                            });
+}
+
+void frmCat_AlmacenesCon::getAlmacenes()
+{
+    vsData->llenar(QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Consulta='")
+                   + Sql::dentroDeComillas(tConsulta->text()) + QStringLiteral("'"));
+}
+
+bool frmCat_AlmacenesCon::haySeleccion() const
+{
+    return vsData->haySeleccion();
+}
+
+QString frmCat_AlmacenesCon::idAlmacen() const
+{
+    return vsData->textMatrix(vsData->row(), ColIdAlmacen);
+}
+
+QString frmCat_AlmacenesCon::codigoNombre() const
+{
+    const int fila = vsData->row();
+    return QStringLiteral("[") + vsData->textMatrix(fila, ColCodigo) + QStringLiteral("] [")
+           + vsData->textMatrix(fila, ColNombre) + QStringLiteral("]");
+}
+
+QString frmCat_AlmacenesCon::TituloBodegas() const
+{
+    return QStringLiteral("Bodegas Almacen: ") + vsData->textMatrix(vsData->row(), ColNombre);
+}
+
+QString frmCat_AlmacenesCon::TituloInfraestructura() const
+{
+    return QStringLiteral("Infraestructura - ") + codigoNombre();
+}
+
+QString frmCat_AlmacenesCon::TituloUbicaciones() const
+{
+    return QStringLiteral("Ubicaciones - ") + codigoNombre();
+}
+
+QString frmCat_AlmacenesCon::TituloOperarios() const
+{
+    return QStringLiteral("Operarios - ") + codigoNombre();
+}
+
+QString frmCat_AlmacenesCon::TituloAdministradores() const
+{
+    return QStringLiteral("Administradores - ") + codigoNombre();
+}
+
+void frmCat_AlmacenesCon::abrirDelAlmacen(Pantalla *pantalla, const QString &titulo)
+{
+    pantalla->Tag = idAlmacen();
+    pantalla->setWindowTitle(titulo);
+    abrir(pantalla);
+}
+
+void frmCat_AlmacenesCon::NuevoAlmacen()
+{
+    Nuevo = true;
+    abrir(new frmCat_AlmacenesData());
+}
+
+void frmCat_AlmacenesCon::ModificarAlmacen()
+{
+    if (!haySeleccion())
+        return;
+    auto *editor = new frmCat_AlmacenesData();
+    editor->IdAlmacen->setText(idAlmacen());
+    Nuevo = false;
+    abrir(editor);
+}
+
+void frmCat_AlmacenesCon::AbrirBodegas()
+{
+    if (!haySeleccion())
+        return;
+    abrirDelAlmacen(nuevaPantalla<frmCat_AlmacenesBodegas>(), TituloBodegas());
+}
+
+bool frmCat_AlmacenesCon::PrevalidarAlmacen()
+{
+    return EjecutarEstado(QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='05', @IdAlmacen=") + Sql::numero(idAlmacen()));
+}
+
+void frmCat_AlmacenesCon::AbrirInfraestructura()
+{
+    if (!haySeleccion() || !PrevalidarAlmacen())
+        return;
+    abrirDelAlmacen(nuevaPantalla<frmCat_AlmacenesInfraCon>(), TituloInfraestructura());
+}
+
+void frmCat_AlmacenesCon::AbrirUbicaciones()
+{
+    if (!haySeleccion() || !PrevalidarAlmacen())
+        return;
+    abrirDelAlmacen(nuevaPantalla<frmCat_AlmacenesUbicacionesCon>(), TituloUbicaciones());
+}
+
+void frmCat_AlmacenesCon::AbrirOperarios()
+{
+    if (!haySeleccion())
+        return;
+    FormularioPadre = this;
+    abrirDelAlmacen(nuevaPantalla<frmCat_AlmacenesOperarios>(), TituloOperarios());
+}
+
+void frmCat_AlmacenesCon::AbrirAdministradores()
+{
+    if (!haySeleccion())
+        return;
+    abrirDelAlmacen(nuevaPantalla<frmCat_AlmacenesAdministradores>(), TituloAdministradores());
+}

@@ -1,0 +1,100 @@
+#include "warehouse/frmCat_AlmacenesInfraCon.h"
+
+#include "controls/BarraHerramientas.h"
+#include "controls/Grilla.h"
+#include "data/Sql.h"
+#include "startup/Sesion.h"
+#include "warehouse/frmCat_AlmacenesInfraData.h"
+#include "warehouse/frmCat_AlmacenesUbicacionesAuto.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+frmCat_AlmacenesInfraCon::frmCat_AlmacenesInfraCon()
+    : vsData(new Grilla(this))
+    , Toolbar1(new BarraHerramientas(this))
+{
+    setObjectName(QStringLiteral("frmCat_AlmacenesInfraCon"));
+    vsData->setObjectName(QStringLiteral("vsData"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+
+    Toolbar1->agregarBoton(QStringLiteral("N"), QStringLiteral("Nuevo"), QStringLiteral("Agregar registro"), QStringLiteral("nuevo"));
+    Toolbar1->agregarBoton(QStringLiteral("M"), QStringLiteral("Modificar"), QStringLiteral("Modificar registro"), QStringLiteral("modificar"));
+    Toolbar1->agregarBoton(QStringLiteral("E"), QStringLiteral("Eliminar"), QStringLiteral("Eliminar Registro"), QStringLiteral("eliminar"));
+    Toolbar1->agregarBoton(QStringLiteral("U"), QStringLiteral("Ubicaciones"), QStringLiteral("Generar Ubicaciones"), QStringLiteral("ubicaciones"));
+    Toolbar1->agregarBoton(QStringLiteral("S"), QStringLiteral("Salida"), QStringLiteral("Menu Princupal"), QStringLiteral("salir"));
+
+    using A = Grilla::Alineacion;
+    vsData->definirColumnas({
+        {QStringLiteral("IdRack"), QStringLiteral("IdRack"), QString(), A::General, true},
+        {QStringLiteral("Tipo"), QStringLiteral("Tipo")},
+        {QStringLiteral("Descripcion"), QStringLiteral("Descripcion")},
+        {QStringLiteral("Alto"), QStringLiteral("Alto"), QStringLiteral("#,###.##")},
+        {QStringLiteral("Ancho"), QStringLiteral("Ancho"), QStringLiteral("#,###.##")},
+        {QStringLiteral("Profundidad"), QStringLiteral("Profundidad"), QStringLiteral("#,###.##")},
+        {QStringLiteral("Niveles"), QStringLiteral("Niveles"), QStringLiteral("#,###")},
+        {QStringLiteral("Tramos"), QStringLiteral("Columnas"), QStringLiteral("#,###")},
+        {QStringLiteral("Particiones"), QStringLiteral("Particiones"), QStringLiteral("#,###")},
+    });
+
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(Toolbar1);
+    l->addWidget(vsData, 1);
+    resize(820, 420);
+
+    accionesBarra(Toolbar1, {
+        {"N", [this] { NuevoRack(); }},
+        {"M", [this] { ModificarRack(); }},
+        {"E", nullptr},
+        {"U", [this] { GenerarUbicaciones(); }},
+        {"S", [this] { close(); }},
+    });
+    alEvento(vsData, &Grilla::dobleClic, [this] { ModificarRack(); });
+}
+
+void frmCat_AlmacenesInfraCon::alActivar()
+{
+    getAlmacenInfra();
+}
+
+void frmCat_AlmacenesInfraCon::getAlmacenInfra()
+{
+    vsData->llenar(QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='06', @IdAlmacen=") + Sql::numero(Tag));
+}
+
+void frmCat_AlmacenesInfraCon::NuevoRack()
+{
+    Nuevo = true;
+    auto *editor = new frmCat_AlmacenesInfraData();
+    editor->IdAlmacen->setText(Tag);
+    editor->setWindowTitle(windowTitle());
+    abrir(editor);
+}
+
+void frmCat_AlmacenesInfraCon::ModificarRack()
+{
+    if (!vsData->haySeleccion())
+        return;
+    const int fila = vsData->row();
+    Nuevo = false;
+    auto *editor = new frmCat_AlmacenesInfraData();
+    editor->Tag = vsData->textMatrix(fila, ColIdRack);
+    editor->IdAlmacen->setText(Tag);
+    editor->setWindowTitle(windowTitle());
+    abrir(editor);
+}
+
+void frmCat_AlmacenesInfraCon::GenerarUbicaciones()
+{
+    if (!vsData->haySeleccion())
+        return;
+    const int fila = vsData->row();
+    FormularioOrigen = this;
+    auto *generador = new frmCat_AlmacenesUbicacionesAuto();
+    generador->Tag = vsData->textMatrix(fila, ColIdRack);
+    generador->Descripcion->setText(vsData->textMatrix(fila, ColDescripcion));
+    generador->Niveles->setText(vsData->textMatrix(fila, ColNiveles));
+    generador->Columnas->setText(vsData->textMatrix(fila, ColColumnas));
+    generador->Particiones->setText(vsData->textMatrix(fila, ColParticiones));
+    abrir(generador);
+}

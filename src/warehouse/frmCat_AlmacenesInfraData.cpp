@@ -1,0 +1,250 @@
+#include "warehouse/frmCat_AlmacenesInfraData.h"
+
+#include "controls/Estado.h"
+#include "controls/LlenarCombo.h"
+#include "controls/Mensajes.h"
+#include "controls/TDBCombo.h"
+#include "controls/Teclado.h"
+#include "data/Entrada.h"
+#include "data/Funciones.h"
+#include "data/Sql.h"
+#include "startup/Sesion.h"
+#include "warehouse/frmCat_AlmacenesInfraCon.h"
+
+#include <QDateTime>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QLineEdit *caja(QWidget *padre, const char *nombre, int largo, bool derecha)
+{
+    auto *c = new QLineEdit(padre);
+    c->setObjectName(QLatin1String(nombre));
+    c->setMaxLength(largo);
+    if (derecha)
+        c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    SeleccionarAlEntrar(c);
+    return c;
+}
+
+QLabel *etiqueta(QWidget *padre, const char *nombre, const QString &texto = QString())
+{
+    auto *l = new QLabel(texto, padre);
+    l->setObjectName(QLatin1String(nombre));
+    return l;
+}
+
+// An audit date as the audit blocks show it: 05-Sep-2019 03:04:05 PM.
+QString fechaAuditoria(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    QDateTime d = v.toDateTime();
+    if (!d.isValid())
+        return v.toString();
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(d, QStringLiteral("dd-MMM-yyyy hh:mm:ss AP"));
+}
+
+// A whole-number field as a count: what ValorNumerico reads, without its
+// decimals, within 64 bits.
+qint64 cantidad(const QLineEdit *c)
+{
+    const double v = std::trunc(ValorNumerico(c->text()));
+    if (!(std::fabs(v) < 9.0e18))
+        return v < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return qint64(v);
+}
+
+// The product of the three counts in 64 bits (an overflow keeps the
+// largest value: it is not zero, and the server refuses it).
+qint64 producto(qint64 a, qint64 b, qint64 c)
+{
+    qint64 ab = 0, abc = 0;
+    if (__builtin_mul_overflow(a, b, &ab) || __builtin_mul_overflow(ab, c, &abc))
+        return std::numeric_limits<qint64>::max();
+    return abc;
+}
+
+QString numeroDe(const QLineEdit *c)
+{
+    return Sql::numero(TextoNumero(ValorNumerico(c->text())));
+}
+
+} // namespace
+
+frmCat_AlmacenesInfraData::frmCat_AlmacenesInfraData()
+{
+    setObjectName(QStringLiteral("frmCat_AlmacenesInfraData"));
+    setAutoFillBackground(true);
+    QPalette fondo = palette();
+    fondo.setColor(QPalette::Window, QColor(192, 255, 192));
+    setPalette(fondo);
+
+    IdAlmacen = etiqueta(this, "IdAlmacen");
+    IdAlmacen->hide();
+
+    Tipo = new TDBCombo(this);
+    Tipo->setObjectName(QStringLiteral("Tipo"));
+    Descripcion = caja(this, "Descripcion", 50, false);
+    IdBodega = new TDBCombo(this);
+    IdBodega->setObjectName(QStringLiteral("IdBodega"));
+    Alto = caja(this, "Alto", 8, true);
+    Ancho = caja(this, "Ancho", 8, true);
+    Profundidad = caja(this, "Profundidad", 8, true);
+    Niveles = caja(this, "Niveles", 8, true);
+    Columnas = caja(this, "Columnas", 8, true);
+    Particiones = caja(this, "Particiones", 8, true);
+    for (QLineEdit *c : {Alto, Ancho, Profundidad})
+        FiltroTeclas::adjuntar(c, {SoloDecimal, UnSoloPunto});
+    for (QLineEdit *c : {Niveles, Columnas, Particiones})
+        FiltroTeclas::adjuntar(c, {SoloEntero});
+
+    auto *campos = new QFormLayout;
+    campos->addRow(etiqueta(this, "Label1", QStringLiteral("Tipo:")), Tipo);
+    campos->addRow(etiqueta(this, "Label2", QStringLiteral("Descripción:")), Descripcion);
+    campos->addRow(etiqueta(this, "Label3", QStringLiteral("Bodega:")), IdBodega);
+    auto *medidas = new QGridLayout;
+    medidas->addWidget(etiqueta(this, "Label4", QStringLiteral("Alto (mts):")), 0, 0);
+    medidas->addWidget(Alto, 0, 1);
+    medidas->addWidget(etiqueta(this, "Label5", QStringLiteral("Ancho (mts):")), 1, 0);
+    medidas->addWidget(Ancho, 1, 1);
+    medidas->addWidget(etiqueta(this, "Label6", QStringLiteral("Profundidad (mts):")), 2, 0);
+    medidas->addWidget(Profundidad, 2, 1);
+    medidas->addWidget(etiqueta(this, "Label7", QStringLiteral("Niveles:")), 0, 2);
+    medidas->addWidget(Niveles, 0, 3);
+    medidas->addWidget(etiqueta(this, "Label8", QStringLiteral("Tramos:")), 1, 2);
+    medidas->addWidget(Columnas, 1, 3);
+    medidas->addWidget(etiqueta(this, "Label9", QStringLiteral("Particiones:")), 2, 2);
+    medidas->addWidget(Particiones, 2, 3);
+    medidas->setColumnStretch(1, 1);
+    medidas->setColumnStretch(3, 1);
+
+    // Audit block.
+    auto *auditoria = new QWidget(this);
+    auditoria->setObjectName(QStringLiteral("Auditoria"));
+    IdUsuarioCrea = etiqueta(auditoria, "IdUsuarioCrea");
+    FechaCrea = etiqueta(auditoria, "FechaCrea");
+    IdUsuarioModifica = etiqueta(auditoria, "IdUsuarioModifica");
+    FechaModifica = etiqueta(auditoria, "FechaModifica");
+    auto *a = new QGridLayout(auditoria);
+    auto *titulo = etiqueta(auditoria, "Label23", QStringLiteral("Informacion de Auditoria"));
+    QFont negrita = titulo->font();
+    negrita.setBold(true);
+    titulo->setFont(negrita);
+    a->addWidget(titulo, 0, 0, 1, 2);
+    a->addWidget(etiqueta(auditoria, "Label24", QStringLiteral("Generado Por:")), 1, 0);
+    a->addWidget(etiqueta(auditoria, "Label25", QStringLiteral("Ultima Modificación:")), 1, 1);
+    a->addWidget(IdUsuarioCrea, 2, 0);
+    a->addWidget(IdUsuarioModifica, 2, 1);
+    a->addWidget(FechaCrea, 3, 0);
+    a->addWidget(FechaModifica, 3, 1);
+
+    const FilaGrabarSalir fila = crearGrabarSalir();
+    Picture1 = fila.Picture1;
+    btActualizar = fila.btActualizar;
+    btRegresar = fila.btRegresar;
+
+    auto *todo = new QVBoxLayout(this);
+    todo->addLayout(campos);
+    todo->addLayout(medidas);
+    todo->addWidget(auditoria);
+    todo->addStretch(1);
+    todo->addWidget(Picture1);
+    resize(520, 380);
+
+    QWidget *orden[] = {Tipo, Descripcion, IdBodega, Alto, Ancho, Profundidad, Niveles, Columnas, Particiones,
+                        btActualizar, btRegresar};
+    for (size_t i = 0; i + 1 < std::size(orden); ++i)
+        setTabOrder(orden[i], orden[i + 1]);
+    // Enter moves forward, Escape back; neither closes the editor.
+    ConvencionTeclas::activar(this);
+
+    alEvento(btActualizar, &QPushButton::clicked, [this] { btActualizar_Click(); });
+}
+
+void frmCat_AlmacenesInfraData::alCargar()
+{
+    LlenarCombo(Tipo, QStringLiteral("Descripcion"), QStringLiteral("Tipo"),
+                QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='07'"));
+}
+
+void frmCat_AlmacenesInfraData::alActivar()
+{
+    LlenarCombo(IdBodega, QStringLiteral("Bodega"), QStringLiteral("IdBodega"),
+                QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='10', @IdAlmacen=") + Sql::numero(IdAlmacen->text()));
+    if (!Nuevo)
+        CargarRack();
+}
+
+void frmCat_AlmacenesInfraData::CargarRack()
+{
+    const Resultado r = Consultar(QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='08', @IdRack=") + Sql::numero(Tag));
+    Tipo->Tag = r.texto(0, QStringLiteral("Tipo"));
+    Tipo->setTexto(r.texto(0, QStringLiteral("DTipo")));
+    IdBodega->Tag = r.texto(0, QStringLiteral("IdBodega"));
+    IdBodega->setTexto(r.texto(0, QStringLiteral("Bodega")));
+    Descripcion->setText(r.texto(0, QStringLiteral("Descripcion")));
+    Alto->setText(r.texto(0, QStringLiteral("Alto")));
+    Ancho->setText(r.texto(0, QStringLiteral("Ancho")));
+    Profundidad->setText(r.texto(0, QStringLiteral("Profundidad")));
+    Niveles->setText(r.texto(0, QStringLiteral("Niveles")));
+    Columnas->setText(r.texto(0, QStringLiteral("Columnas")));
+    Particiones->setText(r.texto(0, QStringLiteral("Particiones")));
+    IdUsuarioCrea->setText(r.texto(0, QStringLiteral("IdUsuarioCrea")));
+    FechaCrea->setText(fechaAuditoria(r.valor(0, QStringLiteral("FechaCrea"))));
+    IdUsuarioModifica->setText(r.texto(0, QStringLiteral("IdUsuarioModifica")));
+    FechaModifica->setText(fechaAuditoria(r.valor(0, QStringLiteral("FechaModifica"))));
+}
+
+void frmCat_AlmacenesInfraData::btActualizar_Click()
+{
+    if (Tipo->Tag.isEmpty()) {
+        MensajeError(QStringLiteral("Debe seleccionar un tipo"));
+        Tipo->setFocus();
+        return;
+    }
+    if (Descripcion->text().size() <= 3) {
+        MensajeError(QStringLiteral("La descripcion es obligatoria"));
+        Descripcion->setFocus();
+        return;
+    }
+    if (IdBodega->Tag.isEmpty()) {
+        MensajeError(QStringLiteral("Debe seleccionar una bodega"));
+        IdBodega->setFocus();
+        return;
+    }
+    if (producto(cantidad(Niveles), cantidad(Columnas), cantidad(Particiones)) == 0) {
+        MensajeError(QStringLiteral("La Cantidad de ubicaciones es la multiplicacion de Niveles x Columnas x "
+                                    "Particiones, por favor ingrese un valor en al menos uno de estos campos."));
+        return;
+    }
+
+    QString sentencia = Nuevo ? QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='05'")
+                              : QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='06', @IdRack=") + Sql::numero(Tag);
+    sentencia += QStringLiteral(",@Descripcion='") + Sql::dentroDeComillas(Descripcion->text()) + QStringLiteral("'")
+                 + QStringLiteral(",@Tipo='") + Sql::dentroDeComillas(Tipo->Tag) + QStringLiteral("'")
+                 + QStringLiteral(",@IdBodega='") + Sql::dentroDeComillas(IdBodega->Tag) + QStringLiteral("'")
+                 + QStringLiteral(",@IdAlmacen=") + Sql::numero(IdAlmacen->text())
+                 + QStringLiteral(",@Alto=") + numeroDe(Alto)
+                 + QStringLiteral(",@Ancho=") + numeroDe(Ancho)
+                 + QStringLiteral(",@Profundidad=") + numeroDe(Profundidad)
+                 + QStringLiteral(",@Niveles=") + numeroDe(Niveles)
+                 + QStringLiteral(",@Columnas=") + numeroDe(Columnas)
+                 + QStringLiteral(",@Particiones=") + numeroDe(Particiones)
+                 + QStringLiteral(",@IdUsuario='") + Sql::dentroDeComillas(Sesion.IdUsuario) + QStringLiteral("'");
+    if (!EjecutarEstado(sentencia))
+        return;
+    if (auto *lista = qobject_cast<frmCat_AlmacenesInfraCon *>(retorno()))
+        lista->getAlmacenInfra();
+    close();
+}

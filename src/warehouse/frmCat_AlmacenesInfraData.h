@@ -1,0 +1,46 @@
+#pragma once
+
+#include "controls/Pantalla.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TDBCombo;
+
+// The rack editor: a new rack (Nuevo) or the rack whose identifier is in Tag,
+// of the warehouse in the hidden label IdAlmacen. Saving sends the rack,
+// refreshes the rack list and closes; a refusal keeps the values.
+class frmCat_AlmacenesInfraData : public Pantalla
+{
+    Q_OBJECT
+public:
+    frmCat_AlmacenesInfraData();
+
+    QLabel *IdAlmacen; // hidden: the warehouse identifier
+    TDBCombo *Tipo;
+    QLineEdit *Descripcion;
+    TDBCombo *IdBodega;
+    QLineEdit *Alto;
+    QLineEdit *Ancho;
+    QLineEdit *Profundidad;
+    QLineEdit *Niveles;
+    QLineEdit *Columnas;
+    QLineEdit *Particiones;
+    QLabel *IdUsuarioCrea;
+    QLabel *FechaCrea;
+    QLabel *IdUsuarioModifica;
+    QLabel *FechaModifica;
+    QWidget *Picture1;
+    QPushButton *btActualizar; // "Grabar"
+    QPushButton *btRegresar;   // "Salir"
+
+    // Loads the rack of Tag into the controls.
+    void CargarRack();
+
+protected:
+    void alCargar() override;
+    void alActivar() override;
+
+private:
+    void btActualizar_Click();
+};

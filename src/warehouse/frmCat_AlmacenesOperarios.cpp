@@ -1,0 +1,115 @@
+#include "warehouse/frmCat_AlmacenesOperarios.h"
+
+#include "controls/BarraHerramientas.h"
+#include "controls/Estado.h"
+#include "controls/Mensajes.h"
+#include "controls/Grilla.h"
+#include "data/Sql.h"
+#include "startup/Sesion.h"
+
+#include <QLabel>
+#include <QLayout>
+
+frmCat_AlmacenesOperarios::frmCat_AlmacenesOperarios()
+    : ListaDelAlmacen({"frmCat_AlmacenesOperarios", QStringLiteral("Operarios"), QStringLiteral("IdUsuario"),
+                       QStringLiteral("Usuario"), 36})
+    , Parametro(new QLabel(this))
+    , Parametro2(new QLabel(this))
+{
+    Parametro->setObjectName(QStringLiteral("Parametro"));
+    Parametro2->setObjectName(QStringLiteral("Parametro2"));
+    Parametro->setVisible(false);
+    Parametro2->setVisible(false);
+    connect(vsData, &Grilla::dobleClic, this, [this](int) { Evento([this] { vsData_DblClick(); }); });
+}
+
+bool frmCat_AlmacenesOperarios::modoAsignacion() const
+{
+    return !Parametro->text().isEmpty();
+}
+
+void frmCat_AlmacenesOperarios::alActivar()
+{
+    CargarOperarios();
+    if (modoAsignacion()) {
+        Toolbar1->setBotonVisible(QStringLiteral("N"), false);
+        Toolbar1->setBotonVisible(QStringLiteral("E"), false);
+    }
+}
+
+void frmCat_AlmacenesOperarios::CargarOperarios()
+{
+    vsData->llenar(QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='12', @IdAlmacen=") + Sql::numero(Tag));
+}
+
+void frmCat_AlmacenesOperarios::EliminarOperario()
+{
+    if (!vsData->haySeleccion())
+        return;
+    EjecutarAviso(QStringLiteral("Exec orvSetWMSAlmacenes @Opcion='10', @IdOperario='")
+                  + Sql::dentroDeComillas(codigoActual()) + QStringLiteral("', @IdUsuario='")
+                  + Sql::dentroDeComillas(Sesion.IdUsuario) + QStringLiteral("', @IdAlmacen=") + Sql::numero(Tag));
+    CargarOperarios();
+}
+
+void frmCat_AlmacenesOperarios::vsData_DblClick()
+{
+    if (!modoAsignacion())
+        return; // maintenance: a double-click does nothing
+    if (!vsData->haySeleccion())
+        return;
+    Asignar();
+}
+
+void frmCat_AlmacenesOperarios::Asignar()
+{
+    if (Parametro2->text() == QLatin1String("E"))
+        AsignarTarea();
+    else
+        AsignarDetalle();
+}
+
+void frmCat_AlmacenesOperarios::AsignarTarea()
+{
+    if (EjecutarEstado(QStringLiteral("Exec orvSetWMSTasks @Opcion='01', @IdTask=") + Sql::numero(Parametro->text())
+                       + QStringLiteral(",@IdOperario='") + Sql::dentroDeComillas(codigoActual())
+                       + QStringLiteral("', @IdUsuario='") + Sql::dentroDeComillas(Sesion.IdUsuario)
+                       + QStringLiteral("'")))
+        close();
+}
+
+QString frmCat_AlmacenesOperarios::SeleccionDe(QWidget *formulario)
+{
+    Grilla *lineas = formulario ? formulario->findChild<Grilla *>(QStringLiteral("vsData")) : nullptr;
+    if (!lineas)
+        return QString();
+    QStringList seleccion;
+    for (int fila = 1; fila < lineas->rows(); ++fila) {
+        if (lineas->valueMatrix(fila, 2).toInt() == -1)
+            seleccion << lineas->textMatrix(fila, 1);
+    }
+    return seleccion.join(QLatin1Char(','));
+}
+
+void frmCat_AlmacenesOperarios::AsignarDetalle()
+{
+    const QString seleccion = SeleccionDe(FormularioPadre);
+    if (seleccion.isEmpty()) {
+        MensajeError(QStringLiteral("Debe seleccionar al menos un registro para asignar"));
+        close();
+        return;
+    }
+    if (EjecutarEstado(QStringLiteral("Exec orvSetWMSTasks @Opcion='02', @IdTask=") + Sql::numero(Parametro->text())
+                       + QStringLiteral(", @Seleccion='") + Sql::dentroDeComillas(seleccion)
+                       + QStringLiteral("', @IdOperario='") + Sql::dentroDeComillas(codigoActual())
+                       + QStringLiteral("', @IdUsuario='") + Sql::dentroDeComillas(Sesion.IdUsuario)
+                       + QStringLiteral("'")))
+        close();
+}
+
+bool frmCat_AlmacenesOperarios::alDescargar()
+{
+    if (FormularioPadre)
+        establecerRetorno(FormularioPadre);
+    return true;
+}

@@ -1,0 +1,56 @@
+#include "warehouse/frmCat_AlmacenesUbicacionesCon.h"
+
+#include "controls/BarraHerramientas.h"
+#include "controls/Etiquetas.h"
+#include "controls/Grilla.h"
+#include "data/Sql.h"
+
+#include <QVBoxLayout>
+
+frmCat_AlmacenesUbicacionesCon::frmCat_AlmacenesUbicacionesCon()
+    : vsData(new Grilla(this))
+    , Toolbar1(new BarraHerramientas(this))
+{
+    setObjectName(QStringLiteral("frmCat_AlmacenesUbicacionesCon"));
+    vsData->setObjectName(QStringLiteral("vsData"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+
+    // Single locations are neither created, changed nor deleted here: the
+    // buttons have no action.
+    Toolbar1->agregarBoton(QStringLiteral("N"), QStringLiteral("Nuevo"), QStringLiteral("Agregar registro"), QStringLiteral("nuevo"));
+    Toolbar1->agregarBoton(QStringLiteral("M"), QStringLiteral("Modificar"), QStringLiteral("Modificar registro"), QStringLiteral("modificar"));
+    Toolbar1->agregarBoton(QStringLiteral("E"), QStringLiteral("Eliminar"), QStringLiteral("Eliminar Registro"), QStringLiteral("eliminar"));
+    Toolbar1->agregarBoton(QStringLiteral("S"), QStringLiteral("Salida"), QStringLiteral("Menu Princupal"), QStringLiteral("salir"));
+
+    using A = Grilla::Alineacion;
+    vsData->definirColumnas({
+        {QStringLiteral("Numero"), QStringLiteral("IdUbicacion")},
+        {QStringLiteral("Infraestructura"), QStringLiteral("Descripcion")},
+        {QStringLiteral("Nivel"), QStringLiteral("Nivel"), QStringLiteral("#,###"), A::Centro},
+        {QStringLiteral("Tramo"), QStringLiteral("Columna"), QStringLiteral("#,###"), A::Centro},
+        {QStringLiteral("Particion"), QStringLiteral("Particion"), QString(), A::Centro},
+        {QStringLiteral("Tipo"), QStringLiteral("Tipo")},
+        {QStringLiteral("Estado"), QStringLiteral("Estado"), QStringLiteral("#,###")},
+    });
+
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(Toolbar1);
+    l->addWidget(vsData, 1);
+    resize(760, 480);
+
+    // Barcode labels of the selected locations or of all shown, from the
+    // grid's context menu.
+    vsData->agregarAccionMenu(QStringLiteral("Imprimir etiquetas..."), [this] {
+        Etiquetas::imprimir(vsData, Etiquetas::codigoDeTitulo(windowTitle()));
+    });
+}
+
+void frmCat_AlmacenesUbicacionesCon::alActivar()
+{
+    CargarUbicaciones();
+}
+
+void frmCat_AlmacenesUbicacionesCon::CargarUbicaciones()
+{
+    vsData->llenar(QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='11', @IdAlmacen=") + Sql::numero(Tag));
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "controls/Pantalla.h"
+
+class BarraHerramientas;
+class Grilla;
+
+// Every location of one warehouse ("Ubicaciones - [code] [name]"): Tag holds
+// the warehouse identifier; read only, filled again on every activation.
+class frmCat_AlmacenesUbicacionesCon : public Pantalla
+{
+    Q_OBJECT
+public:
+    frmCat_AlmacenesUbicacionesCon();
+
+    Grilla *vsData;
+    BarraHerramientas *Toolbar1;
+
+    void CargarUbicaciones();
+
+protected:
+    void alActivar() override;
+};

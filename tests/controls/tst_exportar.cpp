@@ -1,0 +1,403 @@
+// Exporting what a grid shows (Excel, CSV) and printing location labels.
+// The files are read back with the tools a user's computer would use:
+// openpyxl for the workbook, poppler for the PDF, zbar for the barcodes.
+#include "support/Prueba.h"
+
+#include "controls/Dialogos.h"
+#include "controls/Etiquetas.h"
+#include "controls/Grilla.h"
+#include "controls/GrillaModelo.h"
+#include "data/Resultado.h"
+#include "startup/Registro.h"
+#include "warehouse/frmCat_AlmacenesUbicacionesCon.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString t(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+void llenar(Grilla &g, const QStringList &campos, const QStringList &filas)
+{
+    Resultado r(campos);
+    for (const QString &f : filas) {
+        std::vector<QVariant> v;
+        for (const QString &c : f.split(u';'))
+            v.emplace_back(c);
+        r.agregarFila(std::move(v));
+    }
+    QStringList llenan;
+    for (const Grilla::Columna &c : g.columnas())
+        llenan << c.campo;
+    g.llenar(r, llenan);
+}
+
+// A list: hidden identifier, code, quantity "#,###", weight "#,###.##",
+// date, a code with leading zeros (no format) and a tick column.
+void lista(Grilla &g)
+{
+    using A = Grilla::Alineacion;
+    g.definirColumnas({{t("IdRack"), t("IdRack"), {}, A::General, true},
+                       {t("Codigo"), t("Codigo")},
+                       {t("Cantidad"), t("Cantidad"), t("#,###")},
+                       {t("Peso"), t("Peso"), t("#,###.##")},
+                       {t("Fecha"), t("Fecha"), t("dd-MMM-yyyy HH:MM:SS")},
+                       {t("Lote"), t("Lote")},
+                       {t("*"), QString(), {}, A::Centro, false, true}});
+    llenar(g, {t("IdRack"), t("Codigo"), t("Cantidad"), t("Peso"), t("Fecha"), t("Lote")},
+           {t("7;RACK \"A\"; 900;12.5;2024-03-05 14:07:09;0012"),
+            t("8;=SUMA(A1);1000;0.25;2023-12-31;A-7"),
+            t("9;Ñandú, sección 2;25;;no es fecha;0012"),
+            t("10;OTRO;5;1;2024-01-01;X")});
+    g.setCeldaMarcada(2, 7, true);
+}
+
+// A location list as the warehouse shows it.
+void ubicaciones(Grilla &g, int cuantas)
+{
+    using A = Grilla::Alineacion;
+    g.definirColumnas({{t("Numero"), t("IdUbicacion")},
+                       {t("Infraestructura"), t("Descripcion")},
+                       {t("Nivel"), t("Nivel"), t("#,###"), A::Centro},
+                       {t("Tramo"), t("Columna"), t("#,###"), A::Centro},
+                       {t("Particion"), t("Particion"), {}, A::Centro},
+                       {t("Tipo"), t("Tipo")},
+                       {t("Estado"), t("Estado"), t("#,###")}});
+    QStringList filas;
+    for (int i = 0; i < cuantas; ++i)
+        filas << QStringLiteral("%1;RACK %2;%3;%4;%5;PICKING;1")
+                     .arg(100001 + i)
+                     .arg(QChar(u'A' + i % 3))
+                     .arg(1 + i % 4)
+                     .arg(1 + i % 6)
+                     .arg(1 + i % 2);
+    llenar(g, {t("IdUbicacion"), t("Descripcion"), t("Nivel"), t("Columna"), t("Particion"), t("Tipo"), t("Estado")},
+           filas);
+}
+
+QString ejecutar(const QString &programa, const QStringList &argumentos)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(120000))
+        return QStringLiteral("<sin terminar>");
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+bool hay(const char *programa)
+{
+    return !QStandardPaths::findExecutable(QLatin1String(programa)).isEmpty();
+}
+
+QByteArray leer(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The file names asked for are answered with ruta; the titles recorded.
+struct Respuestas
+{
+    QStringList titulos;
+    Respuestas(const QString &ruta)
+    {
+        Dialogos::establecerSelectorArchivo([this, ruta](const QString &titulo, const QString &, const QString &) {
+            titulos << titulo;
+            return ruta;
+        });
+    }
+    ~Respuestas()
+    {
+        Dialogos::establecerSelectorArchivo({});
+        Dialogos::establecerObservadorProgreso({});
+        Etiquetas::establecerSelectorOpciones({});
+    }
+};
+
+} // namespace
+
+class TstExportar : public QObject
+{
+    Q_OBJECT
+private slots:
+    void excel();
+    void csv_data();
+    void csv();
+    void canceladoNoDejaArchivo_data();
+    void canceladoNoDejaArchivo();
+    void falloSeInforma();
+    void etiquetas_data();
+    void etiquetas();
+    void etiquetasDeLaListaDeUbicaciones();
+};
+
+void TstExportar::excel()
+{
+    // the system's Python, where Debian's python3-openpyxl goes, before any other
+    QString python;
+    for (const QString &p : {t("/usr/bin/python3"), QStandardPaths::findExecutable(t("python3"))})
+        if (python.isEmpty() && !p.isEmpty() && ejecutar(p, {t("-c"), t("import openpyxl; print('ok')")}) == u"ok")
+            python = p;
+    if (python.isEmpty())
+        QSKIP("python3-openpyxl is not installed");
+    EntornoPrueba env;
+    QTemporaryDir dir;
+    Respuestas r(dir.filePath(t("lista"))); // the extension is added
+    Grilla g;
+    lista(g);
+    g.ordenar(3, true);  // by quantity, largest first
+    g.filtrar(t("a"));   // leaves out "OTRO"
+    QVERIFY(g.exportarExcel());
+    QCOMPARE(r.titulos, QStringList{t("Exportar a Excel")});
+    const QString ruta = dir.filePath(t("lista.xlsx"));
+    QVERIFY(QFile::exists(ruta));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{t("lista.xlsx")}); // no leftovers
+
+    const QString script = t(R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb.active
+print(ws.freeze_panes)
+for row in ws.iter_rows():
+    out = []
+    for c in row:
+        v = c.value
+        if v is None: out.append('')
+        elif isinstance(v, bool): out.append('b:%s' % v)
+        elif isinstance(v, (int, float)): out.append('n:%r:%s' % (float(v), c.number_format))
+        elif hasattr(v, 'isoformat'): out.append('d:%s:%s' % (v.isoformat(), c.number_format))
+        else: out.append('s:%s%s' % (v, ':negrita' if c.font.b else ''))
+    print('|'.join(out))
+)");
+    const QStringList salida = ejecutar(python, {t("-c"), script, ruta}).split(u'\n');
+    const QStringList esperado{
+        t("A2"),
+        t("s:Codigo:negrita|s:Cantidad:negrita|s:Peso:negrita|s:Fecha:negrita|s:Lote:negrita|s:*:negrita"),
+        t("s:=SUMA(A1)|n:1000.0:#,###|n:0.25:#,##0.00|d:2023-12-31T00:00:00:dd-mmm-yyyy hh:mm:ss|s:A-7|b:True"),
+        t("s:RACK \"A\"|n:900.0:#,###|n:12.5:#,##0.00|d:2024-03-05T14:07:09:dd-mmm-yyyy hh:mm:ss|s:0012|b:False"),
+        t("s:Ñandú, sección 2|n:25.0:#,###||s:no es fecha|s:0012|b:False"),
+    };
+    QCOMPARE(salida, esperado);
+    QVERIFY(env.cajas().isEmpty());
+}
+
+void TstExportar::csv_data()
+{
+    QTest::addColumn<QString>("lista");   // sList of the regional settings
+    QTest::addColumn<QString>("decimal"); // sDecimal
+    QTest::addColumn<QString>("sep");
+    QTest::newRow("punto y coma") << t(";") << t(".") << t(";");
+    QTest::newRow("coma") << t(",") << t(".") << t(",");
+    QTest::newRow("sin lista, coma decimal") << QString() << t(",") << t(";");
+    QTest::newRow("sin nada") << QString() << QString() << t(",");
+}
+
+void TstExportar::csv()
+{
+    QFETCH(QString, lista);
+    QFETCH(QString, decimal);
+    QFETCH(QString, sep);
+    EntornoPrueba env;
+    const QString clave = t("Control Panel\\International");
+    if (!lista.isNull())
+        EscribirRegistro(RaizRegistro::UsuarioActual, clave, t("sList"), lista);
+    if (!decimal.isNull())
+        EscribirRegistro(RaizRegistro::UsuarioActual, clave, t("sDecimal"), decimal);
+    QTemporaryDir dir;
+    Respuestas r(dir.filePath(t("lista.CSV")));
+    Grilla g;
+    ::lista(g);
+    g.ordenar(2, false);
+    QVERIFY(g.exportarCsv());
+    QString texto = t("\xEF\xBB\xBF" "Codigo;Cantidad;Peso;Fecha;Lote;*\r\n"
+                      "'=SUMA(A1);1000;0.25;2023-12-31;A-7;Sí\r\n"
+                      "\"Ñandú, sección 2\";25;;no es fecha;0012;No\r\n"
+                      "OTRO;5;1;2024-01-01;X;No\r\n"
+                      "\"RACK \"\"A\"\"\"; 900;12.5;2024-03-05 14:07:09;0012;No\r\n");
+    texto.replace(u';', sep.at(0));
+    if (sep == u";")
+        texto.replace(t("\"Ñandú, sección 2\""), t("Ñandú, sección 2"));
+    QCOMPARE(QString::fromUtf8(leer(dir.filePath(t("lista.CSV")))), texto);
+    QVERIFY(leer(dir.filePath(t("lista.CSV"))).startsWith("\xEF\xBB\xBF"));
+}
+
+void TstExportar::canceladoNoDejaArchivo_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<bool>("existia"); // an older file of that name
+    for (const char *tipo : {"xlsx", "csv", "pdf"}) {
+        QTest::newRow(tipo) << t(tipo) << false;
+        QTest::newRow(QByteArray(QByteArray(tipo) + " sobre uno anterior").constData()) << t(tipo) << true;
+    }
+}
+
+void TstExportar::canceladoNoDejaArchivo()
+{
+    QFETCH(QString, tipo);
+    QFETCH(bool, existia);
+    EntornoPrueba env;
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(t("salida.") + tipo);
+    if (existia) {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("anterior");
+    }
+    Respuestas r(ruta);
+    Grilla g;
+    ubicaciones(g, 5000);
+    // "Cancelar" once the task has begun
+    int pasos = 0;
+    Dialogos::establecerObservadorProgreso([&](const QString &, qint64 hecho, qint64 total) {
+        ++pasos;
+        return hecho == 0 || hecho >= total;
+    });
+    Etiquetas::establecerSelectorOpciones([](Etiquetas::Opciones &o) {
+        o.formato = Etiquetas::Formato::Rollo100x50;
+        return true;
+    });
+    bool hecho = true;
+    if (tipo == u"xlsx")
+        hecho = g.exportarExcel();
+    else if (tipo == u"csv")
+        hecho = g.exportarCsv();
+    else
+        hecho = Etiquetas::imprimir(&g, t("AL001"));
+    QVERIFY(!hecho);
+    QVERIFY(pasos >= 2);
+    const QStringList quedan = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(quedan, existia ? QStringList{t("salida.") + tipo} : QStringList());
+    if (existia)
+        QCOMPARE(leer(ruta), QByteArray("anterior"));
+    QVERIFY(env.cajas().isEmpty()); // a cancel is no error
+}
+
+void TstExportar::falloSeInforma()
+{
+    EntornoPrueba env;
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(t("no/existe/lista.xlsx"));
+    Respuestas r(ruta);
+    Grilla g;
+    lista(g);
+    QVERIFY(!g.exportarExcel());
+    QCOMPARE(env.cajas().size(), 1);
+    QVERIFY(env.cajas().first().texto.startsWith(t("No se pudo exportar a ") + ruta));
+    QCOMPARE(env.cajas().first().titulo, t("Error"));
+    QVERIFY(!QFile::exists(ruta));
+}
+
+void TstExportar::etiquetas_data()
+{
+    QTest::addColumn<int>("formato");
+    QTest::addColumn<bool>("seleccion");
+    QTest::addColumn<int>("paginas");
+    QTest::addColumn<QString>("primera"); // number of the first label
+    using F = Etiquetas::Formato;
+    // 50 locations sorted by number, largest first
+    QTest::newRow("A4 3 x 8") << int(F::A4_3x8) << false << 3 << t("100050");
+    QTest::newRow("carta 2 x 5") << int(F::Carta_2x5) << false << 5 << t("100050");
+    QTest::newRow("100 x 50 mm") << int(F::Rollo100x50) << false << 50 << t("100050");
+    QTest::newRow("100 x 50 mm, seleccionadas") << int(F::Rollo100x50) << true << 3 << t("100046");
+}
+
+void TstExportar::etiquetas()
+{
+    QFETCH(int, formato);
+    QFETCH(bool, seleccion);
+    QFETCH(int, paginas);
+    QFETCH(QString, primera);
+    if (!hay("pdfinfo") || !hay("pdftoppm") || !hay("zbarimg") || !hay("pdftotext"))
+        QSKIP("poppler-utils and zbar-tools are not installed");
+    EntornoPrueba env;
+    QTemporaryDir dir;
+    Respuestas r(dir.filePath(t("etiquetas")));
+    Grilla g;
+    ubicaciones(g, 50);
+    g.ordenar(1, true);
+    if (seleccion) { // rows 5, 7 and 9 as shown
+        g.setRow(5);
+        for (int f : {7, 9})
+            g.selectionModel()->select(g.model()->index(f - 1, 1),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    Etiquetas::Opciones pedidas;
+    Etiquetas::establecerSelectorOpciones([&](Etiquetas::Opciones &o) {
+        pedidas = o; // what the dialog would offer first
+        o.formato = static_cast<Etiquetas::Formato>(formato);
+        return true;
+    });
+    QVERIFY(Etiquetas::imprimir(&g, Etiquetas::codigoDeTitulo(t("Ubicaciones - [AL001] [CENTRAL]"))));
+    QCOMPARE(pedidas.soloSeleccionadas, seleccion);
+    const QString pdf = dir.filePath(t("etiquetas.pdf"));
+    QVERIFY(ejecutar(t("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(paginas))));
+
+    // the first page: its numbers in text, the detail line, and barcodes that read back
+    const QString texto = ejecutar(t("pdftotext"), {t("-f"), t("1"), t("-l"), t("1"), pdf, t("-")});
+    QVERIFY2(texto.contains(primera), qPrintable(texto));
+    const int fila = seleccion ? 5 : 1;
+    const QString detalle = t("AL001 / ") + g.textMatrix(fila, 2) + t(" / ") + g.textMatrix(fila, 3) + u'-'
+                            + g.textMatrix(fila, 4) + u'-' + g.textMatrix(fila, 5);
+    QVERIFY2(texto.contains(detalle), qPrintable(detalle + u'\n' + texto));
+    const QString imagen = dir.filePath(t("pagina"));
+    ejecutar(t("pdftoppm"), {t("-r"), t("300"), t("-f"), t("1"), t("-l"), t("1"), t("-png"), t("-singlefile"), pdf, imagen});
+    const QStringList leidos = ejecutar(t("zbarimg"), {t("--raw"), t("-q"), imagen + t(".png")}).split(u'\n');
+    QVERIFY2(leidos.contains(primera), qPrintable(leidos.join(u',')));
+    // every barcode of the page reads as one of the labels printed
+    const int enPagina = std::min(Etiquetas::porPagina(static_cast<Etiquetas::Formato>(formato)), seleccion ? 3 : 50);
+    QCOMPARE(leidos.size(), enPagina);
+    QVERIFY(env.cajas().isEmpty());
+}
+
+void TstExportar::etiquetasDeLaListaDeUbicaciones()
+{
+    if (!hay("pdftotext"))
+        QSKIP("poppler-utils is not installed");
+    EntornoPrueba env;
+    const QString almacen = env.valorSql(t("SELECT r.IdAlmacen FROM Ubicaciones u JOIN Racks r ON r.IdRack = u.IdRack"
+                                           " GROUP BY r.IdAlmacen ORDER BY count(*) DESC LIMIT 1"));
+    QVERIFY(!almacen.isEmpty());
+    QTemporaryDir dir;
+    Respuestas r(dir.filePath(t("ubicaciones.pdf")));
+    Etiquetas::establecerSelectorOpciones([](Etiquetas::Opciones &o) {
+        o.formato = Etiquetas::Formato::Rollo100x50;
+        return true;
+    });
+    auto *u = new frmCat_AlmacenesUbicacionesCon();
+    u->Tag = almacen;
+    u->setWindowTitle(t("Ubicaciones - [AL900] [PRUEBA]"));
+    u->mostrar();
+    Grilla *g = control<Grilla>(u, "vsData");
+    QVERIFY(g->rows() > 2);
+    const int todas = g->rows() - 1;
+    g->filtrar(g->textMatrix(2, 1)); // that location (and any whose number holds it)
+    QVERIFY(g->rows() - 1 < todas);
+    env.limpiarSentencias();
+    QAction *imprimir = nullptr;
+    for (QAction *a : g->menuContextual()->actions())
+        if (a->text() == u"Imprimir etiquetas...")
+            imprimir = a;
+    QVERIFY(imprimir);
+    imprimir->trigger();
+    QCOMPARE(r.titulos, QStringList{t("Imprimir etiquetas")});
+    const QString texto = ejecutar(t("pdftotext"), {dir.filePath(t("ubicaciones.pdf")), t("-")});
+    QVERIFY2(texto.contains(t("AL900 / ") + g->textMatrix(1, 2) + t(" / ")), qPrintable(texto));
+    QVERIFY(ejecutar(t("pdfinfo"), {dir.filePath(t("ubicaciones.pdf"))}).contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(g->rows() - 1))));
+    QVERIFY(env.sentencias().isEmpty()); // printed from what the list shows
+    QVERIFY(env.cajas().isEmpty());
+}
+
+QTEST_MAIN(TstExportar)
+#include "tst_exportar.moc"

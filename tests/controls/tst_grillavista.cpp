@@ -1,0 +1,546 @@
+// Sorting, filtering and copying the rows of any list grid, and the screens
+// acting on the rows as shown.
+#include "support/Prueba.h"
+#include "support/Controles.h"
+#include "support/Sesiones.h"
+
+#include "connections/ArchivoIni.h"
+#include "connections/frmCat_Conexiones.h"
+#include "connections/frmCat_ConexionesData.h"
+#include "controls/BarraHerramientas.h"
+#include "controls/Grilla.h"
+#include "controls/GrillaModelo.h"
+#include "data/Resultado.h"
+#include "menu/TablaPantallas.h"
+#include "menu/frmMenu.h"
+#include "movements/frmMov_Pendientes.h"
+#include "movements/frmMov_PendientesDet.h"
+#include "startup/Sesion.h"
+#include "startup/fLogin.h"
+#include "warehouse/frmCat_AlmacenesOperarios.h"
+#include "warehouse/frmCat_AlmacenesCon.h"
+
+#include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+QString t(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+QStringList lista(const char *separado)
+{
+    return t(separado).split(u'|');
+}
+
+// A list grid: a hidden identifier, a code, a quantity "#,###", a date, a
+// note without format and a tick column.
+void declarar(Grilla &g)
+{
+    g.definirColumnas({{t("IdRack"), t("IdRack"), {}, Grilla::Alineacion::General, true},
+                       {t("Codigo"), t("Codigo")},
+                       {t("Cantidad"), t("Cantidad"), t("#,###")},
+                       {t("Fecha"), t("Fecha"), t("dd-MMM-yyyy HH:MM:SS")},
+                       {t("Nota"), t("Nota")},
+                       {t("*"), QString(), {}, Grilla::Alineacion::Centro, false, true}});
+}
+
+// Rows "id;codigo;cantidad;fecha;nota", filled as a screen fills them.
+void llenar(Grilla &g, const QStringList &filas)
+{
+    Resultado r({t("IdRack"), t("Codigo"), t("Cantidad"), t("Fecha"), t("Nota")});
+    for (const QString &f : filas) {
+        std::vector<QVariant> v;
+        for (const QString &c : f.split(u';'))
+            v.emplace_back(c);
+        r.agregarFila(std::move(v));
+    }
+    g.llenar(r, {t("IdRack"), t("Codigo"), t("Cantidad"), t("Fecha"), t("Nota"), QString()});
+}
+
+const QStringList kFilas{
+    t("101;ábaco;900;2024-03-05 14:07:09;10"),
+    t("102;Zeta;1000;2023-12-31 23:59:59;9"),
+    t("103;abeja;25;2024-03-05 09:00:00;-3.5"),
+    t("104;Árbol;1000;2024-01-15;100"),
+    t("105;zarza;;2022-06-01 08:00:00;"),
+};
+
+QStringList columna(const Grilla &g, int col)
+{
+    QStringList r;
+    for (int f = 1; f < g.rows(); ++f)
+        r << g.textMatrix(f, col);
+    return r;
+}
+
+// The rows shown, by the last digit of their hidden identifier.
+QStringList ids(const Grilla &g)
+{
+    QStringList r;
+    for (int f = 1; f < g.rows(); ++f)
+        r << g.textMatrix(f, 1).mid(2);
+    return r;
+}
+
+QPoint encabezado(Grilla &g, int col)
+{
+    QHeaderView *h = g.horizontalHeader();
+    return QPoint(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2);
+}
+
+} // namespace
+
+class TstGrillaVista : public QObject
+{
+    Q_OBJECT
+private slots:
+    void ordenar_data();
+    void ordenar();
+    void recargaConservaOrdenYFiltro();
+    void filtrar_data();
+    void filtrar();
+    void cajaDeFiltro();
+    void marcadasEnElOrdenMostrado();
+    void copiarYMenu();
+    void filasAgregadasDuranteElOrden();
+    void modeloConsistente();
+    void catalogoActuaSobreLaFilaMostrada_data();
+    void catalogoActuaSobreLaFilaMostrada();
+    void almacenesAbrenLaFilaMostrada_data();
+    void almacenesAbrenLaFilaMostrada();
+    void lineasEntregadasEnElOrdenMostrado();
+};
+
+void TstGrillaVista::ordenar_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QStringList>("ascendente");  // ids in the order shown
+    QTest::addColumn<QStringList>("descendente");
+    // texts without regard to case and accents
+    QTest::newRow("texto") << 2 << lista("1|3|4|5|2") << lista("2|5|4|3|1");
+    // "#,###": by value, 1,000 after 900; empty cells last either way
+    QTest::newRow("numero con formato") << 3 << lista("3|1|2|4|5") << lista("2|4|1|3|5");
+    // no format, every text a number: by value
+    QTest::newRow("numero sin formato") << 5 << lista("3|2|1|4|5") << lista("4|1|2|3|5");
+    QTest::newRow("fecha") << 4 << lista("5|2|4|3|1") << lista("1|3|4|2|5");
+    QTest::newRow("casillas") << 6 << lista("1|3|5|2|4") << lista("2|4|1|3|5");
+}
+
+void TstGrillaVista::ordenar()
+{
+    QFETCH(int, col);
+    QFETCH(QStringList, ascendente);
+    QFETCH(QStringList, descendente);
+    EntornoPrueba env;
+    Grilla g;
+    g.resize(700, 300);
+    declarar(g);
+    llenar(g, kFilas);
+    g.setCeldaMarcada(2, 6, true); // ids 2 and 4 ticked
+    g.setCeldaMarcada(4, 6, true);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    const QStringList codigos = columna(g, 2);
+
+    QTest::mouseClick(g.horizontalHeader()->viewport(), Qt::LeftButton, {}, encabezado(g, col));
+    QCOMPARE(ids(g), ascendente);
+    QCOMPARE(g.columnaOrden(), col);
+    QCOMPARE(g.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    QTest::mouseClick(g.horizontalHeader()->viewport(), Qt::LeftButton, {}, encabezado(g, col));
+    QCOMPARE(ids(g), descendente);
+    QCOMPARE(g.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    // the view shows what the grid reads, the cells keep their texts
+    for (int f = 1; f < g.rows(); ++f) {
+        const int id = g.textMatrix(f, 1).toInt() - 100;
+        QCOMPARE(g.model()->index(f - 1, 1).data(Qt::EditRole).toString(), g.textMatrix(f, 1));
+        QCOMPARE(g.textMatrix(f, 2), codigos.at(id - 1));
+        QCOMPARE(g.celdaMarcada(f, 6), id == 2 || id == 4);
+    }
+    QCOMPARE(g.textMatrix(1, 0), QString());
+    QVERIFY(env.cajas().isEmpty());
+
+    g.quitarOrdenYFiltro();
+    QCOMPARE(ids(g), lista("1|2|3|4|5"));
+    QCOMPARE(g.columnaOrden(), -1);
+    QVERIFY(!g.horizontalHeader()->isSortIndicatorShown());
+}
+
+void TstGrillaVista::recargaConservaOrdenYFiltro()
+{
+    Grilla g;
+    declarar(g);
+    llenar(g, kFilas);
+    g.ordenar(2, true);
+    g.filtrar(t("A")); // every code but "Zeta"... all hold an "a"
+    g.filtrar(t("AR"));
+    QCOMPARE(columna(g, 2), lista("zarza|Árbol"));
+    g.setRow(2);
+    QSignalSpy cambios(&g, &Grilla::filaCambiada);
+
+    // the screen reloads: reduce to the header row and fill again
+    llenar(g, kFilas + QStringList{t("106;ARCO;1;2024-01-01;")});
+    QCOMPARE(columna(g, 2), lista("zarza|ARCO|Árbol"));
+    QCOMPARE(g.rows(), 4);
+    QCOMPARE(g.row(), 1); // after a fill the cursor is on the first row
+    QCOMPARE(cambios.last().at(0).toInt(), 1);
+    QCOMPARE(g.filtro(), t("AR"));
+    QCOMPARE(g.columnaOrden(), 2);
+
+    // emptied for good: nothing shown, nothing current
+    g.setRows(1);
+    QCOMPARE(g.rows(), 1);
+    QCOMPARE(g.row(), 0);
+    QVERIFY(!g.haySeleccion());
+}
+
+void TstGrillaVista::filtrar_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("vacio") << QString() << lista("1|2|3|4|5");
+    QTest::newRow("sin mayusculas ni acentos") << t("ARBOL") << lista("4");
+    QTest::newRow("acento en lo escrito") << t("ába") << lista("1");
+    QTest::newRow("en otra columna") << t("-3.5") << lista("3");
+    QTest::newRow("fecha como se recibe") << t("2024-03-05") << lista("1|3");
+    QTest::newRow("numero con comas") << t("1,000") << lista("2|4");
+    QTest::newRow("parte de numero") << t("100") << lista("2|4");
+    QTest::newRow("columna oculta no cuenta") << t("105") << QStringList();
+    QTest::newRow("nada") << t("xyz") << QStringList();
+}
+
+void TstGrillaVista::filtrar()
+{
+    QFETCH(QString, texto);
+    QFETCH(QStringList, ids);
+    Grilla g;
+    declarar(g);
+    llenar(g, kFilas);
+    g.filtrar(texto);
+    QCOMPARE(::ids(g), ids);
+    QCOMPARE(g.rows(), ids.size() + 1);
+    QCOMPARE(g.row(), ids.isEmpty() ? 0 : 1);
+    QCOMPARE(g.haySeleccion(), !ids.isEmpty());
+    // typed one character at a time, the same rows
+    g.filtrar(QString());
+    for (qsizetype i = 1; i <= texto.size(); ++i)
+        g.filtrar(texto.left(i));
+    QCOMPARE(::ids(g), ids);
+}
+
+void TstGrillaVista::cajaDeFiltro()
+{
+    EntornoPrueba env;
+    QWidget pantalla;
+    auto *l = new QVBoxLayout(&pantalla);
+    auto *arriba = new QPushButton(t("Arriba"), &pantalla);
+    l->addWidget(arriba);
+    auto *g = new Grilla(&pantalla);
+    l->addWidget(g);
+    declarar(*g);
+    llenar(*g, kFilas);
+    pantalla.resize(700, 400);
+    pantalla.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pantalla));
+    pantalla.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&pantalla));
+    g->setFocus();
+    g->setRow(1);
+
+    QTest::keyClick(g, Qt::Key_F, Qt::ControlModifier);
+    QLineEdit *caja = g->cajaFiltro();
+    QVERIFY(caja && caja->isVisible());
+    QTRY_VERIFY(caja->hasFocus());
+    QCOMPARE(l->indexOf(caja->parentWidget()), 1); // between the button and the grid
+    QTRY_VERIFY(caja->parentWidget()->geometry().bottom() < g->geometry().top());
+    teclear(caja, t("Z"));
+    QCOMPARE(columna(*g, 2), lista("Zeta|zarza"));
+    QCOMPARE(g->row(), 1); // the current record ("ábaco") is not shown any more
+    QTest::keyClick(caja, Qt::Key_Return);
+    QTRY_VERIFY(g->hasFocus());
+    QTest::keyClick(g, Qt::Key_Down);
+    QCOMPARE(g->textMatrix(g->row(), 2), t("zarza"));
+
+    // Escape in the box: the filter goes, the record stays current
+    g->mostrarFiltro();
+    QTest::keyClick(g->cajaFiltro(), Qt::Key_Escape);
+    QVERIFY(!caja->isVisible());
+    QCOMPARE(g->rows(), 6);
+    QCOMPARE(g->textMatrix(g->row(), 2), t("zarza"));
+    QVERIFY(env.cajas().isEmpty());
+}
+
+void TstGrillaVista::marcadasEnElOrdenMostrado()
+{
+    Grilla g;
+    declarar(g);
+    llenar(g, kFilas);
+    g.ordenar(3, true); // by quantity, largest first: 2 4 1 3 5 (1,000s tie: as filled)
+    g.setCeldaMarcada(1, 6, true); // id 2
+    g.setCeldaMarcada(4, 6, true); // id 3
+    g.setCeldaMarcada(3, 6, true); // id 1
+    // how a screen reads its ticked lines: row by row
+    QStringList leidas;
+    for (int f = 1; f < g.rows(); ++f)
+        if (g.valueMatrix(f, 6).toInt() == -1)
+            leidas << g.textMatrix(f, 1).mid(2);
+    QCOMPARE(leidas, lista("2|1|3"));
+    // ticks belong to their rows: another order, the same rows ticked
+    g.ordenar(2, false);
+    leidas.clear();
+    for (int f = 1; f < g.rows(); ++f)
+        if (g.celdaMarcada(f, 6))
+            leidas << g.textMatrix(f, 1).mid(2);
+    QCOMPARE(leidas, lista("1|3|2"));
+}
+
+void TstGrillaVista::copiarYMenu()
+{
+    EntornoPrueba env;
+    Grilla g;
+    g.resize(700, 300);
+    declarar(g);
+    llenar(g, kFilas);
+    g.setCeldaMarcada(2, 6, true);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    g.ordenar(2, false); // ábaco, abeja, Árbol, zarza, Zeta
+    g.setRow(1);
+    g.selectionModel()->select(g.model()->index(4, 1),
+                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QCOMPARE(g.filasSeleccionadas(), (QList<int>{1, 5}));
+    QTest::keyClick(&g, Qt::Key_C, Qt::ControlModifier);
+    // as drawn, hidden column left out, in the order shown
+    QCOMPARE(QApplication::clipboard()->text(),
+             t("ábaco\t900\t05-Mar-2024 14:07:09\t10\tNo\nZeta\t1,000\t31-Dec-2023 23:59:59\t9\tSí\n"));
+
+    QMenu *menu = g.menuContextual();
+    QStringList textos;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator())
+            textos << a->text();
+    QCOMPARE(textos, lista("Copiar|Exportar a Excel...|Exportar a CSV...|Quitar orden y filtro"));
+    bool hecho = false;
+    QAction *propia = g.agregarAccionMenu(t("Imprimir etiquetas..."), [&] { hecho = true; });
+    QVERIFY(menu->actions().contains(propia));
+    propia->trigger();
+    QVERIFY(hecho);
+    // the menu opens without waiting for the user
+    const QPoint donde = g.visualRect(g.model()->index(2, 2)).center();
+    QContextMenuEvent clic(QContextMenuEvent::Mouse, donde, g.viewport()->mapToGlobal(donde));
+    QApplication::sendEvent(g.viewport(), &clic);
+    QVERIFY(menu->isVisible());
+    QCOMPARE(g.row(), 3); // the row under the pointer
+    menu->hide();
+    g.filtrar(t("z"));
+    menu->actions().at(menu->actions().indexOf(propia) - 2)->trigger(); // "Quitar orden y filtro"
+    QCOMPARE(g.rows(), 6);
+    QCOMPARE(g.columnaOrden(), -1);
+    QVERIFY(env.cajas().isEmpty());
+}
+
+void TstGrillaVista::filasAgregadasDuranteElOrden()
+{
+    // a screen appending a row and writing it at rows() - 1, as the
+    // connection editor does, while the list is sorted
+    Grilla g;
+    declarar(g);
+    llenar(g, kFilas);
+    g.ordenar(2, false);
+    g.setRow(2); // abeja
+    g.agregarFila({t("106"), t("nuevo")});
+    const int nueva = g.rows() - 1;
+    QCOMPARE(g.textMatrix(nueva, 2), t("nuevo"));
+    g.setTextMatrix(nueva, 2, t("BETA"));
+    QCOMPARE(g.textMatrix(nueva, 1), t("106"));
+    g.autoSize(1, g.cols() - 1); // the end of the change: the row takes its place
+    QCOMPARE(columna(g, 2), lista("ábaco|abeja|Árbol|BETA|zarza|Zeta"));
+    QCOMPARE(g.textMatrix(g.row(), 2), t("abeja"));
+    // removing and moving act on the rows shown
+    g.removeItem(3);
+    QCOMPARE(columna(g, 2), lista("ábaco|abeja|BETA|zarza|Zeta"));
+    g.moverFila(5, 1); // arranged by hand: the order shown is kept as it is
+    QCOMPARE(columna(g, 2), lista("Zeta|ábaco|abeja|BETA|zarza"));
+    QCOMPARE(g.columnaOrden(), -1);
+    g.quitarOrdenYFiltro();
+    QCOMPARE(columna(g, 2), lista("Zeta|ábaco|abeja|BETA|zarza"));
+}
+
+void TstGrillaVista::modeloConsistente()
+{
+    Grilla g;
+    QAbstractItemModelTester tester(g.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    declarar(g);
+    llenar(g, kFilas);
+    g.ordenar(2, false);
+    g.filtrar(t("a"));
+    g.reservar(3);
+    for (int i = 0; i < 3; ++i)
+        g.agregarFila({QString::number(110 + i), t("x") + QString::number(i)});
+    QCOMPARE(g.rows(), 9); // shown at the end until the view is applied
+    QCoreApplication::processEvents(); // the view is applied from the event loop
+    QCoreApplication::processEvents();
+    QCOMPARE(g.rows(), 6); // the three new rows lack an "a"
+    g.removeItem(1);
+    g.moverFila(1, 3);
+    g.setRows(6);
+    g.setRows(2);
+    g.quitarOrdenYFiltro();
+    QCOMPARE(g.model()->rowCount(), g.rows() - 1);
+}
+
+void TstGrillaVista::catalogoActuaSobreLaFilaMostrada_data()
+{
+    QTest::addColumn<QString>("accion");
+    QTest::newRow("modificar") << t("M");
+    QTest::newRow("eliminar") << t("E");
+}
+
+void TstGrillaVista::catalogoActuaSobreLaFilaMostrada()
+{
+    QFETCH(QString, accion);
+    EntornoPrueba env;
+    env.escribirKavoIni(t("[GENERAL]\nCONEXIONES=4\n"
+                          "[CONEXION1]\nNOMBRE=Central\nSERVER=srv-central\nDATABASE=T\nWS1=\nWS2=\nWEBSERVICE=0\n"
+                          "[CONEXION2]\nNOMBRE=Norte\nSERVER=srv-norte\nDATABASE=T\nWS1=\nWS2=\nWEBSERVICE=0\n"
+                          "[CONEXION3]\nNOMBRE=Sur\nSERVER=srv-sur\nDATABASE=T\nWS1=\nWS2=\nWEBSERVICE=0\n"
+                          "[CONEXION4]\nNOMBRE=Oeste\nSERVER=srv-oeste\nDATABASE=T\nWS1=\nWS2=\nWEBSERVICE=0\n"));
+    fLogin *login = Sesiones::arrancar();
+    login->cEmpresas->click();
+    frmCat_Conexiones *catalogo = frmCat_Conexiones::siExiste();
+    QVERIFY(catalogo);
+    Grilla *g = control<Grilla>(catalogo, "vsData");
+    auto *barra = control<BarraHerramientas>(catalogo, "Toolbar1");
+    g->ordenar(frmCat_Conexiones::ColEmpresa, true); // Sur, Oeste, Norte, Central
+    g->filtrar(t("e")); // Oeste, Norte, Central
+    QCOMPARE(g->textMatrix(2, frmCat_Conexiones::ColEmpresa), t("Norte"));
+    g->setRow(2);
+    barra->pulsar(accion);
+    if (accion == u"M") {
+        frmCat_ConexionesData *e = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *x = qobject_cast<frmCat_ConexionesData *>(w); x && x->isVisible())
+                e = x;
+        QVERIFY(e);
+        QCOMPARE(control<QLineEdit>(e, "Descripcion")->text(), t("Norte"));
+        control<QLineEdit>(e, "Descripcion")->setText(t("Norte Dos"));
+        control<QLineEdit>(e, "Servidor")->setText(t("srv-norte-2"));
+        control<QPushButton>(e, "btActualizar")->click();
+        QVERIFY(env.cajas().isEmpty());
+    } else {
+        QCOMPARE(env.cajas().last().texto, t("Desea eliminar la conexion [Norte]?"));
+    }
+    barra->pulsar(t("S"));
+    // the file keeps every profile (the hidden one too), in its own order
+    QStringList nombres;
+    const int n = LeerIni(env.rutaKavoIni(), t("GENERAL"), t("CONEXIONES"), QString()).toInt();
+    for (int i = 1; i <= n; ++i)
+        nombres << LeerIni(env.rutaKavoIni(), t("CONEXION%1").arg(i), t("NOMBRE"), QString()) + u'='
+                       + LeerIni(env.rutaKavoIni(), t("CONEXION%1").arg(i), t("SERVER"), QString());
+    if (accion == u"M")
+        QCOMPARE(nombres, lista("Central=srv-central|Norte Dos=srv-norte-2|Sur=srv-sur|Oeste=srv-oeste"));
+    else
+        QCOMPARE(nombres, lista("Central=srv-central|Sur=srv-sur|Oeste=srv-oeste"));
+}
+
+void TstGrillaVista::almacenesAbrenLaFilaMostrada_data()
+{
+    QTest::addColumn<QString>("clave");
+    QTest::newRow("racks") << t("I");
+    QTest::newRow("ubicaciones") << t("U");
+}
+
+void TstGrillaVista::almacenesAbrenLaFilaMostrada()
+{
+    // the server pre-check and the screen it opens are for the warehouse
+    // the user sees as current, the list sorted by code from the last
+    QFETCH(QString, clave);
+    EntornoPrueba env;
+    auto *almacenes = Unica<frmCat_AlmacenesCon>();
+    almacenes->mostrar();
+    QTest::keyClick(almacenes->tConsulta, Qt::Key_Return); // every warehouse
+    Grilla *g = almacenes->vsData;
+    QVERIFY(g->rows() > 2);
+    g->ordenar(frmCat_AlmacenesCon::ColCodigo, true);
+    const QString codigo = g->textMatrix(1, frmCat_AlmacenesCon::ColCodigo);
+    const QString id = env.valorSql(t("SELECT IdAlmacen FROM Almacenes WHERE CodigoAlmacen = '") + codigo + u'\'');
+    QVERIFY(id != env.valorSql(t("SELECT min(IdAlmacen) FROM Almacenes")));
+    env.limpiarSentencias();
+    QVERIFY(pulsarBoton(almacenes, clave));
+    QVERIFY(!env.sentencias().isEmpty());
+    QCOMPARE(env.sentencias().first(), t("Exec orvGetWmsAlmacenes @Opcion='05', @IdAlmacen=") + id);
+    QVERIFY(env.sentencias().last().endsWith(t("@IdAlmacen=") + id));
+}
+
+// The column of g whose row 1 holds texto (0 = none).
+int columnaCon(const Grilla *g, const QString &texto)
+{
+    for (int c = 1; c < g->cols(); ++c)
+        for (int f = 1; f < g->rows(); ++f)
+            if (g->textMatrix(f, c) == texto)
+                return c;
+    return 0;
+}
+
+int filaCon(const Grilla *g, int col, const QString &texto)
+{
+    for (int f = 1; f < g->rows(); ++f)
+        if (g->textMatrix(f, col) == texto)
+            return f;
+    return 0;
+}
+
+void TstGrillaVista::lineasEntregadasEnElOrdenMostrado()
+{
+    // pending movements sorted by description: the task opened is the one
+    // the user double-clicks; its lines sorted by product, the ticked lines
+    // go to the operator in the order shown
+    EntornoPrueba env;
+    Sesion.IdUsuario = t("supervisor");
+    frmMenu *menu = frmMenu::instancia();
+    menu->hide();
+    PantallaDeOpcion(t("WM02"))(menu);
+    auto *pendientes = SiExiste<frmMov_Pendientes>();
+    QVERIFY(pendientes);
+    Grilla *lista = control<Grilla>(pendientes, "vsData");
+    const int descripcion = columnaCon(lista, t("Materia prima semanal"));
+    QVERIFY(descripcion > 0);
+    lista->ordenar(descripcion, true);
+    const int tarea = filaCon(lista, descripcion, t("Materia prima semanal"));
+    QCOMPARE(tarea, lista->rows() - 1); // last, where it was second
+    env.limpiarSentencias();
+    dobleClicFila(lista, tarea);
+    QCOMPARE(env.sentencias(), QStringList{t("Exec orvGetWMSPendientes @Opcion='02', @IdTask=2")});
+
+    auto *detalle = SiExiste<frmMov_PendientesDet>();
+    QVERIFY(detalle);
+    Grilla *lineas = control<Grilla>(detalle, "vsData");
+    const int producto = columnaCon(lineas, t("Harina de Trigo 25 kg"));
+    QVERIFY(producto > 0);
+    lineas->ordenar(producto, true); // Sal (line 7), Manteca (6), Levadura (5), Harina (4)
+    marcarCelda(lineas, filaCon(lineas, producto, t("Levadura Seca 500 g")), frmMov_PendientesDet::ColMarca);
+    marcarCelda(lineas, filaCon(lineas, producto, t("Sal Refinada 25 kg")), frmMov_PendientesDet::ColMarca);
+    env.limpiarSentencias();
+    QVERIFY(pulsarBoton(detalle, t("A")));
+    auto *operarios = SiExiste<frmCat_AlmacenesOperarios>();
+    QVERIFY(operarios);
+    Grilla *g = control<Grilla>(operarios, "vsData");
+    g->ordenar(2, true);
+    dobleClicFila(g, filaCon(g, 2, t("operario2")));
+    QVERIFY2(env.sentencias().contains(t("Exec orvSetWMSTasks @Opcion='02', @IdTask=2, @Seleccion='7,5', "
+                                         "@IdOperario='operario2', @IdUsuario='supervisor'")),
+             qPrintable(env.sentencias().join(u'\n')));
+    QVERIFY(env.cajas().isEmpty());
+}
+
+QTEST_MAIN(TstGrillaVista)
+#include "tst_grillavista.moc"

@@ -1,0 +1,181 @@
+#include "support/Prueba.h"
+
+#include "controls/BarraHerramientas.h"
+#include "controls/Estado.h"
+#include "controls/Grilla.h"
+#include "controls/Mensajes.h"
+#include "controls/Pantalla.h"
+#include "data/ErrorBd.h"
+#include "data/Resultado.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+QString t(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+// A list screen built from the shared pieces: a toolbar map, a button row.
+class PantallaPiezas : public Pantalla
+{
+public:
+    PantallaPiezas()
+    {
+        setObjectName(t("piezas"));
+        Toolbar1 = new BarraHerramientas(this);
+        Toolbar1->setObjectName(t("Toolbar1"));
+        Toolbar1->agregarBoton(t("N"), t("Nuevo"));
+        Toolbar1->agregarBoton(t("E"), t("Eliminar"));
+        Toolbar1->agregarBoton(t("F"), t("Falla"));
+        accionesBarra(Toolbar1, {{"N", [this] { ++nuevos; }},
+                                 {"F", [this] {
+                                      setEnabled(false);
+                                      throw ErrorBd(547, t("conflicto de clave"));
+                                  }}});
+        fila = crearGrabarSalir();
+        alEvento(fila.btActualizar, &QPushButton::clicked, [this] { ++grabados; });
+        auto *l = new QVBoxLayout(this);
+        l->addWidget(Toolbar1);
+        l->addWidget(fila.Picture1);
+    }
+    BarraHerramientas *Toolbar1;
+    FilaGrabarSalir fila;
+    int nuevos = 0;
+    int grabados = 0;
+};
+
+Resultado estadoCon(const QStringList &errores)
+{
+    Resultado r({t("Error")});
+    for (const QString &e : errores)
+        r.agregarFila({QVariant(e)});
+    return r;
+}
+
+} // namespace
+
+// The pieces every data screen is built from: status statements, the grid
+// declared as its columns, the toolbar map, the button row, single screens.
+class TstPiezas : public QObject
+{
+    Q_OBJECT
+private slots:
+    void textoEstado_data()
+    {
+        QTest::addColumn<QStringList>("errores");
+        QTest::addColumn<QString>("esperado");
+        QTest::addColumn<bool>("falla");
+        QTest::newRow("exito") << QStringList{QString()} << QString() << false;
+        QTest::newRow("rechazo") << QStringList{t("El codigo ya existe")} << t("El codigo ya existe") << false;
+        QTest::newRow("solo la primera fila") << QStringList{t("uno"), t("dos")} << t("uno") << false;
+        QTest::newRow("sin filas no es exito") << QStringList{} << QString() << true;
+    }
+    void textoEstado()
+    {
+        QFETCH(QStringList, errores);
+        QFETCH(QString, esperado);
+        QFETCH(bool, falla);
+        const Resultado r = estadoCon(errores);
+        if (falla) {
+            QVERIFY_THROWS_EXCEPTION(ErrorBd, TextoEstado(r));
+            return;
+        }
+        QCOMPARE(TextoEstado(r), esperado);
+    }
+
+    void ejecutarEstado()
+    {
+        EntornoPrueba env;
+        // WM04 is restricted on weekday mornings: the server clock says Monday 10:00.
+        env.sql(t("INSERT OR REPLACE INTO Parametros (Clave, Valor) VALUES ('RelojServidor', '2024-05-06 10:00:00')"));
+        QVERIFY(!EjecutarEstado(t("Exec orvRepRestringido @IdMenu='WM04'")));
+        QCOMPARE(env.cajas().size(), 1);
+        QCOMPARE(env.cajas()[0].titulo, t("Error"));
+        QCOMPARE(env.cajas()[0].icono, Mensajes::Icono::Informacion);
+        QVERIFY(!env.cajas()[0].texto.isEmpty());
+        env.limpiarCajas();
+        QVERIFY(EjecutarEstado(t("Exec orvRepRestringido @IdMenu='WC01'")));
+        QVERIFY(env.cajas().isEmpty());
+        QCOMPARE(env.sentencias(), (QStringList{t("Exec orvRepRestringido @IdMenu='WM04'"),
+                                                t("Exec orvRepRestringido @IdMenu='WC01'")}));
+    }
+
+    void grillaPorColumnas()
+    {
+        EntornoPrueba env;
+        Grilla g;
+        g.definirColumnas({{t("IdTabla"), t("IdTabla"), {}, Grilla::Alineacion::General, true},
+                           {t("*"), QString(), {}, Grilla::Alineacion::Centro, false, true},
+                           {t("Codigo"), t("IdMenu")},
+                           {t("Opcion"), t("Nombre")}});
+        QCOMPARE(g.cols(), 5);
+        QCOMPARE(g.textMatrix(0, 3), t("Codigo"));
+        QVERIFY(g.colHidden(1));
+        const QString sentencia = t("Exec orvGetMenu @Opcion = 'B', @IdPadre = 'WM', @IdUsuario='admin', @IdModulo = 'VJ'");
+        for (int vez = 0; vez < 2; ++vez) { // a second fill replaces the first
+            g.llenar(sentencia);
+            QCOMPARE(g.rows(), 5);
+        }
+        QCOMPARE(g.textMatrix(1, 1), t("2"));
+        QCOMPARE(g.textMatrix(1, 2), QString());
+        QCOMPARE(g.valueMatrix(1, 2).toInt(), 0);
+        QCOMPARE(g.textMatrix(1, 3), t("WM01"));
+        QCOMPARE(g.textMatrix(4, 4), t("Reporte de Movimientos"));
+        QCOMPARE(g.row(), 1);
+        QCOMPARE(env.sentencias(), (QStringList{sentencia, sentencia}));
+
+        // an answer without a declared column is a database error, and the
+        // grid is left with its header row only
+        Grilla otra;
+        otra.definirColumnas({{t("X"), t("NoExiste")}});
+        QVERIFY_THROWS_EXCEPTION(ErrorBd, otra.llenar(sentencia));
+        QCOMPARE(otra.rows(), 1);
+    }
+
+    void barraYBotones()
+    {
+        EntornoPrueba env;
+        auto *p = new PantallaPiezas();
+        p->mostrar();
+        p->Toolbar1->pulsar(t("N"));
+        p->Toolbar1->pulsar(t("E")); // no action: nothing happens
+        QCOMPARE(p->nuevos, 1);
+        QVERIFY(env.cajas().isEmpty());
+        // an error inside an action is shown and the screen is usable again
+        p->Toolbar1->pulsar(t("F"));
+        QCOMPARE(env.cajas().size(), 1);
+        QCOMPARE(env.cajas()[0].titulo, t("Error"));
+        QVERIFY(env.cajas()[0].texto.contains(t("conflicto de clave")));
+        QVERIFY(p->isEnabled());
+        QCOMPARE(p->fila.btActualizar->text(), t("Grabar"));
+        QCOMPARE(p->fila.btRegresar->text(), t("Salir"));
+        QCOMPARE(p->findChild<QWidget *>(t("Picture1")), p->fila.Picture1);
+        p->fila.btActualizar->click();
+        QCOMPARE(p->grabados, 1);
+        QPointer<PantallaPiezas> vivo(p);
+        p->fila.btRegresar->click();
+        QTRY_VERIFY(vivo.isNull()); // "Salir" closes and unloads the screen
+    }
+
+    void pantallaUnica()
+    {
+        EntornoPrueba env;
+        QVERIFY(!SiExiste<PantallaPiezas>());
+        PantallaPiezas *a = Unica<PantallaPiezas>();
+        QCOMPARE(Unica<PantallaPiezas>(), a);
+        QCOMPARE(SiExiste<PantallaPiezas>(), a);
+        a->mostrar();
+        a->close();
+        QTRY_VERIFY(!SiExiste<PantallaPiezas>());
+        PantallaPiezas *b = Unica<PantallaPiezas>();
+        QVERIFY(b);
+        delete b;
+    }
+};
+
+QTEST_MAIN(TstPiezas)
+#include "tst_piezas.moc"

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The procedures a T-SQL script creates (CREATE [OR ALTER] PROC[EDURE]) and
+// their parameter names, without "@", in declared order.
+struct FirmaSql
+{
+    QString nombre; // without schema or brackets
+    QStringList parametros;
+};
+
+QList<FirmaSql> firmasSql(const QString &script);

@@ -1,0 +1,1 @@
+tarvix_add_test(tst_reglas_almacenes ${CMAKE_CURRENT_LIST_DIR}/tst_reglas_almacenes.cpp)
