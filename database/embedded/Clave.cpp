@@ -1,11 +1,37 @@
 #include "database/embedded/Clave.h"
 
+#include "data/Ajustes.h"
+
 #include <QCryptographicHash>
 #include <QList>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
 namespace Clave {
+
+int iteraciones()
+{
+    bool ok = false;
+    const int n = Ajustes::valor("TARVIXWMS_PASSWORD_ITERATIONS", QStringLiteral("PasswordIterations"), QString())
+                      .trimmed()
+                      .toInt(&ok);
+    return ok && n >= IteracionesMinimas && n <= 10'000'000 ? n : IteracionesPorDefecto;
+}
+
+int iteracionesDe(const QString &guardado)
+{
+    const QStringList partes = guardado.split(QLatin1Char('$'));
+    if (partes.size() != 4 || partes.at(0) != QLatin1String("pbkdf2-sha256"))
+        return 0;
+    bool ok = false;
+    const int n = partes.at(1).toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+QString hash(const QString &clave)
+{
+    return hash(clave, iteraciones());
+}
 
 QByteArray pbkdf2(const QByteArray &clave, const QByteArray &sal, int iteraciones, int largo)
 {
@@ -75,7 +101,7 @@ bool verificar(const QString &clave, const QString &guardado)
 void verificarFicticio(const QString &clave)
 {
     static const QByteArray sal = QByteArrayLiteral("tarvix-ficticio!");
-    const QByteArray r = pbkdf2(clave.toUtf8(), sal, IteracionesPorDefecto, 32);
+    const QByteArray r = pbkdf2(clave.toUtf8(), sal, iteraciones(), 32);
     Q_UNUSED(r);
 }
 

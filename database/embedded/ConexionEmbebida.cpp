@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <deque>
 
 using namespace Embebida;
@@ -93,7 +94,10 @@ public:
     {
         cerrar();
         const QString ruta = CadenaConexion::rutaEmbebida(cadenaConexion);
-        const int esperaMs = (opciones.tiempoComando > 0 ? opciones.tiempoComando : 30) * 1000;
+        // How long a statement waits for a lock held by another copy: the
+        // statement limit (none: as long as SQLite can count).
+        const int segundos = LimiteSentencia(opciones);
+        const int esperaMs = segundos > 0 && segundos < INT_MAX / 1000 ? segundos * 1000 : INT_MAX;
         std::unique_ptr<Enlace> e = tomarLibre(ruta);
         if (!e) {
             BaseEmbebida::preparar(ruta);

@@ -2,15 +2,23 @@
 #include "database/embedded/Clave.h"
 #include "database/embedded/Interno.h"
 
+#include "data/Ajustes.h"
 #include "data/ErrorBd.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QElapsedTimer>
 #include <QMutex>
+#include <QRandomGenerator>
+#include <QThread>
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include <utility>
 #include <vector>
@@ -58,6 +66,8 @@ sqlite3 *abrirArchivo(const QString &ruta, bool crear, int esperaMs)
     }
     sqlite3_extended_result_codes(db, 0);
     sqlite3_busy_timeout(db, esperaMs);
+    // What SQL Server refuses is refused here too.
+    sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "minusculas", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, minusculas,
                                nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
@@ -66,13 +76,33 @@ sqlite3 *abrirArchivo(const QString &ruta, bool crear, int esperaMs)
 
 namespace {
 
+// How long preparing the file waits for the locks of other copies, in ms.
+int esperaPreparacion()
+{
+    const int segundos = Ajustes::limiteSentencia();
+    return segundos < INT_MAX / 1000 ? segundos * 1000 : INT_MAX;
+}
+
+// A new file is created readable and writable by its owner only (SQLite
+// gives its journal the same permissions): it holds the users' password
+// hashes. An existing file is left as it is.
+void crearSoloDueno(const QString &ruta)
+{
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
 class Archivo
 {
 public:
     Archivo(const QString &ruta, bool crear)
-        : db(abrirArchivo(ruta, crear, 30000))
+        : db(abrirArchivo(ruta, crear, esperaPreparacion()))
         , m_ruta(ruta)
     {
+        // Schema steps rebuild tables; their rows are checked as a whole by
+        // the steps themselves.
+        sqlite3_exec(db, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
     }
     ~Archivo() { sqlite3_close_v2(db); }
     void exec(const char *sql)
@@ -171,6 +201,41 @@ int BaseEmbebida::versionEsquema()
     return numeroMigraciones == 0 ? 0 : migraciones[numeroMigraciones - 1].version;
 }
 
+namespace {
+
+// One attempt at bringing the file up to date; ErrorBd (TiempoAgotado) when
+// another copy holds a lock that cannot be waited for here.
+void prepararUnaVez(const QString &ruta)
+{
+    const int actual = BaseEmbebida::versionEsquema();
+    crearSoloDueno(ruta);
+    Archivo a(ruta, true);
+    if (a.entero("PRAGMA user_version") >= actual)
+        return;
+    a.exec("PRAGMA journal_mode = WAL");
+    a.exec("BEGIN EXCLUSIVE");
+    try {
+        const int version = a.entero("PRAGMA user_version");
+        const bool nueva = version == 0 && a.entero("SELECT count(*) FROM sqlite_master") == 0;
+        for (int i = 0; i < numeroMigraciones; ++i) {
+            if (migraciones[i].version > version)
+                a.exec(migraciones[i].sql);
+        }
+        if (nueva) {
+            a.exec(datosDemo);
+            clavesDemo(a);
+        }
+        if (version < actual)
+            a.exec(QByteArray("PRAGMA user_version = " + QByteArray::number(actual)).constData());
+        a.exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(a.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+} // namespace
+
 void BaseEmbebida::preparar(const QString &rutaDada)
 {
     const QString ruta = QDir::cleanPath(rutaDada);
@@ -178,30 +243,21 @@ void BaseEmbebida::preparar(const QString &rutaDada)
     Marca m;
     if (marca(ruta, &m) && g_actuales.value(ruta) == m)
         return;
-    const int actual = versionEsquema();
-    {
-        Archivo a(ruta, true);
-        if (a.entero("PRAGMA user_version") < actual) {
-            a.exec("PRAGMA journal_mode = WAL");
-            a.exec("BEGIN EXCLUSIVE");
-            try {
-                const int version = a.entero("PRAGMA user_version");
-                const bool nueva = version == 0 && a.entero("SELECT count(*) FROM sqlite_master") == 0;
-                for (int i = 0; i < numeroMigraciones; ++i) {
-                    if (migraciones[i].version > version)
-                        a.exec(migraciones[i].sql);
-                }
-                if (nueva) {
-                    a.exec(datosDemo);
-                    clavesDemo(a);
-                }
-                if (version < actual)
-                    a.exec(QByteArray("PRAGMA user_version = " + QByteArray::number(actual)).constData());
-                a.exec("COMMIT");
-            } catch (...) {
-                sqlite3_exec(a.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Several copies may create or update the same file at once. SQLite
+    // answers "busy" at once, without waiting, where waiting could lock two
+    // copies against each other (two changing the journal mode of a new
+    // file): the whole step is tried again until the wait limit.
+    QElapsedTimer reloj;
+    reloj.start();
+    const int limite = esperaPreparacion();
+    for (;;) {
+        try {
+            prepararUnaVez(ruta);
+            break;
+        } catch (const ErrorBd &e) {
+            if (e.clase() != ErrorBd::Clase::TiempoAgotado || reloj.elapsed() >= limite)
                 throw;
-            }
+            QThread::msleep(5 + QRandomGenerator::global()->bounded(20));
         }
     }
     if (marca(ruta, &m))

@@ -19,6 +19,37 @@ GO
 IF OBJECT_ID(N'dbo.orvUtf8', N'FN') IS NOT NULL
     DROP FUNCTION dbo.orvUtf8;
 GO
+IF OBJECT_ID(N'dbo.orvIteracionesClave', N'FN') IS NOT NULL
+    DROP FUNCTION dbo.orvIteracionesClave;
+GO
+IF OBJECT_ID(N'dbo.orvIteracionesDe', N'FN') IS NOT NULL
+    DROP FUNCTION dbo.orvIteracionesDe;
+GO
+
+-- The work factor of new hashes, the same as the embedded database's
+-- default. A login re-hashes a password stored with a lower one.
+CREATE FUNCTION dbo.orvIteracionesClave ()
+RETURNS INT
+AS
+BEGIN
+    RETURN 64000;
+END;
+GO
+
+-- The work factor a stored text carries; 0 when it is malformed.
+CREATE FUNCTION dbo.orvIteracionesDe (@guardado VARCHAR(200))
+RETURNS INT
+AS
+BEGIN
+    DECLARE @fin INT;
+    IF @guardado IS NULL OR LEFT(@guardado, 14) <> 'pbkdf2-sha256$'
+        RETURN 0;
+    SET @fin = CHARINDEX('$', @guardado, 15);
+    IF @fin = 0
+        RETURN 0;
+    RETURN ISNULL(TRY_CAST(SUBSTRING(@guardado, 15, @fin - 15) AS INT), 0);
+END;
+GO
 
 -- The UTF-8 bytes of a text (surrogate pairs joined into one code point).
 CREATE FUNCTION dbo.orvUtf8 (@texto NVARCHAR(400))

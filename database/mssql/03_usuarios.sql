@@ -39,7 +39,7 @@ BEGIN
     BEGIN
         SET @ok = dbo.orvVerificarClave(
             ISNULL(@Contrasena, N''),
-            'pbkdf2-sha256$15000$dGFydml4LWZpY3RpY2lvIQ==$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA='
+            'pbkdf2-sha256$64000$dGFydml4LWZpY3RpY2lvIQ==$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA='
         );
         SELECT @fallo AS Error, N'' AS Usuario, 0 AS ResetPassword;
         RETURN;
@@ -57,6 +57,14 @@ BEGIN
             N'' AS Usuario,
             0 AS ResetPassword;
         RETURN;
+    END;
+    -- A password stored with a lower work factor than the one in force is
+    -- hashed again now that it is at hand.
+    IF dbo.orvIteracionesDe(@hash) < dbo.orvIteracionesClave()
+    BEGIN
+        UPDATE dbo.Usuarios
+        SET ClaveHash = dbo.orvHashClave(@Contrasena, CRYPT_GEN_RANDOM(16), dbo.orvIteracionesClave())
+        WHERE IdUsuario = @IdUsuario AND ClaveHash = @hash;
     END;
     SELECT N'' AS Error, @nombre AS Usuario, CAST(@reset AS INT) AS ResetPassword;
 END;
@@ -87,7 +95,7 @@ BEGIN
     BEGIN TRANSACTION;
     UPDATE dbo.Usuarios
     SET
-        ClaveHash = dbo.orvHashClave(@NUEVA, CRYPT_GEN_RANDOM(16), 15000),
+        ClaveHash = dbo.orvHashClave(@NUEVA, CRYPT_GEN_RANDOM(16), dbo.orvIteracionesClave()),
         ResetPassword = 0
     WHERE IdUsuario = @IDUSUARIO;
     COMMIT TRANSACTION;

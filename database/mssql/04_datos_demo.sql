@@ -16,12 +16,12 @@ BEGIN
     INSERT INTO dbo.Modulos (IdModulo, VersionMinima, Intervalo, MensajeBloqueo) VALUES
         ('VJ', '1.0.0.001', 60000, '');
     INSERT INTO dbo.Usuarios (IdUsuario, Nombre, ClaveHash, Activo, ResetPassword) VALUES
-        ('admin', 'Administrador General', dbo.orvHashClave(N'admin123', CRYPT_GEN_RANDOM(16), 15000), 1, 0),
-        ('supervisor', 'Supervisor de Bodega', dbo.orvHashClave(N'bodega2024', CRYPT_GEN_RANDOM(16), 15000), 1, 0),
-        ('operario1', 'Operario Uno', dbo.orvHashClave(N'op1234', CRYPT_GEN_RANDOM(16), 15000), 1, 0),
-        ('operario2', 'Operario Dos', dbo.orvHashClave(N'op5678', CRYPT_GEN_RANDOM(16), 15000), 1, 0),
-        ('cambio', 'Usuario Cambio Clave', dbo.orvHashClave(N'cambio123', CRYPT_GEN_RANDOM(16), 15000), 1, 1),
-        ('inactivo', 'Usuario Inactivo', dbo.orvHashClave(N'inactivo1', CRYPT_GEN_RANDOM(16), 15000), 0, 0);
+        ('admin', 'Administrador General', dbo.orvHashClave(N'admin123', CRYPT_GEN_RANDOM(16), 64000), 1, 0),
+        ('supervisor', 'Supervisor de Bodega', dbo.orvHashClave(N'bodega2024', CRYPT_GEN_RANDOM(16), 64000), 1, 0),
+        ('operario1', 'Operario Uno', dbo.orvHashClave(N'op1234', CRYPT_GEN_RANDOM(16), 64000), 1, 0),
+        ('operario2', 'Operario Dos', dbo.orvHashClave(N'op5678', CRYPT_GEN_RANDOM(16), 64000), 1, 0),
+        ('cambio', 'Usuario Cambio Clave', dbo.orvHashClave(N'cambio123', CRYPT_GEN_RANDOM(16), 64000), 1, 1),
+        ('inactivo', 'Usuario Inactivo', dbo.orvHashClave(N'inactivo1', CRYPT_GEN_RANDOM(16), 64000), 0, 0);
     INSERT INTO dbo.MenuGrupos (IdModulo, IdMenu, Nombre, Orden) VALUES
         ('VJ', 'WC', 'Catalogos', 1),
         ('VJ', 'WM', 'Movimientos', 2),

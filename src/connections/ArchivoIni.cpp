@@ -160,43 +160,33 @@ QString LeerIni(const QString &archivo, const QString &seccion, const QString &c
     return defecto;
 }
 
-bool EscribirIni(const QString &archivo, const QString &seccion, const QString &clave, const QString &valor,
-                 QString *error)
-{
-    auto fallo = [error](const QString &motivo) {
-        if (error)
-            *error = motivo;
-        return false;
-    };
+namespace {
 
-    const QString nombreSeccion = recortar(seccion);
-    const QString nombreClave = recortar(clave);
+// Puts key = value into section of the lines in memory (the rules of
+// EscribirIni); false with the reason when a name is not valid.
+bool ponerValor(Texto &t, const ValorIni &v, QString *motivo)
+{
+    const QString nombreSeccion = recortar(v.seccion);
+    const QString nombreClave = recortar(v.clave);
     // Names that would break the file's lines are refused.
     for (QChar c : {QChar(u'\r'), QChar(u'\n'), QChar(0)}) {
-        if (nombreSeccion.contains(c) || nombreClave.contains(c))
-            return fallo(QStringLiteral("Nombre de sección o clave no válido"));
+        if (nombreSeccion.contains(c) || nombreClave.contains(c)) {
+            *motivo = QStringLiteral("Nombre de sección o clave no válido");
+            return false;
+        }
     }
     if (nombreSeccion.isEmpty() || nombreSeccion.contains(QLatin1Char(']')) || nombreClave.isEmpty()
-        || nombreClave.contains(QLatin1Char('=')) || nombreClave.startsWith(QLatin1Char('[')))
-        return fallo(QStringLiteral("Nombre de sección o clave no válido"));
-
-    QString v = valor;
-    const qsizetype nul = v.indexOf(QChar(0));
-    if (nul >= 0)
-        v.truncate(nul);
-    v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QString linea = nombreClave + QLatin1Char('=') + v;
-
-    Texto t;
-    QFile actual(archivo);
-    if (actual.exists()) {
-        if (!actual.open(QIODevice::ReadOnly))
-            return fallo(QStringLiteral("No se puede leer ") + archivo + QStringLiteral(": ") + actual.errorString());
-        t = decodificar(actual.readAll());
-        actual.close();
-        if (!QFileInfo(archivo).isWritable())
-            return fallo(QStringLiteral("El archivo ") + archivo + QStringLiteral(" es de solo lectura"));
+        || nombreClave.contains(QLatin1Char('=')) || nombreClave.startsWith(QLatin1Char('['))) {
+        *motivo = QStringLiteral("Nombre de sección o clave no válido");
+        return false;
     }
+
+    QString valor = v.valor;
+    const qsizetype nul = valor.indexOf(QChar(0));
+    if (nul >= 0)
+        valor.truncate(nul);
+    valor.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString linea = nombreClave + QLatin1Char('=') + valor;
 
     qsizetype inicio = 0, fin = 0;
     if (buscarSeccion(t.lineas, nombreSeccion, &inicio, &fin)) {
@@ -220,7 +210,40 @@ bool EscribirIni(const QString &archivo, const QString &seccion, const QString &
         t.lineas.append(linea);
     }
     t.terminaEnSalto = true;
+    return true;
+}
 
+} // namespace
+
+bool EscribirIni(const QString &archivo, const QList<ValorIni> &valores, QString *error)
+{
+    auto fallo = [error](const QString &motivo) {
+        if (error)
+            *error = motivo;
+        return false;
+    };
+
+    Texto t;
+    QFile actual(archivo);
+    if (actual.exists()) {
+        if (!actual.open(QIODevice::ReadOnly))
+            return fallo(QStringLiteral("No se puede leer ") + archivo + QStringLiteral(": ") + actual.errorString());
+        t = decodificar(actual.readAll());
+        actual.close();
+        if (!QFileInfo(archivo).isWritable())
+            return fallo(QStringLiteral("El archivo ") + archivo + QStringLiteral(" es de solo lectura"));
+    }
+
+    // Every value goes in before anything is written: a refused name
+    // leaves the file as it was.
+    for (const ValorIni &v : valores) {
+        QString motivo;
+        if (!ponerValor(t, v, &motivo))
+            return fallo(motivo);
+    }
+
+    // The whole file at once: a temporary file beside it, flushed, then
+    // put in its place.
     QSaveFile nuevo(archivo);
     if (!nuevo.open(QIODevice::WriteOnly))
         return fallo(QStringLiteral("No se puede escribir ") + archivo + QStringLiteral(": ") + nuevo.errorString());
@@ -235,4 +258,10 @@ bool EscribirIni(const QString &archivo, const QString &seccion, const QString &
     if (error)
         error->clear();
     return true;
+}
+
+bool EscribirIni(const QString &archivo, const QString &seccion, const QString &clave, const QString &valor,
+                 QString *error)
+{
+    return EscribirIni(archivo, QList<ValorIni>{{seccion, clave, valor}}, error);
 }

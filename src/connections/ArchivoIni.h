@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // The profile-string primitives over an INI file in Windows-1252.
@@ -18,3 +19,16 @@ QString LeerIni(const QString &archivo, const QString &seccion, const QString &c
 // write failed.
 bool EscribirIni(const QString &archivo, const QString &seccion, const QString &clave, const QString &valor,
                  QString *error = nullptr);
+
+// One value to write: section, key, value.
+struct ValorIni
+{
+    QString seccion;
+    QString clave;
+    QString valor;
+};
+
+// Writes several values, in order, with the rules of EscribirIni, and
+// replaces the file once: all of them land or none (a refused name or a
+// failed write leaves the file as it was).
+bool EscribirIni(const QString &archivo, const QList<ValorIni> &valores, QString *error = nullptr);

@@ -47,20 +47,20 @@ QList<PerfilConexion> LeerPerfiles(const QString &archivo)
 
 bool GuardarPerfiles(const QString &archivo, const QList<PerfilConexion> &perfiles, QString *error)
 {
+    // Built whole and written once: a failure or a crash never leaves old
+    // and new profiles mixed.
+    QList<ValorIni> valores;
     int i = 0;
     for (const PerfilConexion &p : perfiles) {
         const QString s = seccion(++i);
-        const QList<std::pair<QString, QString>> valores = {
-            {QStringLiteral("NOMBRE"), p.NOMBRE},
-            {QStringLiteral("SERVER"), p.SERVER},
-            {QStringLiteral("DATABASE"), QStringLiteral("TarvixOne")},
-            {QStringLiteral("WS1"), p.WS1},
-            {QStringLiteral("WS2"), p.WS2},
-            {QStringLiteral("WEBSERVICE"), p.WEBSERVICE == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0")},
-        };
-        for (const auto &[clave, valor] : valores)
-            if (!EscribirIni(archivo, s, clave, valor, error))
-                return false;
+        valores.append({s, QStringLiteral("NOMBRE"), p.NOMBRE});
+        valores.append({s, QStringLiteral("SERVER"), p.SERVER});
+        valores.append({s, QStringLiteral("DATABASE"), QStringLiteral("TarvixOne")});
+        valores.append({s, QStringLiteral("WS1"), p.WS1});
+        valores.append({s, QStringLiteral("WS2"), p.WS2});
+        valores.append({s, QStringLiteral("WEBSERVICE"),
+                        p.WEBSERVICE == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0")});
     }
-    return EscribirIni(archivo, kGeneral, kConexiones, QString::number(perfiles.size()), error);
+    valores.append({kGeneral, kConexiones, QString::number(perfiles.size())});
+    return EscribirIni(archivo, valores, error);
 }

@@ -30,6 +30,7 @@ QList<PerfilConexion> LeerPerfiles(const QString &archivo);
 
 // Rewrites the profiles as sections CONEXION1..n (keys in the file's order,
 // DATABASE always "TarvixOne") and then GENERAL / CONEXIONES = n. Sections
-// numbered above n are left as they are. Stops at the first value that
-// cannot be written and answers false with the reason in error.
+// numbered above n are left as they are. The file is replaced once, whole:
+// on failure it stays as it was and the answer is false with the reason in
+// error.
 bool GuardarPerfiles(const QString &archivo, const QList<PerfilConexion> &perfiles, QString *error = nullptr);

@@ -64,6 +64,14 @@ QString extraOdbc()
     return valor("TARVIXWMS_ODBC_EXTRA", QStringLiteral("OdbcExtra"), QString());
 }
 
+int limiteSentencia()
+{
+    bool ok = false;
+    const int segundos =
+        valor("TARVIXWMS_STATEMENT_TIMEOUT", QStringLiteral("StatementTimeout"), QStringLiteral("60")).trimmed().toInt(&ok);
+    return ok && segundos > 0 ? segundos : 60;
+}
+
 QString bitacoraSql()
 {
     return valor("TARVIXWMS_SQL_LOG", QStringLiteral("SqlLog"), QString());

@@ -21,6 +21,10 @@ QString controladorOdbc();
 // Extra ODBC attributes appended to every SQL Server connection
 // (TARVIXWMS_ODBC_EXTRA / OdbcExtra), for example "TrustServerCertificate=yes".
 QString extraOdbc();
+// Seconds every statement may take when its caller sets no limit of its
+// own (TARVIXWMS_STATEMENT_TIMEOUT / StatementTimeout, default 60; a value
+// that is not a whole number above 0 counts as the default).
+int limiteSentencia();
 // Statement log file; empty = no log (TARVIXWMS_SQL_LOG / SqlLog).
 QString bitacoraSql();
 // Folder the updater takes new builds from (TARVIXWMS_UPDATE_DIR / UpdateDir).

@@ -5,8 +5,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QMap>
-#include <QRegularExpression>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace Bitacora {
 
@@ -31,14 +32,123 @@ void quitarObservador(int id)
     observadores().remove(id);
 }
 
+namespace {
+
+bool esNombreClave(QStringView nombre)
+{
+    for (const char *n : {"contrasena", "clave", "nueva"})
+        if (nombre.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool esParteDeNombre(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#')
+           || c == QLatin1Char('$');
+}
+
+// Walks the statement's tokens once: text literals are skipped whole, and
+// the value after "@Contrasena =", "@CLAVE =" or "@NUEVA =" (a literal or a
+// bare word) is replaced. The values found go to secretos, as written
+// between the quotes and as they read (quotes undoubled).
+QString enmascararTokens(const QString &sentencia, QStringList *secretos)
+{
+    QString r;
+    r.reserve(sentencia.size());
+    const qsizetype n = sentencia.size();
+    qsizetype i = 0;
+    // The end of the literal that starts at 'desde' (on its quote).
+    const auto finLiteral = [&](qsizetype desde) {
+        qsizetype j = desde + 1;
+        while (j < n) {
+            if (sentencia.at(j) == QLatin1Char('\'')) {
+                if (j + 1 < n && sentencia.at(j + 1) == QLatin1Char('\'')) {
+                    j += 2;
+                    continue;
+                }
+                return j + 1;
+            }
+            ++j;
+        }
+        return n; // unterminated: to the end
+    };
+    while (i < n) {
+        const QChar c = sentencia.at(i);
+        if (c == QLatin1Char('\'')) {
+            const qsizetype fin = finLiteral(i);
+            r += QStringView(sentencia).mid(i, fin - i);
+            i = fin;
+            continue;
+        }
+        if (c != QLatin1Char('@') || (i > 0 && esParteDeNombre(sentencia.at(i - 1)))) {
+            r += c;
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < n && esParteDeNombre(sentencia.at(j)))
+            ++j;
+        const QStringView nombre = QStringView(sentencia).mid(i + 1, j - i - 1);
+        r += QStringView(sentencia).mid(i, j - i);
+        i = j;
+        if (!esNombreClave(nombre))
+            continue;
+        // Blanks, "=", blanks, then the value.
+        qsizetype k = i;
+        while (k < n && sentencia.at(k).isSpace())
+            ++k;
+        if (k >= n || sentencia.at(k) != QLatin1Char('='))
+            continue;
+        ++k;
+        while (k < n && sentencia.at(k).isSpace())
+            ++k;
+        r += QStringView(sentencia).mid(i, k - i);
+        i = k;
+        qsizetype inicioValor = k;
+        if (k < n && (sentencia.at(k) == QLatin1Char('N') || sentencia.at(k) == QLatin1Char('n')) && k + 1 < n
+            && sentencia.at(k + 1) == QLatin1Char('\''))
+            ++inicioValor;
+        qsizetype fin;
+        QString valor;
+        if (inicioValor < n && sentencia.at(inicioValor) == QLatin1Char('\'')) {
+            fin = finLiteral(inicioValor);
+            const qsizetype finTexto = fin > inicioValor + 1 && sentencia.at(fin - 1) == QLatin1Char('\'') ? fin - 1 : fin;
+            valor = sentencia.mid(inicioValor + 1, finTexto - inicioValor - 1);
+        } else {
+            fin = k;
+            while (fin < n && sentencia.at(fin) != QLatin1Char(',') && !sentencia.at(fin).isSpace())
+                ++fin;
+            valor = sentencia.mid(k, fin - k);
+        }
+        if (secretos && !valor.isEmpty()) {
+            secretos->append(valor);
+            if (valor.contains(QStringLiteral("''")))
+                secretos->append(QString(valor).replace(QStringLiteral("''"), QStringLiteral("'")));
+        }
+        r += QStringLiteral("'***'");
+        i = fin;
+    }
+    return r;
+}
+
+} // namespace
+
 QString enmascarar(const QString &sentencia)
 {
-    // @name = 'text with ''doubled'' quotes'  or  @name = bare
-    static const QRegularExpression re(
-        QStringLiteral("(@(?:contrasena|clave|nueva)\\s*=\\s*)(N?'(?:[^']|'')*'?|[^,\\s]*)"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString r = sentencia;
-    r.replace(re, QStringLiteral("\\1'***'"));
+    return enmascararTokens(sentencia, nullptr);
+}
+
+QString enmascararError(const QString &descripcion, const QString &sentencia)
+{
+    QStringList secretos;
+    enmascararTokens(sentencia, &secretos);
+    // The longest first, so that a value holding another is masked whole.
+    std::sort(secretos.begin(), secretos.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    QString r = descripcion;
+    for (const QString &s : std::as_const(secretos))
+        r.replace(s, QStringLiteral("***"));
     return r;
 }
 
@@ -52,12 +162,15 @@ void registrar(const RegistroSentencia &r)
     if (ruta.isEmpty())
         return;
     QFile f(ruta);
-    if (!f.open(QIODevice::Append | QIODevice::Text))
+    // The log tells which users worked and when: a new log is readable by
+    // its owner only.
+    if (!f.open(QIODevice::Append | QIODevice::Text, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return;
     QTextStream out(&f);
     out << QDateTime::currentDateTime().toString(Qt::ISODateWithMs) << '\t'
         << QString::number(r.microsegundos / 1000.0, 'f', 3) << " ms\t"
-        << (r.ok ? QStringLiteral("OK") : QStringLiteral("ERROR %1: %2").arg(r.numeroError).arg(r.descripcionError))
+        << (r.ok ? QStringLiteral("OK")
+                 : QStringLiteral("ERROR %1: %2").arg(r.numeroError).arg(enmascararError(r.descripcionError, r.sentencia)))
         << '\t' << enmascarar(r.sentencia) << '\n';
 }
 

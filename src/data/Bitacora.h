@@ -29,7 +29,12 @@ void quitarObservador(int id);
 void registrar(const RegistroSentencia &r);
 
 // The text with the values of @Contrasena, @CLAVE and @NUEVA (any letter
-// case) replaced by '***'.
+// case) replaced by '***', found by walking the statement's tokens (text
+// literals whole, whatever their length).
 QString enmascarar(const QString &sentencia);
+
+// An error's description with every password value of its statement
+// replaced by ***, as a server may quote it back.
+QString enmascararError(const QString &descripcion, const QString &sentencia);
 
 } // namespace Bitacora

@@ -42,6 +42,15 @@ QString CadenaConexionPara(const QString &servidor)
            + QStringLiteral(";Network Library=dbmssocn");
 }
 
+int LimiteSentencia(const OpcionesConexion &opciones)
+{
+    if (opciones.tiempoComando > 0)
+        return opciones.tiempoComando;
+    if (opciones.tiempoComando == OpcionesConexion::SinLimite)
+        return 0;
+    return Ajustes::limiteSentencia();
+}
+
 std::unique_ptr<Conexion> CrearConexion(const QString &cadenaConexion)
 {
     if (CadenaConexion::esEmbebida(cadenaConexion))

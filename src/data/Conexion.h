@@ -10,10 +10,20 @@
 // Options of one connection, as the program's callers set them.
 struct OpcionesConexion
 {
+    // An explicit "wait without limit" (the statement runner's "-t 0").
+    static constexpr int SinLimite = -1;
+
     int ubicacionCursor = 3;   // 2 = on the server, 3 = on the client
-    int tiempoComando = 0;     // seconds, 0 = no limit of our own
-    int tiempoConexion = 0;    // seconds, 0 = no limit of our own
+    // Seconds; 0 = the caller sets none: the installation's statement limit
+    // (Ajustes::limiteSentencia); SinLimite = none at all.
+    int tiempoComando = 0;
+    // Seconds; 0 = the installation's connect limit; SinLimite = none at all.
+    int tiempoConexion = 0;
 };
+
+// The statement time limit in force for these options, in seconds: the
+// caller's own, else the installation's; 0 = none (SinLimite).
+int LimiteSentencia(const OpcionesConexion &opciones);
 
 // One database connection. Backends: the embedded SQLite database and SQL
 // Server over ODBC. Every method reports failures by throwing ErrorBd.

@@ -5,11 +5,18 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QStringView>
 #include <QTime>
 
 #ifdef _WIN32
 #include <windows.h>
+#endif
+#ifndef _WIN32
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #endif
 #include <sql.h>
 #include <sqlext.h>
@@ -517,9 +524,27 @@ OdbcConexion::~OdbcConexion()
 
 void OdbcConexion::abrir(const QString &cadenaConexion, const OpcionesConexion &opciones)
 {
-    const QString clave = Odbc::valorCadena(Odbc::partesCadena(cadenaConexion),
-                                            {QStringLiteral("Password"), QStringLiteral("PWD")});
-    conectar(Odbc::cadenaOdbc(cadenaConexion, Ajustes::controladorOdbc(), Ajustes::extraOdbc()), opciones, clave);
+    const auto partes = Odbc::partesCadena(cadenaConexion);
+    const QString clave = Odbc::valorCadena(partes, {QStringLiteral("Password"), QStringLiteral("PWD")});
+    const QString controlador = Ajustes::controladorOdbc();
+    OpcionesConexion op = opciones;
+    QString puertoInstancia;
+    const Odbc::Servidor servidor = Odbc::separarServidor(Odbc::valorCadena(partes, {QStringLiteral("Data Source")}));
+    if (Odbc::esFreeTds(controlador) && !servidor.instancia.isEmpty() && servidor.puerto.isEmpty()) {
+        // FreeTDS asks the SQL Server Browser for the instance's port with a
+        // wait of its own, whatever the connect limit: the port is asked
+        // here, within the limit, and the rest of the limit is left for
+        // connecting.
+        const int limite = op.tiempoConexion > 0                               ? op.tiempoConexion
+                           : op.tiempoConexion == OpcionesConexion::SinLimite ? 0
+                                                                              : Odbc::limiteConexionPorDefecto();
+        QElapsedTimer reloj;
+        reloj.start();
+        puertoInstancia = QString::number(Odbc::puertoDeInstancia(servidor.host, servidor.instancia, limite));
+        if (limite > 0)
+            op.tiempoConexion = qMax(1, limite - int(reloj.elapsed() / 1000));
+    }
+    conectar(Odbc::cadenaOdbc(cadenaConexion, controlador, Ajustes::extraOdbc(), puertoInstancia), op, clave);
 }
 
 void OdbcConexion::abrirOdbc(const QString &cadenaOdbc, const OpcionesConexion &opciones)
@@ -530,7 +555,9 @@ void OdbcConexion::abrirOdbc(const QString &cadenaOdbc, const OpcionesConexion &
 void OdbcConexion::conectar(const QString &cadenaOdbc, const OpcionesConexion &opciones, const QString &clave)
 {
     cerrar();
-    const int limite = opciones.tiempoConexion > 0 ? opciones.tiempoConexion : Odbc::limiteConexionPorDefecto();
+    const int limite = opciones.tiempoConexion > 0                               ? opciones.tiempoConexion
+                       : opciones.tiempoConexion == OpcionesConexion::SinLimite ? 0
+                                                                                : Odbc::limiteConexionPorDefecto();
 
     SQLHENV entorno = SQL_NULL_HENV;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &entorno)))
@@ -563,7 +590,7 @@ void OdbcConexion::conectar(const QString &cadenaOdbc, const OpcionesConexion &o
     }
     m_entorno = entorno;
     m_conexion = conexion;
-    m_tiempoComando = qMax(0, opciones.tiempoComando);
+    m_tiempoComando = LimiteSentencia(opciones);
 }
 
 void OdbcConexion::enviar(const QString &sentencia, const std::function<void(void *, short)> &leerPrimera)
@@ -712,7 +739,10 @@ ErrorBd error(const QList<Diagnostico> &lista, bool alConectar, int segundos, co
     case ErrorBd::Clase::Login:
         if (numero == 0)
             numero = NumeroError::Conexion;
-        descripcion = QStringLiteral("El servidor de base de datos rechazó el usuario de la conexión. ") + d.mensaje;
+        // The server's text names the database login: it is not shown.
+        descripcion = QStringLiteral("El servidor de base de datos rechazó la conexión de esta instalación (usuario "
+                                     "o clave de la base de datos no aceptados, o base de datos no disponible). "
+                                     "Consulte con el administrador del sistema.");
         break;
     default:
         if (numero == 0)
@@ -850,7 +880,8 @@ QString valorOdbc(const QString &valor, bool freeTds)
     return QLatin1Char('{') + dentro + QLatin1Char('}');
 }
 
-QString cadenaOdbc(const QString &cadenaAdo, const QString &controlador, const QString &extra)
+QString cadenaOdbc(const QString &cadenaAdo, const QString &controlador, const QString &extra,
+                   const QString &puertoInstancia)
 {
     const auto partes = partesCadena(cadenaAdo);
     const QString servidor =
@@ -874,9 +905,9 @@ QString cadenaOdbc(const QString &cadenaAdo, const QString &controlador, const Q
         QString host = s.host;
         if (host == QLatin1String(".") || host.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0)
             host = QStringLiteral("localhost");
-        if (!s.puerto.isEmpty()) {
+        if (!s.puerto.isEmpty() || !puertoInstancia.isEmpty()) {
             agregar(QStringLiteral("Server"), host);
-            agregar(QStringLiteral("Port"), s.puerto);
+            agregar(QStringLiteral("Port"), s.puerto.isEmpty() ? puertoInstancia : s.puerto);
         } else if (!s.instancia.isEmpty()) {
             agregar(QStringLiteral("Server"), host + QLatin1Char('\\') + s.instancia);
         } else {
@@ -900,6 +931,87 @@ QString cadenaOdbc(const QString &cadenaAdo, const QString &controlador, const Q
     if (!adicional.isEmpty())
         r += QLatin1Char(';') + adicional;
     return r;
+}
+
+int puertoDeInstancia(const QString &host, const QString &instancia, int segundos, int puertoBrowser)
+{
+    const auto fallo = [&](ErrorBd::Clase clase, const QString &motivo) {
+        return ErrorBd(clase == ErrorBd::Clase::TiempoAgotado ? NumeroError::TiempoAgotado : NumeroError::Conexion,
+                       QStringLiteral("No se pudo conectar con el servidor de base de datos: ") + motivo, clase);
+    };
+    const QString nombre = host + QLatin1Char('\\') + instancia;
+#ifdef _WIN32
+    Q_UNUSED(segundos);
+    Q_UNUSED(puertoBrowser);
+    throw fallo(ErrorBd::Clase::Conexion,
+                QStringLiteral("la instancia \"%1\" necesita el controlador de Microsoft en este sistema.").arg(nombre));
+#else
+    addrinfo pista{};
+    pista.ai_family = AF_UNSPEC;
+    pista.ai_socktype = SOCK_DGRAM;
+    addrinfo *direcciones = nullptr;
+    const QByteArray servicio = QByteArray::number(puertoBrowser);
+    if (::getaddrinfo(host.toUtf8().constData(), servicio.constData(), &pista, &direcciones) != 0 || !direcciones)
+        throw fallo(ErrorBd::Clase::Conexion, QStringLiteral("no se encontró el equipo \"%1\".").arg(host));
+    const int s = ::socket(direcciones->ai_family, direcciones->ai_socktype | SOCK_CLOEXEC, 0);
+    const bool unido = s >= 0 && ::connect(s, direcciones->ai_addr, direcciones->ai_addrlen) == 0;
+    ::freeaddrinfo(direcciones);
+    struct Cierre
+    {
+        int s;
+        ~Cierre()
+        {
+            if (s >= 0)
+                ::close(s);
+        }
+    } cierre{s};
+    if (!unido)
+        throw fallo(ErrorBd::Clase::Conexion,
+                    QStringLiteral("no se pudo preguntar por la instancia \"%1\".").arg(nombre));
+
+    // SQL Server Resolution Protocol: CLNT_UCAST_INST, the instance's name;
+    // the answer SVR_RESP holds "...;InstanceName;X;...;tcp;PUERTO;...".
+    QByteArray pedido(1, char(0x04));
+    pedido += instancia.toLocal8Bit();
+    pedido += char(0);
+    QElapsedTimer reloj;
+    reloj.start();
+    const qint64 limiteMs = segundos > 0 ? qint64(segundos) * 1000 : -1;
+    for (int intento = 0;; ++intento) {
+        if (::send(s, pedido.constData(), size_t(pedido.size()), 0) < 0)
+            throw fallo(ErrorBd::Clase::Conexion,
+                        QStringLiteral("no se pudo preguntar por la instancia \"%1\".").arg(nombre));
+        // Asked again every second: a lost datagram is not the end.
+        const qint64 resta = limiteMs < 0 ? 1000 : qMin<qint64>(1000, limiteMs - reloj.elapsed());
+        pollfd p{s, POLLIN, 0};
+        const int listo = resta > 0 ? ::poll(&p, 1, int(resta)) : 0;
+        if (listo > 0) {
+            char respuesta[4096];
+            const ssize_t n = ::recv(s, respuesta, sizeof respuesta, 0);
+            if (n < 0)
+                throw fallo(ErrorBd::Clase::Conexion,
+                            QStringLiteral("el servicio SQL Server Browser de \"%1\" no responde.").arg(host));
+            if (n > 3 && quint8(respuesta[0]) == 0x05) {
+                const QStringList partes =
+                    QString::fromLocal8Bit(respuesta + 3, qsizetype(n) - 3).split(QLatin1Char(';'));
+                for (qsizetype i = 0; i + 1 < partes.size(); i += 2) {
+                    bool ok = false;
+                    const int puerto = partes.at(i + 1).toInt(&ok);
+                    if (partes.at(i).compare(QLatin1String("tcp"), Qt::CaseInsensitive) == 0 && ok && puerto > 0
+                        && puerto < 65536)
+                        return puerto;
+                }
+                throw fallo(ErrorBd::Clase::Conexion,
+                            QStringLiteral("la instancia \"%1\" no acepta conexiones TCP.").arg(nombre));
+            }
+        }
+        if (limiteMs >= 0 && reloj.elapsed() >= limiteMs)
+            throw fallo(ErrorBd::Clase::TiempoAgotado,
+                        QStringLiteral("se agotó el tiempo de espera de %1 segundos buscando la instancia \"%2\".")
+                            .arg(segundos)
+                            .arg(nombre));
+    }
+#endif
 }
 
 int limiteConexionPorDefecto()

@@ -26,8 +26,9 @@ public:
 
     // Opens with the login's connection string (Provider=SQLOLEDB.1;...),
     // translated by Odbc::cadenaOdbc with the installation's driver settings.
-    // tiempoConexion limits connecting (0: the installation's limit, never
-    // none); tiempoComando limits each statement (0: none). The cursor
+    // tiempoConexion limits connecting, tiempoComando each statement (0: the
+    // installation's limits; OpcionesConexion::SinLimite: none). A named
+    // instance ("host\\instancia") is looked up within the connect limit. The cursor
     // location is not used: every answer is read whole on a forward cursor.
     void abrir(const QString &cadenaConexion, const OpcionesConexion &opciones) override;
     // Opens with an ODBC connection string as it is ("Driver=...;...").
@@ -89,7 +90,16 @@ QString valorOdbc(const QString &valor, bool freeTds = false);
 // server (FreeTDS: Server=host or host\instancia plus Port=; other drivers:
 // the server as given), Database, UID, PWD; for FreeTDS the protocol
 // version and UTF-8 client character set; then the extra attributes.
-QString cadenaOdbc(const QString &cadenaAdo, const QString &controlador, const QString &extra);
+// puertoInstancia: the port found for a named instance (FreeTDS then gets
+// the host and that port).
+QString cadenaOdbc(const QString &cadenaAdo, const QString &controlador, const QString &extra,
+                   const QString &puertoInstancia = QString());
+
+// Asks the SQL Server Browser of host (UDP, port puertoBrowser) for the TCP
+// port of a named instance, within segundos (0: no limit). ErrorBd
+// (TiempoAgotado without an answer in time; Conexion when the host is
+// unknown, refuses or the instance has no TCP port).
+int puertoDeInstancia(const QString &host, const QString &instancia, int segundos, int puertoBrowser = 1434);
 
 // One diagnostic record of a handle, the driver's "[vendor]" prefixes off.
 struct Diagnostico
@@ -103,7 +113,8 @@ struct Diagnostico
 // is, in this order, a time limit, a refused login, a lost link, else the
 // first record that is not a warning (01xxx). Its native number is kept
 // (the program's own numbers when it has none); time limits, links and
-// logins get a Spanish description; the password never reaches it.
+// logins get a Spanish description (a refused login's names neither the
+// database login nor its password); the password never reaches it.
 ErrorBd error(const QList<Diagnostico> &registros, bool alConectar, int segundos, const QString &clave);
 
 // The class of an error by its SQLSTATE and the server's own number: HYT00

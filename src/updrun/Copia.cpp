@@ -74,6 +74,14 @@ PlanCopia PlanificarCopia(const QString &carpetaOrigen, const QString &carpetaDe
         }
         if (f.isDir())
             continue;
+        // Only regular files are copied: reading a pipe, a socket or a
+        // device would wait for ever or copy what is not part of a build.
+        if (!f.isFile()) {
+            plan.error = QStringLiteral("La carpeta de actualización contiene \"%1\", que no es un archivo común; no se "
+                                        "actualizó nada.")
+                             .arg(relativa);
+            return plan;
+        }
         if (!RutaRelativaSegura(relativa)) {
             plan.error = QStringLiteral("El archivo \"%1\" quedaría fuera de la carpeta del programa; no se "
                                         "actualizó nada.")

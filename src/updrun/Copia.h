@@ -19,7 +19,8 @@ struct PlanCopia
 
 // Lists every file below carpetaOrigen and where it lands below
 // carpetaDestino. Refused (error set) when the folder is missing or cannot
-// be read, or when any entry is a link, or would land outside
+// be read, or when any entry is a link or not a regular file (a pipe, a
+// socket, a device), or would land outside
 // carpetaDestino. excluir: absolute paths of files never overwritten (the
 // updater itself).
 PlanCopia PlanificarCopia(const QString &carpetaOrigen, const QString &carpetaDestino,

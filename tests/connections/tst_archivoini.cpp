@@ -193,6 +193,29 @@ private slots:
         QCOMPARE(bytes(), QByteArray("[A]\r\nK=1\r\n"));
     }
 
+    void variosValores_data()
+    {
+        // Several values land together or not at all.
+        QTest::addColumn<QString>("seccionDelMedio");
+        QTest::addColumn<QByteArray>("despues");
+        QTest::newRow("todos validos") << "B"
+                                       << QByteArray("[A]\r\nK=nuevo\r\n[B]\r\nK=2\r\n[C]\r\nK=3\r\n");
+        QTest::newRow("nombre invalido en medio: nada cambia") << "B]" << QByteArray("[A]\r\nK=1\r\n");
+    }
+    void variosValores()
+    {
+        QFETCH(QString, seccionDelMedio);
+        QFETCH(QByteArray, despues);
+        escribirBytes("[A]\r\nK=1\r\n");
+        QString error;
+        const bool ok = EscribirIni(ruta(), {{QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("nuevo")},
+                                             {seccionDelMedio, QStringLiteral("K"), QStringLiteral("2")},
+                                             {QStringLiteral("C"), QStringLiteral("K"), QStringLiteral("3")}},
+                                    &error);
+        QCOMPARE(ok, error.isEmpty());
+        QCOMPARE(bytes(), despues);
+    }
+
     void carpetaDeSoloLectura()
     {
         if (::geteuid() == 0)

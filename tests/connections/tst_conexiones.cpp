@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 QString contenido(const QString &ruta)
@@ -68,6 +71,8 @@ private slots:
     void guardarValoresEspeciales();
     void guardarListaVacia();
     void fallaAlEscribir();
+    void guardarDeUnaVez_data();
+    void guardarDeUnaVez();
 };
 
 void tst_Conexiones::cantidad_data()
@@ -220,6 +225,52 @@ void tst_Conexiones::fallaAlEscribir()
     QVERIFY(!GuardarPerfiles(env.carpeta() + QStringLiteral("/archivo/Kavo.ini"),
                              {perfil(QStringLiteral("Uno"), QStringLiteral("s1"))}, &error));
     QVERIFY(!error.isEmpty());
+}
+
+void tst_Conexiones::guardarDeUnaVez_data()
+{
+    // The whole file is built and put in place once: never a mix of old and
+    // new profiles, nothing left beside it.
+    QTest::addColumn<QString>("antes"); // empty: no file yet
+    QTest::newRow("archivo nuevo") << QString();
+    QTest::newRow("tres perfiles que quedan en dos")
+        << QStringLiteral("[GENERAL]\nCONEXIONES=3\n[CONEXION1]\nNOMBRE=A\n[CONEXION2]\nNOMBRE=B\n[CONEXION3]\nNOMBRE=C\n");
+}
+
+void tst_Conexiones::guardarDeUnaVez()
+{
+    QFETCH(QString, antes);
+    EntornoPrueba env;
+    const QString ruta = env.rutaKavoIni();
+    if (!antes.isEmpty())
+        env.escribirKavoIni(antes);
+    const QStringList archivos = QDir(env.carpeta()).entryList(QDir::Files | QDir::Hidden);
+
+    // Every time a file lands on the name Kavo.ini while saving.
+    const int vigia = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(vigia >= 0);
+    QVERIFY(inotify_add_watch(vigia, QFile::encodeName(env.carpeta()).constData(), IN_MOVED_TO | IN_CREATE) >= 0);
+    QVERIFY(GuardarPerfiles(ruta, {perfil(QStringLiteral("Uno"), QStringLiteral("s1")),
+                                   perfil(QStringLiteral("Dos"), QStringLiteral("s2"))}));
+    QStringList reemplazos;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t n; (n = ::read(vigia, buffer, sizeof buffer)) > 0;) {
+        for (char *p = buffer; p < buffer + n;) {
+            const auto *e = reinterpret_cast<const inotify_event *>(p);
+            if (e->len && QFile::decodeName(e->name) == QLatin1String("Kavo.ini"))
+                reemplazos << QStringLiteral("Kavo.ini");
+            p += sizeof(inotify_event) + e->len;
+        }
+    }
+    ::close(vigia);
+
+    QCOMPARE(reemplazos, QStringList{QStringLiteral("Kavo.ini")});
+    QStringList despues = archivos;
+    if (!despues.contains(QStringLiteral("Kavo.ini")))
+        despues << QStringLiteral("Kavo.ini");
+    despues.sort();
+    QCOMPARE(QDir(env.carpeta()).entryList(QDir::Files | QDir::Hidden, QDir::Name), despues);
+    QCOMPARE(LeerPerfiles(ruta).at(1).NOMBRE, QStringLiteral("Dos"));
 }
 
 QTEST_MAIN(tst_Conexiones)

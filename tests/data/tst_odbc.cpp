@@ -8,8 +8,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <arpa/inet.h>
 #include <dlfcn.h>
 #include <link.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -177,24 +181,36 @@ private slots:
 
     void limitePorDefecto_data()
     {
+        // The installation's limits when the caller sets none: connecting
+        // (30 s) and each statement (60 s); never "wait for ever".
+        QTest::addColumn<QByteArray>("variable");
         QTest::addColumn<QByteArray>("ajuste");
         QTest::addColumn<int>("segundos");
-        QTest::newRow("sin ajuste") << QByteArray() << 30;
-        QTest::newRow("ajustado") << QByteArray("12") << 12;
-        QTest::newRow("cero no deja esperar sin fin") << QByteArray("0") << 30;
-        QTest::newRow("negativo") << QByteArray("-5") << 30;
-        QTest::newRow("texto") << QByteArray("mucho") << 30;
+        const QByteArray conectar("TARVIXWMS_CONNECT_TIMEOUT");
+        const QByteArray sentencia("TARVIXWMS_STATEMENT_TIMEOUT");
+        QTest::newRow("conectar sin ajuste") << conectar << QByteArray() << 30;
+        QTest::newRow("conectar ajustado") << conectar << QByteArray("12") << 12;
+        QTest::newRow("conectar, cero no deja esperar sin fin") << conectar << QByteArray("0") << 30;
+        QTest::newRow("conectar negativo") << conectar << QByteArray("-5") << 30;
+        QTest::newRow("conectar texto") << conectar << QByteArray("mucho") << 30;
+        QTest::newRow("sentencia sin ajuste") << sentencia << QByteArray() << 60;
+        QTest::newRow("sentencia ajustada") << sentencia << QByteArray("5") << 5;
+        QTest::newRow("sentencia, cero no deja esperar sin fin") << sentencia << QByteArray("0") << 60;
+        QTest::newRow("sentencia texto") << sentencia << QByteArray("mucho") << 60;
     }
     void limitePorDefecto()
     {
+        QFETCH(QByteArray, variable);
         QFETCH(QByteArray, ajuste);
         QFETCH(int, segundos);
         if (ajuste.isNull())
-            qunsetenv("TARVIXWMS_CONNECT_TIMEOUT");
+            qunsetenv(variable.constData());
         else
-            qputenv("TARVIXWMS_CONNECT_TIMEOUT", ajuste);
-        const int limite = Odbc::limiteConexionPorDefecto();
-        qunsetenv("TARVIXWMS_CONNECT_TIMEOUT");
+            qputenv(variable.constData(), ajuste);
+        const bool esConexion = variable == "TARVIXWMS_CONNECT_TIMEOUT";
+        OpcionesConexion sinLimitePropio;
+        const int limite = esConexion ? Odbc::limiteConexionPorDefecto() : LimiteSentencia(sinLimitePropio);
+        qunsetenv(variable.constData());
         QCOMPARE(limite, segundos);
     }
 
@@ -285,8 +301,15 @@ private slots:
             << QStringList{QStringLiteral("08001|0|Unable to connect to data source"),
                            QStringLiteral("28000|18456|Login failed for user 'orv'.")}
             << true << ErrorBd::Clase::Login << 18456L
-            << QStringLiteral("El servidor de base de datos rechazó el usuario de la conexión. Login failed for user "
-                              "'orv'.");
+            << QStringLiteral("El servidor de base de datos rechazó la conexión de esta instalación (usuario o clave "
+                              "de la base de datos no aceptados, o base de datos no disponible). Consulte con el "
+                              "administrador del sistema.");
+        QTest::newRow("login rechazado como lo informa FreeTDS")
+            << QStringList{QStringLiteral("42000|18456|Login failed for user 'orv_prod'.")} << true
+            << ErrorBd::Clase::Login << 18456L
+            << QStringLiteral("El servidor de base de datos rechazó la conexión de esta instalación (usuario o clave "
+                              "de la base de datos no aceptados, o base de datos no disponible). Consulte con el "
+                              "administrador del sistema.");
         QTest::newRow("enlace caido en una sentencia")
             << QStringList{QStringLiteral("08S01|20004|Read from the server failed")} << false
             << ErrorBd::Clase::Conexion << 20004L
@@ -528,38 +551,107 @@ private slots:
         QVERIFY(!c.abierta());
     }
 
+    // --- The port of a named instance -------------------------------------
+
+    void puertoDeInstancia_data()
+    {
+        // The SQL Server Browser's answer (empty: it never answers).
+        QTest::addColumn<QByteArray>("respuesta");
+        QTest::addColumn<int>("puerto"); // 0: an error is expected
+        QTest::addColumn<ErrorBd::Clase>("clase");
+        QTest::newRow("responde") << QByteArray("ServerName;SRV;InstanceName;PRUEBA;IsClustered;No;Version;15.0;"
+                                                "tcp;4321;;")
+                                  << 4321 << ErrorBd::Clase::General;
+        QTest::newRow("sin tcp") << QByteArray("ServerName;SRV;InstanceName;PRUEBA;IsClustered;No;np;\\\\SRV\\pipe;;")
+                                 << 0 << ErrorBd::Clase::Conexion;
+        QTest::newRow("no responde: el limite") << QByteArray() << 0 << ErrorBd::Clase::TiempoAgotado;
+    }
+    void puertoDeInstancia()
+    {
+        QFETCH(QByteArray, respuesta);
+        QFETCH(int, puerto);
+        QFETCH(ErrorBd::Clase, clase);
+
+        // A stand-in of the SQL Server Browser on a UDP port of its own.
+        const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in dir{};
+        dir.sin_family = AF_INET;
+        dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t largo = sizeof dir;
+        QVERIFY(::bind(s, reinterpret_cast<sockaddr *>(&dir), sizeof dir) == 0);
+        QVERIFY(::getsockname(s, reinterpret_cast<sockaddr *>(&dir), &largo) == 0);
+        std::atomic<bool> pedidoCorrecto{false};
+        std::thread browser([&] {
+            char pedido[512];
+            sockaddr_in cliente{};
+            socklen_t l = sizeof cliente;
+            pollfd p{s, POLLIN, 0};
+            if (::poll(&p, 1, 5000) <= 0)
+                return;
+            const ssize_t n = ::recvfrom(s, pedido, sizeof pedido, 0, reinterpret_cast<sockaddr *>(&cliente), &l);
+            pedidoCorrecto = n == 8 && QByteArray(pedido, 8) == QByteArray("\x04PRUEBA\0", 8);
+            if (respuesta.isEmpty())
+                return;
+            QByteArray r(1, char(0x05));
+            r.append(char(respuesta.size() & 0xFF)).append(char(respuesta.size() >> 8)).append(respuesta);
+            ::sendto(s, r.constData(), size_t(r.size()), 0, reinterpret_cast<sockaddr *>(&cliente), l);
+        });
+        QElapsedTimer reloj;
+        reloj.start();
+        int obtenido = 0;
+        ErrorBd::Clase claseObtenida = ErrorBd::Clase::General;
+        try {
+            obtenido = Odbc::puertoDeInstancia(QStringLiteral("127.0.0.1"), QStringLiteral("PRUEBA"), 2,
+                                               ntohs(dir.sin_port));
+        } catch (const ErrorBd &e) {
+            claseObtenida = e.clase();
+            QVERIFY2(e.descripcion().startsWith(QLatin1String("No se pudo conectar con el servidor de base de datos")),
+                     qPrintable(e.descripcion()));
+        }
+        browser.join();
+        ::close(s);
+        QVERIFY(pedidoCorrecto);
+        QCOMPARE(obtenido, puerto);
+        QCOMPARE(claseObtenida, clase);
+        QVERIFY(reloj.elapsed() < 4000);
+    }
+
     // --- A server that does not answer ------------------------------------
 
     void servidorSinRespuesta_data()
     {
-        QTest::addColumn<bool>("escucha");
+        QTest::addColumn<QString>("destino"); // "mudo", "cerrado" or "instancia" (nothing answers for it)
         QTest::addColumn<int>("tiempo");
         QTest::addColumn<QByteArray>("limiteInstalacion");
         QTest::addColumn<ErrorBd::Clase>("clase");
-        QTest::newRow("mudo, limite del llamador") << true << 2 << QByteArray() << ErrorBd::Clase::TiempoAgotado;
+        QTest::newRow("mudo, limite del llamador") << "mudo" << 2 << QByteArray() << ErrorBd::Clase::TiempoAgotado;
         QTest::newRow("mudo, sin limite del llamador")
-            << true << 0 << QByteArray("3") << ErrorBd::Clase::TiempoAgotado;
-        QTest::newRow("puerto cerrado") << false << 3 << QByteArray() << ErrorBd::Clase::Conexion;
+            << "mudo" << 0 << QByteArray("3") << ErrorBd::Clase::TiempoAgotado;
+        QTest::newRow("puerto cerrado") << "cerrado" << 3 << QByteArray() << ErrorBd::Clase::Conexion;
+        QTest::newRow("instancia con nombre sin quien responda")
+            << "instancia" << 2 << QByteArray() << ErrorBd::Clase::Conexion;
     }
     void servidorSinRespuesta()
     {
-        QFETCH(bool, escucha);
+        QFETCH(QString, destino);
         QFETCH(int, tiempo);
         QFETCH(QByteArray, limiteInstalacion);
         QFETCH(ErrorBd::Clase, clase);
 
         PuertoMudo mudo;
-        const int puerto = escucha ? mudo.puerto() : puertoCerrado();
+        const int puerto = destino == QLatin1String("mudo") ? mudo.puerto() : puertoCerrado();
         QVERIFY(puerto > 0);
+        const QString servidor = destino == QLatin1String("instancia") ? QStringLiteral("127.0.0.1\\PRUEBA")
+                                                                        : QStringLiteral("127.0.0.1,%1").arg(puerto);
         qputenv("TARVIXWMS_ODBC_DRIVER", "FreeTDS");
         if (limiteInstalacion.isEmpty())
             qunsetenv("TARVIXWMS_CONNECT_TIMEOUT");
         else
             qputenv("TARVIXWMS_CONNECT_TIMEOUT", limiteInstalacion);
         const QString cadena = QStringLiteral("Provider=SQLOLEDB.1;Password=Clave;Secreta;User ID=orv;"
-                                              "Initial Catalog=TarvixOne;Data Source=127.0.0.1,%1;"
+                                              "Initial Catalog=TarvixOne;Data Source=%1;"
                                               "Network Library=dbmssocn")
-                                   .arg(puerto);
+                                   .arg(servidor);
 
         // The attempt runs aside so that a hang fails the test instead of
         // stalling it; the bound is generous on purpose.
@@ -586,7 +678,11 @@ private slots:
         qunsetenv("TARVIXWMS_ODBC_DRIVER");
         qunsetenv("TARVIXWMS_CONNECT_TIMEOUT");
 
+        const qint64 duracion = reloj.elapsed();
         QVERIFY2(espera->listo, "connecting did not return");
+        // Within the limit asked (the caller's, else the installation's).
+        const int limite = tiempo > 0 ? tiempo : limiteInstalacion.toInt();
+        QVERIFY2(duracion < (limite + 4) * 1000, qPrintable(QString::number(duracion)));
         QVERIFY2(espera->fallo, "connected to a server that does not answer");
         QCOMPARE(espera->clase, clase);
         QVERIFY(espera->numero != 0);

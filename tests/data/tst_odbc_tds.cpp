@@ -6,6 +6,8 @@
 #include "data/ErrorBd.h"
 #include "data/OdbcConexion.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -227,23 +229,45 @@ private slots:
         QCOMPARE(c->ejecutar(QStringLiteral("SELECT 'sigue'")).texto(0, QStringLiteral("ok")), QStringLiteral("sigue"));
     }
 
+    void tiempoDeSentencia_data()
+    {
+        // The caller's own limit, else the installation's (default 60 s).
+        QTest::addColumn<int>("tiempoComando");
+        QTest::addColumn<QByteArray>("ajuste"); // TARVIXWMS_STATEMENT_TIMEOUT; empty: not set
+        QTest::addColumn<int>("segundos");
+        QTest::newRow("limite del llamador") << 1 << QByteArray() << 1;
+        QTest::newRow("sin limite del llamador: el de la instalacion") << 0 << QByteArray("2") << 2;
+        QTest::newRow("limite del llamador antes que el de la instalacion") << 1 << QByteArray("30") << 1;
+    }
     void tiempoDeSentencia()
     {
+        QFETCH(int, tiempoComando);
+        QFETCH(QByteArray, ajuste);
+        QFETCH(int, segundos);
+        if (ajuste.isEmpty())
+            qunsetenv("TARVIXWMS_STATEMENT_TIMEOUT");
+        else
+            qputenv("TARVIXWMS_STATEMENT_TIMEOUT", ajuste);
+        auto restaurar = qScopeGuard([] { qunsetenv("TARVIXWMS_STATEMENT_TIMEOUT"); });
         const QList<QPair<char, QString>> ok{{'t', QStringLiteral("ok")}};
         ServidorTds servidor([&](const QString &sql) -> QByteArray {
             if (sql.startsWith(QLatin1String("WAITFOR")))
                 return QByteArray(); // busy for ever
             return tds::columnas(ok) + tds::fila(ok, {QStringLiteral("sigue")}) + tds::done(tds::ConCuenta, 1);
         });
-        auto c = abrirTds(servidor, 1);
+        auto c = abrirTds(servidor, tiempoComando);
+        QElapsedTimer reloj;
+        reloj.start();
         try {
             c->ejecutar(QStringLiteral("WAITFOR DELAY '01:00:00'"));
             QFAIL("the statement outlived its time limit");
         } catch (const ErrorBd &e) {
             QCOMPARE(e.clase(), ErrorBd::Clase::TiempoAgotado);
             QCOMPARE(e.numero(), NumeroError::TiempoAgotado);
-            QCOMPARE(e.descripcion(), QStringLiteral("Se agotó el tiempo de espera de 1 segundos para la sentencia."));
+            QCOMPARE(e.descripcion(),
+                     QStringLiteral("Se agotó el tiempo de espera de %1 segundos para la sentencia.").arg(segundos));
         }
+        QVERIFY(reloj.elapsed() < (segundos + 5) * 1000);
         QCOMPARE(c->ejecutar(QStringLiteral("SELECT 'sigue'")).texto(0, QStringLiteral("ok")), QStringLiteral("sigue"));
     }
 
@@ -256,8 +280,10 @@ private slots:
         } catch (const ErrorBd &e) {
             QCOMPARE(e.clase(), ErrorBd::Clase::Login);
             QCOMPARE(e.numero(), 18456L);
-            QVERIFY2(e.descripcion().contains(QLatin1String("Login failed for user 'orv'.")),
+            // Names neither the database login nor its password.
+            QVERIFY2(e.descripcion().startsWith(QStringLiteral("El servidor de base de datos rechazó la conexión")),
                      qPrintable(e.descripcion()));
+            QVERIFY(!e.descripcion().contains(QLatin1String("orv")));
             QVERIFY(!e.descripcion().contains(QLatin1String("Clave*9")));
         }
     }

@@ -4,6 +4,7 @@
 #include "data/Resultado.h"
 #include "data/Sql.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TstSql : public QObject
@@ -70,12 +71,67 @@ private slots:
                                 << QStringLiteral("Exec orvSetUsuarios @IDUSUARIO='ana', @CLAVE='***', @NUEVA='***', @OPCION='02'");
         QTest::newRow("sin clave") << QStringLiteral("Exec orvGetMenu @Opcion = 'A', @IdModulo = 'VJ'")
                                    << QStringLiteral("Exec orvGetMenu @Opcion = 'A', @IdModulo = 'VJ'");
+        const QString larga = QString(30000, QLatin1Char('x')) + QStringLiteral("''") + QString(30000, QLatin1Char('y'));
+        QTest::newRow("clave de 60000 caracteres")
+            << QStringLiteral("Exec orvGetUsuarios @Opcion='03', @IdUsuario='ana', @Contrasena='") + larga
+                   + QStringLiteral("', @Modulo='Ventas'")
+            << QStringLiteral("Exec orvGetUsuarios @Opcion='03', @IdUsuario='ana', @Contrasena='***', @Modulo='Ventas'");
+        QTest::newRow("nombre dentro de un texto no es parametro")
+            << QStringLiteral("Exec orvGetMenu @Opcion = 'C', @Consulta = 'x @Clave=y', @IdModulo = 'VJ'")
+            << QStringLiteral("Exec orvGetMenu @Opcion = 'C', @Consulta = 'x @Clave=y', @IdModulo = 'VJ'");
+        QTest::newRow("valor sin comillas") << QStringLiteral("Exec p @clave = abc,@Otra=1")
+                                            << QStringLiteral("Exec p @clave = '***',@Otra=1");
     }
     void enmascarar()
     {
         QFETCH(QString, sentencia);
         QFETCH(QString, esperado);
         QCOMPARE(Bitacora::enmascarar(sentencia), esperado);
+    }
+
+    // The statement log file never holds a password: not in the statement,
+    // not in an error description that quotes it back; a new log is
+    // readable by its owner only.
+    void archivoDeBitacora_data()
+    {
+        QTest::addColumn<QString>("sentencia");
+        QTest::addColumn<QString>("descripcion"); // empty: the statement succeeded
+        QTest::addColumn<QString>("secreto");
+        const QString larga = QStringLiteral("S3creto") + QString(25000, QLatin1Char('z'));
+        QTest::newRow("clave larguisima")
+            << QStringLiteral("Exec orvGetUsuarios @Opcion='03', @IdUsuario='ana', @Contrasena='%1', @Modulo='Ventas'")
+                   .arg(larga)
+            << QString() << larga;
+        QTest::newRow("clave citada en el error")
+            << QStringLiteral("Exec orvSetUsuarios @IDUSUARIO='ana', @CLAVE='S3cretoXYZ', @NUEVA='0tr''aClave', @OPCION='02'")
+            << QStringLiteral("Error al convertir la cadena de caracteres 'S3cretoXYZ'; nueva: 0tr'aClave")
+            << QStringLiteral("S3cretoXYZ|0tr'aClave");
+    }
+    void archivoDeBitacora()
+    {
+        QFETCH(QString, sentencia);
+        QFETCH(QString, descripcion);
+        QFETCH(QString, secreto);
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("sentencias.log"));
+        qputenv("TARVIXWMS_SQL_LOG", QFile::encodeName(ruta));
+        RegistroSentencia r;
+        r.sentencia = sentencia;
+        r.ok = descripcion.isEmpty();
+        r.numeroError = r.ok ? 0 : 245;
+        r.descripcionError = descripcion;
+        Bitacora::registrar(r);
+        qunsetenv("TARVIXWMS_SQL_LOG");
+
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(f.readAll());
+        for (const QString &s : secreto.split(QLatin1Char('|')))
+            QVERIFY2(!texto.contains(s.left(12)), qPrintable(texto.left(300)));
+        QVERIFY(texto.contains(QStringLiteral("'***'")));
+        QCOMPARE(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                    | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
     }
 
     void cadenaDelLogin()

@@ -8,6 +8,11 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
 namespace {
 
 struct Corrida
@@ -301,6 +306,47 @@ private slots:
         const Resultado vacia(QStringList{QStringLiteral("A")});
         QCOMPARE(Salida::tabla(vacia), QStringLiteral("A\n-\n\n(0 filas)\n"));
         QCOMPARE(Salida::csv(vacia), QStringLiteral("A\r\n"));
+    }
+
+    // -t on the embedded database: how long a statement waits for a lock
+    // another copy holds. 0 is no limit (not the installation's), a huge
+    // value is the longest the database can count.
+    void limiteEmbebida_data()
+    {
+        QTest::addColumn<QString>("tiempo");
+        QTest::addColumn<int>("bloqueoMs");   // how long the other copy holds its write lock
+        QTest::addColumn<QByteArray>("ajuste"); // TARVIXWMS_STATEMENT_TIMEOUT
+        QTest::addColumn<int>("estado");
+        QTest::newRow("limite agotado") << "1" << 3000 << QByteArray() << 1;
+        QTest::newRow("cero espera sin limite") << "0" << 3000 << QByteArray("1") << 0;
+        QTest::newRow("limite enorme") << "2147484" << 1000 << QByteArray() << 0;
+    }
+    void limiteEmbebida()
+    {
+        QFETCH(QString, tiempo);
+        QFETCH(int, bloqueoMs);
+        QFETCH(QByteArray, ajuste);
+        QFETCH(int, estado);
+        EntornoPrueba env;
+        env.valorSql(QStringLiteral("SELECT VJVER FROM SYSDATA")); // the file exists and is current
+        if (!ajuste.isEmpty())
+            qputenv("TARVIXWMS_STATEMENT_TIMEOUT", ajuste);
+
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(env.rutaBase().toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::thread soltar([db, bloqueoMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(bloqueoMs));
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        const Corrida c = correr({QStringLiteral("-S"), env.servidor(), QStringLiteral("-t"), tiempo,
+                                  QStringLiteral("Update Usuarios Set LastLogin=GetDate() Where IdUsuario='admin'")});
+        soltar.join();
+        sqlite3_close(db);
+        qunsetenv("TARVIXWMS_STATEMENT_TIMEOUT");
+        QVERIFY2(c.estado == estado, qPrintable(c.errores));
+        if (estado == 1)
+            QVERIFY2(c.errores.startsWith(QStringLiteral("Error -2147217871: ")), qPrintable(c.errores));
     }
 
     void ayuda()

@@ -16,6 +16,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 QString ingreso(const QString &usuario, const QString &clave)
@@ -103,6 +106,64 @@ private slots:
         QFETCH(bool, valida);
         QCOMPARE(Clave::verificar(QStringLiteral("secreta"), guardado), valida);
         QVERIFY(!Clave::verificar(QStringLiteral("secreto"), guardado));
+    }
+
+    // The work factor of new hashes: about a quarter of a second by default;
+    // a setting may change it (tests lower it), never below the minimum.
+    void factorDeTrabajo_data()
+    {
+        QTest::addColumn<QByteArray>("ajuste"); // empty: not set
+        QTest::addColumn<int>("iteraciones");
+        QTest::newRow("por defecto") << QByteArray() << 64000;
+        QTest::newRow("ajustado") << QByteArray("2000") << 2000;
+        QTest::newRow("por debajo del minimo") << QByteArray("10") << 64000;
+        QTest::newRow("texto") << QByteArray("mucho") << 64000;
+    }
+    void factorDeTrabajo()
+    {
+        QFETCH(QByteArray, ajuste);
+        QFETCH(int, iteraciones);
+        if (ajuste.isEmpty())
+            qunsetenv("TARVIXWMS_PASSWORD_ITERATIONS");
+        else
+            qputenv("TARVIXWMS_PASSWORD_ITERATIONS", ajuste);
+        const QString guardado = Clave::hash(QStringLiteral("secreta"));
+        qputenv("TARVIXWMS_PASSWORD_ITERATIONS", "1000");
+        QCOMPARE(Clave::iteracionesDe(guardado), iteraciones);
+        QVERIFY(guardado.startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(iteraciones)));
+        QVERIFY(Clave::verificar(QStringLiteral("secreta"), guardado));
+    }
+
+    // A successful login stores the password's hash again when it was made
+    // with a lower work factor than the one in force; nothing else does.
+    void rehacerHashAlIngresar_data()
+    {
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("clave");
+        QTest::addColumn<int>("guardadas"); // the stored factor before the login
+        QTest::addColumn<int>("despues");
+        QTest::newRow("factor menor: se rehace") << "supervisor" << "bodega2024" << 1000 << 3000;
+        QTest::newRow("clave errada: queda") << "supervisor" << "otra" << 1000 << 1000;
+        QTest::newRow("inactivo: queda") << "inactivo" << "inactivo1" << 1000 << 1000;
+        QTest::newRow("factor mayor: queda") << "supervisor" << "bodega2024" << 5000 << 5000;
+    }
+    void rehacerHashAlIngresar()
+    {
+        QFETCH(QString, usuario);
+        QFETCH(QString, clave);
+        QFETCH(int, guardadas);
+        QFETCH(int, despues);
+        const QString correcta = usuario == QLatin1String("inactivo") ? QStringLiteral("inactivo1")
+                                                                       : QStringLiteral("bodega2024");
+        m_entorno->sql(QStringLiteral("UPDATE Usuarios SET ClaveHash='%1' WHERE IdUsuario='%2';")
+                           .arg(Clave::hash(correcta, guardadas), usuario));
+        qputenv("TARVIXWMS_PASSWORD_ITERATIONS", "3000");
+        const QString error = errorIngreso(usuario, clave);
+        qputenv("TARVIXWMS_PASSWORD_ITERATIONS", "1000");
+        QCOMPARE(error.isEmpty(), clave == correcta && usuario != QLatin1String("inactivo"));
+        const QString guardado = valor(QStringLiteral("SELECT ClaveHash FROM Usuarios WHERE IdUsuario='%1'").arg(usuario));
+        QCOMPARE(Clave::iteracionesDe(guardado), despues);
+        QVERIFY(Clave::verificar(correcta, guardado));
     }
 
     // PBKDF2-HMAC-SHA256 against the published test vectors (RFC 7914).
@@ -236,6 +297,60 @@ private slots:
         }
         Sesion.CadenaConexion = CadenaConexionPara(QStringLiteral("sqlite:otra.db"));
         QCOMPARE(numeroError([] { Consultar(QStringLiteral("Exec orvGetMenu @Opcion = 'A', @IdModulo = 'VJ'")); }), numero);
+    }
+
+    // ---- the file itself
+
+    // A new file (and its journal) is readable by its owner only: it holds
+    // the password hashes.
+    void archivoNuevoSoloDelDueno()
+    {
+        Sesion.CadenaConexion = CadenaConexionPara(QStringLiteral("sqlite:nueva.db"));
+        Consultar(QStringLiteral("Exec orvGetMenu @Opcion = 'A', @IdModulo = 'VJ'"));
+        const QFileDevice::Permissions ajenos = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        for (const char *sufijo : {"", "-wal", "-shm"}) {
+            const QString ruta = m_entorno->carpeta() + QStringLiteral("/nueva.db") + QLatin1String(sufijo);
+            QVERIFY2(QFile::exists(ruta), qPrintable(ruta));
+            QCOMPARE(QFile::permissions(ruta) & ajenos, QFileDevice::Permissions());
+        }
+    }
+
+    // Foreign keys are enforced on every connection, and the demo data
+    // keeps them.
+    void clavesForaneas()
+    {
+        QVERIFY(BaseEmbebida::consultaDirecta(m_entorno->rutaBase(), QStringLiteral("PRAGMA foreign_key_check"))
+                    .filas()
+                == 0);
+        sqlite3 *db = Embebida::abrirArchivo(m_entorno->rutaBase(), false, 1000);
+        QCOMPARE(sqlite3_exec(db, "INSERT INTO Favoritos (IdUsuario, IdOpcion) VALUES ('admin', 987654)", nullptr,
+                              nullptr, nullptr),
+                 SQLITE_CONSTRAINT);
+        sqlite3_close(db);
+    }
+
+    // A new file while another copy is already writing to it: the creation
+    // waits for the other copy like any other lock, then goes on.
+    void nuevaConOtraCopiaEscribiendo()
+    {
+        const QString ruta = m_entorno->carpeta() + QStringLiteral("/compartida.db");
+        Otra otra(ruta);
+        QCOMPARE(otra.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+        std::thread soltar([&otra] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            otra.exec("COMMIT");
+        });
+        QString error;
+        try {
+            BaseEmbebida::preparar(ruta);
+        } catch (const ErrorBd &e) {
+            error = e.descripcion();
+        }
+        soltar.join();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(Resultado::aTexto(BaseEmbebida::consultaDirecta(ruta, QStringLiteral("SELECT VJVER FROM SYSDATA")).valor(0, 0)),
+                 QStringLiteral("1.0.0.001"));
     }
 
     // ---- sharing the file

@@ -1,10 +1,13 @@
 // The menu window: groups, options, search, favourites, activation, status
 // bar, closing.
+#include "data/ServidorTds.h"
 #include "support/Prueba.h"
 
 #include "ListasMenu.h"
 
 #include "data/Bitacora.h"
+#include "data/Conexion.h"
+#include "data/Funciones.h"
 #include "menu/frmMenu.h"
 #include "startup/Sesion.h"
 #include "login/frmSys_Password.h"
@@ -14,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -56,6 +60,7 @@ private slots:
     void opcionesDeGrupo();
     void grupoConTeclado_data();
     void grupoConTeclado();
+    void sentenciaSinRespuesta();
     void busqueda_data();
     void busqueda();
     void menuEmergente_data();
@@ -165,6 +170,49 @@ void TstMenu::grupoConTeclado()
     QCOMPARE(env.sentencias(), grupo.isEmpty() ? QStringList{}
                                                : QStringList{sentenciaOpciones(grupo, QStringLiteral("operario1"))});
     QCOMPARE(filas(m->lvOpciones, 1), codigos);
+}
+
+void TstMenu::sentenciaSinRespuesta()
+{
+    // A server that takes a statement and never answers: the statement
+    // stops at the installation's time limit, the time-out is shown as any
+    // database error and the menu goes on working.
+    EntornoPrueba env;
+    const QList<QPair<char, QString>> grupos{{'t', QStringLiteral("IdMenu")}, {'t', QStringLiteral("Nombre")}};
+    const QList<QPair<char, QString>> opciones{
+        {'i', QStringLiteral("IdTabla")}, {'t', QStringLiteral("IdMenu")}, {'t', QStringLiteral("Nombre")}};
+    ServidorTds servidor([&](const QString &sql) -> QByteArray {
+        if (sql.contains(QLatin1String("@Opcion = 'A'")))
+            return tds::columnas(grupos) + tds::fila(grupos, {QStringLiteral("WC"), QStringLiteral("Catalogos")})
+                   + tds::fila(grupos, {QStringLiteral("WM"), QStringLiteral("Movimientos")})
+                   + tds::done(tds::ConCuenta, 2);
+        if (sql.contains(QLatin1String("@IdPadre = 'WC'")))
+            return QByteArray(); // busy for ever
+        return tds::columnas(opciones) + tds::fila(opciones, {7, QStringLiteral("WM01"), QStringLiteral("Inicializar")})
+               + tds::done(tds::ConCuenta, 1);
+    });
+    qputenv("TARVIXWMS_ODBC_DRIVER", "FreeTDS");
+    qputenv("TARVIXWMS_STATEMENT_TIMEOUT", "1");
+    auto restaurar = qScopeGuard([] {
+        qunsetenv("TARVIXWMS_ODBC_DRIVER");
+        qunsetenv("TARVIXWMS_STATEMENT_TIMEOUT");
+    });
+    Sesion.CadenaConexion = CadenaConexionPara(QStringLiteral("127.0.0.1,%1").arg(servidor.puerto()));
+    frmMenu *m = abrirMenu();
+    QCOMPARE(filas(m->lvMenu, 0), (QStringList{QStringLiteral("WC"), QStringLiteral("WM"), QStringLiteral("FV")}));
+
+    elegirGrupo(m, QStringLiteral("WC"));
+    QCOMPARE(env.cajas().size(), 1);
+    QCOMPARE(env.cajas().at(0).titulo, QStringLiteral("Error"));
+    QCOMPARE(env.cajas().at(0).texto,
+             QStringLiteral("Error -2147217871\n\nSe agotó el tiempo de espera de 1 segundos para la sentencia."));
+    QVERIFY(!env.terminado());
+    QVERIFY(!ConexionActiva);
+    QVERIFY(m->isVisible() && m->isEnabled());
+
+    elegirGrupo(m, QStringLiteral("WM"));
+    QCOMPARE(env.cajas().size(), 1);
+    QCOMPARE(filas(m->lvOpciones, 1), QStringList{QStringLiteral("WM01")});
 }
 
 void TstMenu::busqueda_data()

@@ -40,6 +40,9 @@ EntornoDatos::EntornoDatos()
 {
     ReiniciarEstadoGlobal();
     CerrarConexion();
+    // Logins stay quick: the lowest work factor for password hashes (a
+    // test of its own proves the default).
+    qputenv("TARVIXWMS_PASSWORD_ITERATIONS", "1000");
     qputenv("TARVIXWMS_PROGRAM_DIR", m_dir.path().toLocal8Bit());
     qputenv("TARVIXWMS_REGISTRY_FILE", m_dir.filePath(QStringLiteral("registro.ini")).toLocal8Bit());
     qunsetenv("TARVIXWMS_SQL_LOG");

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -148,6 +149,7 @@ void TstUpdrun::rechazos_data()
     QTest::newRow("carpeta ilegible") << "ilegible" << "No se encontró o no se puede leer la carpeta";
     QTest::newRow("enlace en la actualizacion") << "enlace" << "contiene un enlace";
     QTest::newRow("subcarpeta del programa enlazada afuera") << "destinoEnlazado" << "quedaría fuera de la carpeta";
+    QTest::newRow("tuberia en la actualizacion") << "tuberia" << "no es un archivo común";
 }
 
 void TstUpdrun::rechazos()
@@ -175,6 +177,9 @@ void TstUpdrun::rechazos()
         QFile(actualizacion).setPermissions(QFileDevice::Permissions());
     } else if (caso == QLatin1String("enlace")) {
         QVERIFY(QFile::link(afuera + QStringLiteral("/secreto.txt"), actualizacion + QStringLiteral("/zz-enlace.txt")));
+    } else if (caso == QLatin1String("tuberia")) {
+        // Nobody ever writes to it: reading it would wait for ever.
+        QCOMPARE(::mkfifo(QFile::encodeName(actualizacion + QStringLiteral("/zz-tuberia")).constData(), 0600), 0);
     } else if (caso == QLatin1String("destinoEnlazado")) {
         QVERIFY(QFile::link(afuera, programa + QStringLiteral("/sub")));
         escribir(actualizacion + QStringLiteral("/sub/secreto.txt"), "sobrescrito");

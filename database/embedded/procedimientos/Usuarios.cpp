@@ -1,5 +1,6 @@
 // orvGetUsuarios (login) and orvSetUsuarios (password change).
 
+#include "data/ErrorBd.h"
 #include "database/embedded/Clave.h"
 #include "database/embedded/Procedimiento.h"
 
@@ -27,11 +28,23 @@ Resultado ingresar(const Parametros &p, Base &b)
         Clave::verificarFicticio(clave);
         return respuestaIngreso(FalloIngreso, QString(), 0);
     }
-    if (!Clave::verificar(clave, r.texto(0, QStringLiteral("ClaveHash"))))
+    const QString guardado = r.texto(0, QStringLiteral("ClaveHash"));
+    if (!Clave::verificar(clave, guardado))
         return respuestaIngreso(FalloIngreso, QString(), 0);
     if (r.entero(0, QStringLiteral("Activo")) != 1)
         return respuestaIngreso(QStringLiteral("El usuario esta inactivo, consulte con el administrador del sistema"),
                                 QString(), 0);
+    // A hash made with a lower work factor than the one in force is made
+    // again now that the password is at hand. A write that cannot be done
+    // now (another copy holds the file) waits for the next login; the login
+    // itself goes on.
+    if (Clave::iteracionesDe(guardado) < Clave::iteraciones()) {
+        try {
+            b.ejecutar("UPDATE Usuarios SET ClaveHash = ?1 WHERE IdUsuario = ?2 AND ClaveHash = ?3",
+                       {Clave::hash(clave), usuario, guardado});
+        } catch (const ErrorBd &) {
+        }
+    }
     return respuestaIngreso(QString(), r.texto(0, QStringLiteral("Nombre")),
                             r.entero(0, QStringLiteral("ResetPassword")) == 1 ? 1 : 0);
 }

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+// The longest time limit honoured, in seconds (about 24 days): a longer -t
+// counts as this one.
+constexpr int MaximoSegundosSql = 2147483;
+
 // The command line of tarvixwms-sql.
 struct OpcionesSql
 {

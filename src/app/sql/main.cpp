@@ -101,9 +101,12 @@ int main(int argc, char *argv[])
     if (sentencia.isEmpty())
         return errorDeUso(QStringLiteral("No hay sentencia: escríbala como argumento o en la entrada estándar."));
 
+    // 0 waits without limit; a limit beyond what the backends can count
+    // (seconds as milliseconds in a 32-bit number) is the longest they can.
     OpcionesConexion opciones;
-    opciones.tiempoComando = o.tiempo;
-    opciones.tiempoConexion = o.tiempo;
+    const int tiempo = o.tiempo == 0 ? OpcionesConexion::SinLimite : qMin(o.tiempo, MaximoSegundosSql);
+    opciones.tiempoComando = tiempo;
+    opciones.tiempoConexion = tiempo;
     try {
         std::unique_ptr<Conexion> conexion;
         if (!o.odbc.isEmpty()) {
