@@ -327,7 +327,7 @@ private slots:
         QFETCH(int, bloqueoMs);
         QFETCH(QByteArray, ajuste);
         QFETCH(int, estado);
-        EntornoPrueba env;
+        EntornoDatos env;
         env.valorSql(QStringLiteral("SELECT VJVER FROM SYSDATA")); // the file exists and is current
         if (!ajuste.isEmpty())
             qputenv("TARVIXWMS_STATEMENT_TIMEOUT", ajuste);
