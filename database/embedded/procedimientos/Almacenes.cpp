@@ -78,7 +78,7 @@ const QString DebeIndicarUsuario = QStringLiteral("Debe indicar el usuario");
 Resultado buscarAlmacenes(const Parametros &p, Base &b)
 {
     const QString t = texto(p, Consulta);
-    return b.consulta("SELECT IdAlmacen, CodigoAlmacen, Almacen, " TIPO_D " AS TipoD, Estado FROM Almacenes"
+    return b.respuesta("SELECT IdAlmacen, CodigoAlmacen, Almacen, " TIPO_D " AS TipoD, Estado FROM Almacenes"
                       " WHERE " CONTIENE("CodigoAlmacen", "Almacen") " ORDER BY CodigoAlmacen COLLATE NOCASE, IdAlmacen",
                       {t, QVariant(), patron(t)});
 }
@@ -186,7 +186,7 @@ Resultado cambiarAlmacen(const Parametros &p, Base &b) { return guardarAlmacen(p
 // '03': the storage areas of a warehouse.
 Resultado bodegasAlmacen(const Parametros &p, Base &b)
 {
-    return b.consulta("SELECT ab.IdTabla AS IdTabla, ab.IdBodega AS IdBodega, b.Nombre AS Nombre"
+    return b.respuesta("SELECT ab.IdTabla AS IdTabla, ab.IdBodega AS IdBodega, b.Nombre AS Nombre"
                       " FROM AlmacenBodegas ab JOIN Bodegas b ON b.IdBodega = ab.IdBodega"
                       " WHERE ab.IdAlmacen = ?1 ORDER BY ab.IdBodega COLLATE NOCASE, ab.IdTabla",
                       {numero(p, IdAlmacen)});
@@ -196,7 +196,7 @@ Resultado bodegasAlmacen(const Parametros &p, Base &b)
 // text, for an existing warehouse.
 Resultado bodegasLibres(const Parametros &p, Base &b)
 {
-    return b.consulta("SELECT b.IdBodega AS IdBodega, b.Nombre AS Nombre FROM Bodegas b"
+    return b.respuesta("SELECT b.IdBodega AS IdBodega, b.Nombre AS Nombre FROM Bodegas b"
                       " WHERE EXISTS (SELECT 1 FROM Almacenes a WHERE a.IdAlmacen = ?2)"
                       " AND NOT EXISTS (SELECT 1 FROM AlmacenBodegas ab WHERE ab.IdBodega = b.IdBodega)"
                       " AND " CONTIENE("b.IdBodega", "b.Nombre") " ORDER BY b.IdBodega COLLATE NOCASE",
@@ -286,12 +286,12 @@ const Vinculo Administradores = VINCULO("AlmacenAdministradores", "IdAdministrad
 
 Resultado listar(const Vinculo &v, const Parametros &p, Base &b)
 {
-    return b.consulta(v.listar, {numero(p, IdAlmacen)});
+    return b.respuesta(v.listar, {numero(p, IdAlmacen)});
 }
 
 Resultado candidatos(const Vinculo &v, const Parametros &p, Base &b)
 {
-    return b.consulta(v.buscar, {texto(p, Consulta), numero(p, IdAlmacen), patron(texto(p, Consulta))});
+    return b.respuesta(v.buscar, {texto(p, Consulta), numero(p, IdAlmacen), patron(texto(p, Consulta))});
 }
 
 // Adds an active user, once, to an existing warehouse.

@@ -8,7 +8,7 @@ namespace {
 
 Resultado grupos(const Parametros &p, Base &b)
 {
-    return b.consulta("SELECT IdMenu, Nombre FROM MenuGrupos WHERE IdModulo = ?1 ORDER BY Orden, IdMenu",
+    return b.respuesta("SELECT IdMenu, Nombre FROM MenuGrupos WHERE IdModulo = ?1 ORDER BY Orden, IdMenu",
                       {p.comoTexto(QStringLiteral("IdModulo"))});
 }
 
@@ -19,11 +19,11 @@ Resultado opciones(const Parametros &p, Base &b)
     const QString padre = p.texto(QStringLiteral("IdPadre"));
     const QVariant modulo = p.comoTexto(QStringLiteral("IdModulo"));
     if (padre.compare(QLatin1String("FV"), Qt::CaseInsensitive) == 0)
-        return b.consulta("SELECT f.IdTabla AS IdTabla, o.IdMenu AS IdMenu, o.Nombre AS Nombre"
+        return b.respuesta("SELECT f.IdTabla AS IdTabla, o.IdMenu AS IdMenu, o.Nombre AS Nombre"
                           " FROM Favoritos f JOIN MenuOpciones o ON o.IdTabla = f.IdOpcion"
                           " WHERE f.IdUsuario = ?1 AND o.IdModulo = ?2 ORDER BY f.IdTabla",
                           {p.texto(QStringLiteral("IdUsuario"), QString()).toLower(), modulo});
-    return b.consulta("SELECT IdTabla, IdMenu, Nombre FROM MenuOpciones"
+    return b.respuesta("SELECT IdTabla, IdMenu, Nombre FROM MenuOpciones"
                       " WHERE IdModulo = ?1 AND IdPadre = ?2 ORDER BY Orden, IdTabla",
                       {modulo, padre});
 }
@@ -31,7 +31,7 @@ Resultado opciones(const Parametros &p, Base &b)
 // Options whose name or code holds the text, without regard to case.
 Resultado buscar(const Parametros &p, Base &b)
 {
-    return b.consulta("SELECT IdTabla, IdMenu, Nombre FROM MenuOpciones"
+    return b.respuesta("SELECT IdTabla, IdMenu, Nombre FROM MenuOpciones"
                       " WHERE IdModulo = ?1 AND (instr(minusculas(Nombre), minusculas(?2)) > 0"
                       " OR instr(minusculas(IdMenu), minusculas(?2)) > 0)"
                       " ORDER BY Nombre COLLATE NOCASE, IdTabla",

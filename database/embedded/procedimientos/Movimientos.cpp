@@ -21,7 +21,7 @@ const QString PendienteDeUbicar = QStringLiteral("Pendiente de Ubicar");
 // Storage areas attached to an active "W" warehouse and not initialised yet.
 Resultado bodegasPorInicializar(const Parametros &, Base &b)
 {
-    return b.consulta("SELECT a.IdAlmacen AS IdAlmacen, ab.IdBodega AS IdBodega, a.CodigoAlmacen AS CodigoAlmacen,"
+    return b.respuesta("SELECT a.IdAlmacen AS IdAlmacen, ab.IdBodega AS IdBodega, a.CodigoAlmacen AS CodigoAlmacen,"
                       " a.Almacen AS Almacen, bo.Nombre AS Bodega"
                       " FROM AlmacenBodegas ab"
                       " JOIN Almacenes a ON a.IdAlmacen = ab.IdAlmacen"
@@ -116,7 +116,7 @@ Resultado inicializar(const Parametros &p, Base &b)
 // that @IdUsuario administers.
 Resultado tareasPendientes(const Parametros &p, Base &b)
 {
-    return b.consulta("SELECT t.IdTask AS IdTask, a.Almacen AS Almacen, bo.Nombre AS Bodega,"
+    return b.respuesta("SELECT t.IdTask AS IdTask, a.Almacen AS Almacen, bo.Nombre AS Bodega,"
                       " t.TipoDocumento AS Tipo, t.Serie AS Serie, t.Numero AS Numero, t.Fecha AS Fecha,"
                       " t.Notas AS Notas, t.IdAlmacen AS IdAlmacen"
                       " FROM Tasks t"
@@ -133,7 +133,7 @@ Resultado tareasPendientes(const Parametros &p, Base &b)
 // The lines of the task not handed over yet.
 Resultado lineasPendientes(const Parametros &p, Base &b)
 {
-    return b.consulta("SELECT IdTabla, IdPresentacion, Descripcion, Presentacion, Proveedor, Numero_Lote, Cantidad"
+    return b.respuesta("SELECT IdTabla, IdPresentacion, Descripcion, Presentacion, Proveedor, Numero_Lote, Cantidad"
                       " FROM TaskLineas WHERE IdTask = ?1 AND IdOperario IS NULL ORDER BY IdTabla",
                       {qlonglong(p.entero(QStringLiteral("IdTask")))});
 }

@@ -27,7 +27,7 @@ QString miles(qint64 n)
 
 Resultado racks(const Parametros &p, Base &b)
 {
-    return b.consulta("SELECT r.IdRack AS IdRack, COALESCE(t.Descripcion, r.Tipo) AS Tipo,"
+    return b.respuesta("SELECT r.IdRack AS IdRack, COALESCE(t.Descripcion, r.Tipo) AS Tipo,"
                       " r.Descripcion AS Descripcion, r.Alto AS Alto, r.Ancho AS Ancho,"
                       " r.Profundidad AS Profundidad, r.Niveles AS Niveles, r.Columnas AS Columnas,"
                       " r.Particiones AS Particiones"
@@ -38,12 +38,12 @@ Resultado racks(const Parametros &p, Base &b)
 
 Resultado tiposRack(const Parametros &, Base &b)
 {
-    return b.consulta("SELECT Tipo, Descripcion FROM TiposRack ORDER BY Descripcion, Tipo");
+    return b.respuesta("SELECT Tipo, Descripcion FROM TiposRack ORDER BY Descripcion, Tipo");
 }
 
 Resultado rack(const Parametros &p, Base &b)
 {
-    return b.consulta("SELECT r.Tipo AS Tipo, COALESCE(t.Descripcion, r.Tipo) AS DTipo,"
+    return b.respuesta("SELECT r.Tipo AS Tipo, COALESCE(t.Descripcion, r.Tipo) AS DTipo,"
                       " r.IdBodega AS IdBodega, COALESCE(g.Nombre, r.IdBodega) AS Bodega,"
                       " r.Descripcion AS Descripcion, r.Alto AS Alto, r.Ancho AS Ancho,"
                       " r.Profundidad AS Profundidad, r.Niveles AS Niveles, r.Columnas AS Columnas,"
@@ -57,12 +57,12 @@ Resultado rack(const Parametros &p, Base &b)
 
 Resultado tiposUbicacion(const Parametros &, Base &b)
 {
-    return b.consulta("SELECT Tipo, Descripcion FROM TiposUbicacion ORDER BY Tipo");
+    return b.respuesta("SELECT Tipo, Descripcion FROM TiposUbicacion ORDER BY Tipo");
 }
 
 Resultado bodegasDelAlmacen(const Parametros &p, Base &b)
 {
-    return b.consulta("SELECT ab.IdBodega AS IdBodega, COALESCE(g.Nombre, ab.IdBodega) AS Bodega"
+    return b.respuesta("SELECT ab.IdBodega AS IdBodega, COALESCE(g.Nombre, ab.IdBodega) AS Bodega"
                       " FROM AlmacenBodegas ab LEFT JOIN Bodegas g ON g.IdBodega = ab.IdBodega"
                       " WHERE ab.IdAlmacen = ?1 ORDER BY ab.IdBodega",
                       {qlonglong(p.entero(QStringLiteral("IdAlmacen")))});
@@ -75,7 +75,7 @@ Resultado bodegasDelAlmacen(const Parametros &p, Base &b)
 // number: 0 blocked ("I"), 1 available.
 Resultado ubicaciones(const Parametros &p, Base &b)
 {
-    return b.consulta("SELECT u.IdUbicacion AS IdUbicacion, r.Descripcion AS Descripcion, u.Nivel AS Nivel,"
+    return b.respuesta("SELECT u.IdUbicacion AS IdUbicacion, r.Descripcion AS Descripcion, u.Nivel AS Nivel,"
                       " u.Columna AS Columna, u.Particion AS Particion, COALESCE(t.Descripcion, u.Tipo) AS Tipo,"
                       " CASE WHEN u.Estado IN ('I', '0') THEN 0 ELSE 1 END AS Estado"
                       " FROM Racks r JOIN Ubicaciones u ON u.IdRack = r.IdRack"
