@@ -1,5 +1,7 @@
 #include "controls/GrillaModelo.h"
 
+#include "data/Resultado.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QMetaObject>
@@ -364,6 +366,8 @@ void AlmacenCeldas::agregarCeldas(const CeldaLeida *celdas, int n)
             cotas[k] = 20;
             break;
         case Tipo::Real:
+            cotas[k] = Resultado::LargoReal;
+            break;
         case Tipo::Valor:
             m_textos[k] = c.texto();
             comoTexto[k] = true;
@@ -406,6 +410,10 @@ void AlmacenCeldas::agregarCeldas(const CeldaLeida *celdas, int n)
             std::memcpy(t, c.utf16, static_cast<size_t>(largo) * sizeof(char16_t));
         } else if (c.tipo == Tipo::Entero) {
             largo = escribirEntero(c.entero, t);
+        } else if (c.tipo == Tipo::Real) {
+            char cifras[Resultado::LargoReal];
+            largo = Resultado::escribirReal(c.real, cifras);
+            std::copy(cifras, cifras + largo, t);
         }
         t += largo;
         const auto l = static_cast<quint32>(largo);

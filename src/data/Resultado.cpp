@@ -5,7 +5,10 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 Resultado::Resultado(const QStringList &columnas)
     : m_columnas(columnas)
@@ -88,10 +91,8 @@ QString Resultado::aTexto(const QVariant &v)
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float: {
-        const double d = v.toDouble();
-        if (std::floor(d) == d && std::fabs(d) < 1e15)
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 15);
+        char texto[LargoReal];
+        return QString::fromLatin1(texto, escribirReal(v.toDouble(), texto));
     }
     case QMetaType::QDateTime:
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -104,6 +105,37 @@ QString Resultado::aTexto(const QVariant &v)
     default:
         return v.toString();
     }
+}
+
+int Resultado::escribirReal(double d, char *p)
+{
+    if (std::floor(d) == d && std::fabs(d) < 1e15) {
+        const auto r = std::to_chars(p, p + LargoReal, static_cast<qint64>(d));
+        return static_cast<int>(r.ptr - p);
+    }
+    // Between 1e-4 and 1e15 fifteen significant digits show no exponent: the
+    // shortest text that reads back as d is the same text whenever it has no
+    // more than fifteen of them (rounding d to fifteen digits lands on it).
+    const double a = std::fabs(d);
+    if (a >= 1e-4 && a < 1e15) {
+        const auto r = std::to_chars(p, p + LargoReal, d, std::chars_format::fixed);
+        if (r.ec == std::errc()) {
+            int cifras = 0;
+            bool inicio = false;
+            for (const char *q = p; q != r.ptr; ++q) {
+                if (*q >= '1' && *q <= '9')
+                    inicio = true;
+                if (inicio && *q >= '0' && *q <= '9')
+                    ++cifras;
+            }
+            if (cifras <= 15)
+                return static_cast<int>(r.ptr - p);
+        }
+    }
+    const QByteArray t = QByteArray::number(d, 'g', 15);
+    const auto n = std::min<qsizetype>(t.size(), LargoReal);
+    std::memcpy(p, t.constData(), static_cast<size_t>(n));
+    return static_cast<int>(n);
 }
 
 double Resultado::aNumero(const QVariant &v)

@@ -47,6 +47,10 @@ public:
     // Text of a value as the program shows it: NULL -> "", numbers without
     // exponent or trailing zeros, dates as yyyy-MM-dd HH:mm:ss.
     static QString aTexto(const QVariant &v);
+    // The text of a number as aTexto gives it, written at p (ASCII, at most
+    // LargoReal characters); returns its length.
+    static constexpr int LargoReal = 32;
+    static int escribirReal(double d, char *p);
     static double aNumero(const QVariant &v);
     // True for a value of an integer or floating type (a truth value or a
     // text is not a number).

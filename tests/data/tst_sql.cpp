@@ -4,8 +4,13 @@
 #include "data/Resultado.h"
 #include "data/Sql.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 class TstSql : public QObject
 {
@@ -167,6 +172,59 @@ private slots:
         QCOMPARE(CadenaConexion::valor(cadena, QStringLiteral("Password")), clave);
         QCOMPARE(CadenaConexion::valor(cadena, QStringLiteral("User ID")), QStringLiteral("orv"));
         QCOMPARE(CadenaConexion::valor(cadena, QStringLiteral("Initial Catalog")), QStringLiteral("TarvixOne"));
+    }
+
+    // Numbers read as text: whole numbers plainly, others with up to fifteen
+    // significant digits and no trailing zeros, an exponent only far from 1.
+    void textoDeNumero_data()
+    {
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("entero") << 42.0 << QStringLiteral("42");
+        QTest::newRow("cero negativo") << -0.0 << QStringLiteral("0");
+        QTest::newRow("medio") << 2.5 << QStringLiteral("2.5");
+        QTest::newRow("negativo") << -3.75 << QStringLiteral("-3.75");
+        QTest::newRow("suma inexacta") << 0.1 + 0.2 << QStringLiteral("0.3");
+        QTest::newRow("tercio") << 1.0 / 3 << QStringLiteral("0.333333333333333");
+        QTest::newRow("diezmilesimo") << 0.0001 << QStringLiteral("0.0001");
+        QTest::newRow("pequeno") << 0.00001 << QStringLiteral("1e-05");
+        QTest::newRow("dieciseis cifras") << 123456789012345.6 << QStringLiteral("123456789012346");
+        QTest::newRow("grande entero") << 1e15 << QStringLiteral("1e+15");
+        QTest::newRow("grande") << 2.5e20 << QStringLiteral("2.5e+20");
+        QTest::newRow("infinito") << std::numeric_limits<double>::infinity() << QStringLiteral("inf");
+    }
+    void textoDeNumero()
+    {
+        QFETCH(double, valor);
+        QFETCH(QString, esperado);
+        QCOMPARE(Resultado::aTexto(QVariant(valor)), esperado);
+    }
+    // Any number gives the text of the general fifteen-digit form.
+    void textoDeNumeroComoFormaGeneral()
+    {
+        QRandomGenerator azar(20261213);
+        const auto general = [](double d) {
+            if (std::floor(d) == d && std::fabs(d) < 1e15)
+                return QString::number(static_cast<qint64>(d));
+            return QString::number(d, 'g', 15);
+        };
+        for (int i = 0; i < 200000; ++i) {
+            double d;
+            switch (i % 4) {
+            case 0: d = azar.generateDouble() * 1000; break;                        // quantities
+            case 1: d = double(azar.bounded(100000)) / 100 + 0.005 * (i % 3); break; // prices
+            case 2: d = std::ldexp(azar.generateDouble(), azar.bounded(-30, 60)); break;
+            default: {
+                quint64 bits = azar.generate64();
+                std::memcpy(&d, &bits, sizeof d);
+                if (std::isnan(d))
+                    continue;
+            }
+            }
+            if (i % 2)
+                d = -d;
+            QCOMPARE(Resultado::aTexto(QVariant(d)), general(d));
+        }
     }
 
     void resultadoPorNombre()
