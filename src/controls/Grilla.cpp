@@ -433,19 +433,51 @@ void Grilla::autoSize(int desde, int hasta)
             }
         }
     }
+    // The advance of each Latin-1 character, taken when first needed; a text
+    // with any other character is laid out whole.
+    std::array<int, 256> avances;
+    avances.fill(-1);
+    const auto estimar = [&](const QString &texto) {
+        int e = 0;
+        for (const QChar ch : texto) {
+            const char16_t u = ch.unicode();
+            if (u >= avances.size())
+                return fm.horizontalAdvance(texto);
+            int &a = avances[u];
+            if (a < 0)
+                a = fm.horizontalAdvance(ch);
+            e += a;
+        }
+        return e;
+    };
+    constexpr int Medidas = 8;
+    std::vector<std::pair<int, QString>> anchas; // estimate, text; widest first
     for (int c = desde; c <= hasta; ++c) {
         if (isColumnHidden(c))
             continue;
         int ancho = fmEncabezado.horizontalAdvance(m_modelo->encabezado(c)) + margen + 6;
         if (m_modelo->esCheck(c))
             ancho = std::max(ancho, estilo->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + margen);
+        // Every candidate is estimated from its characters' advances; only the
+        // widest few by estimate are laid out whole.
+        anchas.clear();
         auto medir = [&](int f) {
-            ancho = std::max(ancho, fm.horizontalAdvance(m_modelo->textoMostrado(f, c)) + margen);
+            QString texto = m_modelo->textoMostrado(f, c);
+            const int e = estimar(texto);
+            if (static_cast<int>(anchas.size()) == Medidas && e <= anchas.back().first)
+                return;
+            const auto en = std::upper_bound(anchas.begin(), anchas.end(), e,
+                                             [](int v, const std::pair<int, QString> &a) { return v > a.first; });
+            anchas.insert(en, {e, std::move(texto)});
+            if (static_cast<int>(anchas.size()) > Medidas)
+                anchas.pop_back();
         };
         for (int f = 0; f < tope; ++f)
             medir(f);
         for (Monton &m = largas[static_cast<size_t>(c)]; !m.empty(); m.pop())
             medir(m.top().second);
+        for (const auto &a : anchas)
+            ancho = std::max(ancho, fm.horizontalAdvance(a.second) + margen);
         horizontalHeader()->resizeSection(c, ancho);
     }
 }

@@ -66,6 +66,8 @@ private slots:
     void dobleClicYEnter();
     void fueraDeRango();
     void autoSizeMideLoMostrado();
+    void autoSizeLaMasAnchaNoLaMasLarga_data();
+    void autoSizeLaMasAnchaNoLaMasLarga();
     void celdasGrandesYReescrituras();
     void llenarDesdeRespuesta();
     void llenarDesdeLaBase();
@@ -445,6 +447,32 @@ void TstGrilla::autoSizeMideLoMostrado()
     QVERIFY(g.columnWidth(3) >= fm.horizontalAdvance(larga));
     QVERIFY(g.columnWidth(2) >= fm.horizontalAdvance(t("1,234,567,890")));
     QVERIFY(g.columnWidth(1) < fm.horizontalAdvance(larga));
+}
+
+// A column fits its widest text, which need not be its longest one.
+void TstGrilla::autoSizeLaMasAnchaNoLaMasLarga_data()
+{
+    QTest::addColumn<QString>("comun");
+    QTest::addColumn<QString>("ancha");
+    QTest::addColumn<int>("fila");
+    QTest::newRow("mayusculas anchas") << t("iiiiiiiiiiii") << t("WWWWWWW") << 500;
+    QTest::newRow("acentos") << t("llllllllllll") << QStringLiteral("ÑÑÑÑÑÑÑ") << 3;
+    QTest::newRow("fuera de latin-1") << t("iiiiiiiiiiii") << QStringLiteral("ЖЖЖЖЖЖЖ") << 999;
+}
+
+void TstGrilla::autoSizeLaMasAnchaNoLaMasLarga()
+{
+    QFETCH(QString, comun);
+    QFETCH(QString, ancha);
+    QFETCH(int, fila);
+    Grilla g;
+    g.setEncabezados({QString(), t("C")});
+    for (int i = 1; i <= 5000; ++i)
+        g.agregarFila({i == fila ? ancha : comun});
+    g.autoSize(1, 1);
+    const QFontMetrics fm(g.font());
+    QVERIFY(fm.horizontalAdvance(ancha) > fm.horizontalAdvance(comun));
+    QVERIFY(g.columnWidth(1) >= fm.horizontalAdvance(ancha));
 }
 
 void TstGrilla::celdasGrandesYReescrituras()
