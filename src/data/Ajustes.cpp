@@ -1,7 +1,12 @@
 #include "data/Ajustes.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -17,17 +22,58 @@ QString carpetaPrograma()
     return QDir::currentPath();
 }
 
+namespace {
+
+// The settings file as last read. It is looked for again (the program's
+// folder, the file's time and size) when the folder setting changes or a
+// second has passed, and read again only when it changed: every statement
+// asks for two settings, and the file may be edited while the program runs.
+struct ArchivoLeido
+{
+    QByteArray carpetaEntorno; // TARVIXWMS_PROGRAM_DIR when last looked for
+    QString ruta;
+    bool existe = false;
+    QDateTime modificado;
+    qint64 tamano = -1;
+    QHash<QString, QString> valores;
+    QElapsedTimer revisado;
+};
+
+constexpr qint64 VigenciaMs = 1000;
+
+} // namespace
+
 QString valor(const char *variableEntorno, const QString &claveArchivo, const QString &porDefecto)
 {
     if (qEnvironmentVariableIsSet(variableEntorno))
         return qEnvironmentVariable(variableEntorno);
-    const QString archivo = QDir(carpetaPrograma()).filePath(QStringLiteral("tarvixwms.conf"));
-    if (QFile::exists(archivo)) {
-        QSettings s(archivo, QSettings::IniFormat);
-        if (s.contains(claveArchivo))
-            return s.value(claveArchivo).toString();
+    const QByteArray carpetaEntorno = qgetenv("TARVIXWMS_PROGRAM_DIR");
+    static QMutex cerrojo;
+    static ArchivoLeido leido;
+    const QMutexLocker bloqueo(&cerrojo);
+    if (!leido.revisado.isValid() || leido.revisado.hasExpired(VigenciaMs) || carpetaEntorno != leido.carpetaEntorno) {
+        const QString archivo = QDir(carpetaPrograma()).filePath(QStringLiteral("tarvixwms.conf"));
+        const QFileInfo info(archivo);
+        const bool existe = info.exists();
+        const QDateTime modificado = existe ? info.lastModified() : QDateTime();
+        const qint64 tamano = existe ? info.size() : -1;
+        if (leido.ruta != archivo || existe != leido.existe || modificado != leido.modificado || tamano != leido.tamano) {
+            leido.valores.clear();
+            if (existe) {
+                const QSettings s(archivo, QSettings::IniFormat);
+                for (const QString &clave : s.allKeys())
+                    leido.valores.insert(clave, s.value(clave).toString());
+            }
+            leido.ruta = archivo;
+            leido.existe = existe;
+            leido.modificado = modificado;
+            leido.tamano = tamano;
+        }
+        leido.carpetaEntorno = carpetaEntorno;
+        leido.revisado.start();
     }
-    return porDefecto;
+    const auto v = leido.valores.constFind(claveArchivo);
+    return v == leido.valores.cend() ? porDefecto : *v;
 }
 
 const char *const VariableClaveIngreso = "TARVIXWMS_LOGIN_PASSWORD";
