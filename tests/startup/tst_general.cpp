@@ -187,13 +187,15 @@ void tst_General::finDelProgramaConIngresoAutomatico()
                                   .isEmpty(),
                              30000);
 
+    // The program may already have ended while the login was awaited above:
+    // waiting then answers false, so its state is asked first.
     if (!termina) {
-        QVERIFY(!p.waitForFinished(2000));
+        QVERIFY2(p.state() != QProcess::NotRunning && !p.waitForFinished(2000), "the program ended");
         p.kill();
         p.waitForFinished();
         return;
     }
-    QVERIFY2(p.waitForFinished(20000), "the program stayed alive after ending");
+    QVERIFY2(p.state() == QProcess::NotRunning || p.waitForFinished(20000), "the program stayed alive after ending");
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(QDir(instancias).entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden).isEmpty());
