@@ -8,7 +8,13 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 // ---------------------------------------------------------------------------
 // Formats
@@ -211,9 +217,41 @@ QString FormatoGrilla::aplicar(const QString &formato, const QString &texto)
 // Cell storage
 
 namespace {
-constexpr quint32 TamanoTrozo = 1u << 18; // UTF-16 units per chunk (512 KiB)
-constexpr char16_t LargoEscape = 0xFFFF;  // a length that needs two more units
+// Chunks grow from 64 KiB, doubling up to 2 MiB: a short list holds little,
+// and a long one fills whole large pages where the system offers them
+// (one page fault per 2 MiB instead of one per 4 KiB).
+constexpr quint32 PrimerTrozo = 1u << 15;  // UTF-16 units (64 KiB)
+constexpr quint32 TrozoGrande = 1u << 20;  // UTF-16 units (2 MiB)
+constexpr char16_t LargoEscape = 0xFFFF;   // a length that needs two more units
+
+// Space for a chunk of at least `unidades` units; its capacity in `capacidad`.
+char16_t *nuevoTrozo(quint32 unidades, quint32 &capacidad)
+{
+    void *p = nullptr;
+#ifdef Q_OS_LINUX
+    if (unidades >= TrozoGrande) {
+        const size_t grande = size_t(TrozoGrande) * sizeof(char16_t);
+        const size_t bytes = (size_t(unidades) * sizeof(char16_t) + grande - 1) / grande * grande;
+        p = std::aligned_alloc(grande, bytes);
+        if (p) {
+            madvise(p, bytes, MADV_HUGEPAGE);
+            capacidad = static_cast<quint32>(bytes / sizeof(char16_t));
+            return static_cast<char16_t *>(p);
+        }
+    }
+#endif
+    p = std::malloc(size_t(unidades) * sizeof(char16_t));
+    if (!p)
+        throw std::bad_alloc();
+    capacidad = unidades;
+    return static_cast<char16_t *>(p);
+}
 } // namespace
+
+void AlmacenCeldas::LiberarTrozo::operator()(char16_t *p) const noexcept
+{
+    std::free(p);
+}
 
 void AlmacenCeldas::limpiar()
 {
@@ -231,9 +269,10 @@ void AlmacenCeldas::reservar(int filas)
 char16_t *AlmacenCeldas::espacio(quint32 unidades, Fila &f)
 {
     if (m_trozos.empty() || m_trozos.back().capacidad - m_trozos.back().usado < unidades) {
+        const quint32 siguiente =
+            m_trozos.empty() ? PrimerTrozo : std::min<quint64>(TrozoGrande, quint64(m_trozos.back().capacidad) * 2);
         Trozo t;
-        t.capacidad = std::max(TamanoTrozo, unidades);
-        t.datos.reset(new char16_t[t.capacidad]);
+        t.datos.reset(nuevoTrozo(std::max(siguiente, unidades), t.capacidad));
         m_trozos.push_back(std::move(t));
     }
     Trozo &t = m_trozos.back();

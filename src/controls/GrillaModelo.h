@@ -90,9 +90,13 @@ private:
         quint32 inicio;
         quint32 marcas;
     };
+    struct LiberarTrozo
+    {
+        void operator()(char16_t *p) const noexcept;
+    };
     struct Trozo
     {
-        std::unique_ptr<char16_t[]> datos;
+        std::unique_ptr<char16_t[], LiberarTrozo> datos;
         quint32 capacidad = 0;
         quint32 usado = 0;
     };
