@@ -76,9 +76,9 @@ private slots:
         escribir(m_a, "[General]\nStatementTimeout=15\n");
         releer();
         QCOMPARE(Ajustes::limiteSentencia(), 15);
-        escribir(m_a, "[General]\nStatementTimeout=45\n");
+        escribir(m_a, "[General]\nStatementTimeout=120\n");
         QThread::msleep(1100);
-        QCOMPARE(Ajustes::limiteSentencia(), 45);
+        QCOMPARE(Ajustes::limiteSentencia(), 120);
         QFile::remove(m_a.filePath(QStringLiteral("tarvixwms.conf")));
         QThread::msleep(1100);
         QCOMPARE(Ajustes::limiteSentencia(), 60);
