@@ -247,8 +247,10 @@ Resultado entregarLineas(const Parametros &p, Base &b)
         return estado(QStringLiteral("La linea %1 ya fue asignada al operario %2; actualice la lista y seleccione de nuevo")
                           .arg(tomada.entero(0, QStringLiteral("IdTabla")))
                           .arg(tomada.texto(0, QStringLiteral("IdOperario"))));
+    // The lines are found by their numbers ("+IdTask" keeps SQLite from
+    // walking the task's pending lines instead, an index this update changes).
     const int cambiadas = b.ejecutar("UPDATE TaskLineas SET IdOperario = ?1"
-                                     " WHERE IdTask = ?2 AND IdOperario IS NULL"
+                                     " WHERE +IdTask = ?2 AND IdOperario IS NULL"
                                      " AND IdTabla IN (SELECT value FROM json_each(?3))",
                                      {e.operario, qlonglong(e.tarea), lista});
     // Inside the write transaction nobody else changes the lines between the
