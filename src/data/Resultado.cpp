@@ -118,6 +118,39 @@ int Resultado::escribirReal(double d, char *p)
     // more than fifteen of them (rounding d to fifteen digits lands on it).
     const double a = std::fabs(d);
     if (a >= 1e-4 && a < 1e15) {
+        // Quantities and prices have few decimals: m / 10^k with the fewest k
+        // that reads back as d is that text.
+        static constexpr double Potencias[] = {1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+        for (int k = 1; k <= 6; ++k) {
+            const double m = std::nearbyint(d * Potencias[k - 1]);
+            if (std::fabs(m) >= 1e15)
+                break;
+            if (m / Potencias[k - 1] != d)
+                continue;
+            char cifras[24];
+            const auto r = std::to_chars(cifras, cifras + sizeof cifras, static_cast<qint64>(std::fabs(m)));
+            int n = static_cast<int>(r.ptr - cifras);
+            char *q = p;
+            if (d < 0)
+                *q++ = '-';
+            if (n <= k) { // 0.00ddd
+                *q++ = '0';
+                *q++ = '.';
+                for (int i = n; i < k; ++i)
+                    *q++ = '0';
+                std::memcpy(q, cifras, static_cast<size_t>(n));
+                q += n;
+            } else {
+                std::memcpy(q, cifras, static_cast<size_t>(n - k));
+                q += n - k;
+                *q++ = '.';
+                std::memcpy(q, cifras + n - k, static_cast<size_t>(k));
+                q += k;
+            }
+            while (q[-1] == '0') // (the fewest k leaves none)
+                --q;
+            return static_cast<int>(q - p);
+        }
         const auto r = std::to_chars(p, p + LargoReal, d, std::chars_format::fixed);
         if (r.ec == std::errc()) {
             int cifras = 0;

@@ -210,10 +210,13 @@ private slots:
         };
         for (int i = 0; i < 200000; ++i) {
             double d;
-            switch (i % 4) {
+            switch (i % 5) {
             case 0: d = azar.generateDouble() * 1000; break;                        // quantities
             case 1: d = double(azar.bounded(100000)) / 100 + 0.005 * (i % 3); break; // prices
             case 2: d = std::ldexp(azar.generateDouble(), azar.bounded(-30, 60)); break;
+            case 3: // one to eight decimals
+                d = double(azar.bounded(-100000000, 100000000)) / std::pow(10.0, azar.bounded(1, 9));
+                break;
             default: {
                 quint64 bits = azar.generate64();
                 std::memcpy(&d, &bits, sizeof d);
