@@ -437,12 +437,12 @@ void Grilla::autoSize(int desde, int hasta)
     // with any other character is laid out whole.
     std::array<int, 256> avances;
     avances.fill(-1);
-    const auto estimar = [&](const QString &texto) {
+    const auto estimar = [&](QStringView texto) {
         int e = 0;
         for (const QChar ch : texto) {
             const char16_t u = ch.unicode();
             if (u >= avances.size())
-                return fm.horizontalAdvance(texto);
+                return fm.horizontalAdvance(texto.toString());
             int &a = avances[u];
             if (a < 0)
                 a = fm.horizontalAdvance(ch);
@@ -461,14 +461,23 @@ void Grilla::autoSize(int desde, int hasta)
         // Every candidate is estimated from its characters' advances; only the
         // widest few by estimate are laid out whole.
         anchas.clear();
+        // a column without a format shows its stored texts: read in place
+        const bool conFormato = !m_modelo->formato(c).isEmpty();
         auto medir = [&](int f) {
-            QString texto = m_modelo->textoMostrado(f, c);
+            QString mostrado;
+            QStringView texto;
+            if (conFormato) {
+                mostrado = m_modelo->textoMostrado(f, c);
+                texto = mostrado;
+            } else {
+                texto = m_modelo->celda(f, c);
+            }
             const int e = estimar(texto);
             if (static_cast<int>(anchas.size()) == Medidas && e <= anchas.back().first)
                 return;
             const auto en = std::upper_bound(anchas.begin(), anchas.end(), e,
                                              [](int v, const std::pair<int, QString> &a) { return v > a.first; });
-            anchas.insert(en, {e, std::move(texto)});
+            anchas.insert(en, {e, conFormato ? std::move(mostrado) : texto.toString()});
             if (static_cast<int>(anchas.size()) > Medidas)
                 anchas.pop_back();
         };
