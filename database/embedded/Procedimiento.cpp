@@ -408,6 +408,7 @@ void Procedimientos::agregar(Procedimiento p)
     }
     actual.escribe = actual.escribe || p.escribe;
     actual.audita = actual.audita || p.audita;
+    actual.padresComprobados.merge(p.padresComprobados);
 }
 
 QStringList Procedimientos::nombres() const
@@ -468,6 +469,31 @@ private:
     bool m_abierta = false;
 };
 
+// Foreign key checks off for one call, on again when it ends. Run while no
+// transaction is open (SQLite ignores the setting inside one).
+class SinClavesForaneas
+{
+public:
+    SinClavesForaneas(Base &b, bool apagar)
+        : m_base(b)
+        , m_apagadas(apagar)
+    {
+        if (m_apagadas)
+            m_base.ejecutar("PRAGMA foreign_keys = OFF");
+    }
+    ~SinClavesForaneas()
+    {
+        if (m_apagadas)
+            sqlite3_exec(m_base.handle(), "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    }
+    SinClavesForaneas(const SinClavesForaneas &) = delete;
+    SinClavesForaneas &operator=(const SinClavesForaneas &) = delete;
+
+private:
+    Base &m_base;
+    bool m_apagadas;
+};
+
 } // namespace
 
 // One audit row: who, when, what, and the values given (the user apart).
@@ -505,13 +531,15 @@ Resultado ejecutarProcedimiento(const Sentencia &s, Base &base, ReceptorFilas *r
                       ErrorBd::Clase::ProcedimientoInexistente);
     const Parametros parametros(p->nombre, p->parametros, s.parametros);
     const Funcion *f = &p->funcion;
+    QString opcion;
     if (!p->opciones.empty()) {
-        const QString opcion = parametros.texto(p->parametroOpcion);
+        opcion = parametros.texto(p->parametroOpcion);
         const auto it = p->opciones.find(opcion);
         if (it == p->opciones.end())
             errorProcedimiento(50000, QStringLiteral("La opcion '%1' no es valida para %2.").arg(opcion.left(60), p->nombre));
         f = &it->second;
     }
+    const SinClavesForaneas claves(base, p->escribe && p->padresComprobados.count(opcion) > 0);
     Transaccion t(base, p->escribe);
     // An audited call needs its answer whole (its "Error" decides the audit).
     struct Entrega

@@ -24,6 +24,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <set>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -139,6 +140,11 @@ struct Procedimiento
     // user (@IdUsuario), the server time, the procedure, the option and the
     // other parameters as given.
     bool audita = false;
+    // Options that check the parent rows of what they write themselves,
+    // inside their write transaction, and then write many rows at once: the
+    // file's per-row foreign key checks are off for the call (and back on
+    // after it, whatever its end).
+    std::set<QString> padresComprobados;
 };
 
 class Procedimientos

@@ -10,6 +10,7 @@
 #include "database/embedded/BaseEmbebida.h"
 #include "database/embedded/Clave.h"
 #include "database/embedded/Interno.h"
+#include "database/embedded/Procedimiento.h"
 #include "startup/Sesion.h"
 
 #include <QtTest>
@@ -491,6 +492,45 @@ private slots:
                  QStringLiteral("La version 1.0.0.001 ya no esta autorizada, debe actualizar el programa"));
         m_entorno->sql(QStringLiteral("UPDATE Modulos SET MensajeBloqueo = 'Sistema en mantenimiento'"));
         QCOMPARE(Consultar(sentencia).texto(0, QStringLiteral("Error")), QStringLiteral("Sistema en mantenimiento"));
+    }
+
+    // Generating locations checks its rack and type itself and writes its
+    // rows without the per-row foreign key checks; whatever its end, the
+    // handle (kept for the next statement) checks them again afterwards.
+    void clavesForaneasTrasGenerar_data()
+    {
+        QTest::addColumn<QString>("sentencia");
+        QTest::addColumn<bool>("falla");
+        QTest::newRow("generadas") << QStringLiteral("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=2, @IdRack=4,@IdUsuario='admin'")
+                                   << false;
+        QTest::newRow("rechazada") << QStringLiteral("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=9, @IdRack=4,@IdUsuario='admin'")
+                                   << false;
+        QTest::newRow("fallida") << QStringLiteral("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=2, @IdRack='x',@IdUsuario='admin'")
+                                 << true;
+        QTest::newRow("otra opcion") << QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='07'") << false;
+    }
+    void clavesForaneasTrasGenerar()
+    {
+        QFETCH(QString, sentencia);
+        QFETCH(bool, falla);
+        sqlite3 *db = Embebida::abrirArchivo(m_entorno->rutaBase(), false, 1000);
+        {
+            Embebida::Base base(db);
+            const auto claves = [&] { return base.valor("PRAGMA foreign_keys").toInt(); };
+            QCOMPARE(claves(), 1);
+            bool fallo = false;
+            try {
+                Embebida::ejecutarProcedimiento(Embebida::analizar(sentencia), base);
+            } catch (const ErrorBd &) {
+                fallo = true;
+            }
+            QCOMPARE(fallo, falla);
+            QCOMPARE(claves(), 1);
+            QVERIFY_THROWS_EXCEPTION(ErrorBd, base.ejecutar("INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion,"
+                                                            " Tipo) VALUES (99, 1, 1, 1, 1)"));
+        }
+        sqlite3_close_v2(db);
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM pragma_foreign_key_check")), QStringLiteral("0"));
     }
 
 private:

@@ -256,5 +256,7 @@ void registrarRacks(Procedimientos &lista)
     set.opciones[QStringLiteral("05")] = nuevoRack;
     set.opciones[QStringLiteral("06")] = cambiarRack;
     set.opciones[QStringLiteral("07")] = generarUbicaciones;
+    // its rack and type are read in its transaction before the rows go in
+    set.padresComprobados.insert(QStringLiteral("07"));
     lista.agregar(std::move(set));
 }
