@@ -264,35 +264,14 @@ void BaseEmbebida::preparar(const QString &rutaDada)
         g_actuales.insert(ruta, m);
 }
 
-Resultado BaseEmbebida::consultaDirecta(const QString &ruta, const QString &sql)
-{
-    preparar(ruta);
-    Archivo a(ruta, false);
-    const QByteArray texto = sql.toUtf8();
-    const char *resto = texto.constData();
-    Resultado ultimo;
-    while (resto && *resto) {
-        sqlite3_stmt *st = nullptr;
-        const char *siguiente = nullptr;
-        if (sqlite3_prepare_v2(a.db, resto, -1, &st, &siguiente) != SQLITE_OK)
-            errorSqlite(a.db, QStringLiteral("consulta"));
-        resto = siguiente;
-        if (!st)
-            continue;
-        bool error = false;
-        Resultado r = leerRespuesta(a.db, st, &error);
-        sqlite3_finalize(st);
-        if (error)
-            errorSqlite(a.db, QStringLiteral("consulta"));
-        if (r.tieneColumnas())
-            ultimo = std::move(r);
-    }
-    return ultimo;
-}
+namespace {
 
-void BaseEmbebida::leerDirecta(const QString &ruta, const QString &sql, ReceptorFilas &receptor)
+// Runs each statement of `sql` on the file in turn: `paso` steps one
+// prepared statement and answers false when stepping failed.
+template <typename Paso>
+void porSentencia(const QString &ruta, const QString &sql, Paso &&paso)
 {
-    preparar(ruta);
+    BaseEmbebida::preparar(ruta);
     Archivo a(ruta, false);
     const QByteArray texto = sql.toUtf8();
     const char *resto = texto.constData();
@@ -304,22 +283,45 @@ void BaseEmbebida::leerDirecta(const QString &ruta, const QString &sql, Receptor
         resto = siguiente;
         if (!st)
             continue;
-        bool error = false;
+        bool bien = false;
         try {
-            if (sqlite3_column_count(st) > 0) {
-                entregarRespuesta(st, receptor, &error);
-            } else {
-                int rc;
-                while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-                }
-                error = rc != SQLITE_DONE;
-            }
+            bien = paso(a.db, st);
         } catch (...) {
             sqlite3_finalize(st);
             throw;
         }
         sqlite3_finalize(st);
-        if (error)
+        if (!bien)
             errorSqlite(a.db, QStringLiteral("consulta"));
     }
+}
+
+} // namespace
+
+Resultado BaseEmbebida::consultaDirecta(const QString &ruta, const QString &sql)
+{
+    Resultado ultimo;
+    porSentencia(ruta, sql, [&](sqlite3 *db, sqlite3_stmt *st) {
+        bool error = false;
+        Resultado r = leerRespuesta(db, st, &error);
+        if (r.tieneColumnas())
+            ultimo = std::move(r);
+        return !error;
+    });
+    return ultimo;
+}
+
+void BaseEmbebida::leerDirecta(const QString &ruta, const QString &sql, ReceptorFilas &receptor)
+{
+    porSentencia(ruta, sql, [&](sqlite3 *, sqlite3_stmt *st) {
+        if (sqlite3_column_count(st) == 0) {
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            }
+            return rc == SQLITE_DONE;
+        }
+        bool error = false;
+        entregarRespuesta(st, receptor, &error);
+        return !error;
+    });
 }
