@@ -166,14 +166,13 @@ int main(int argc, char **argv)
         const qint64 usoAntes = enUso();
         const qint64 rssAntes = kbDe("VmRSS");
         reiniciarPico();
-        qint64 modelo = 0, usoLleno = 0;
+        qint64 modelo = 0;
         double textoUtf16 = 0;
         {
             Grilla g;
             prepararGrilla(g);
             g.llenar(lectura);
             const qint64 pico = kbDe("VmHWM") - rssAntes;
-            usoLleno = enUso() - usoAntes;
             modelo = g.modelo()->bytesAlmacenados();
             qint64 caracteres = 0;
             for (int f = 0; f < g.modelo()->filas(); ++f)
@@ -190,8 +189,8 @@ int main(int argc, char **argv)
                         double(pico) / 1e6, double(pico) / textoUtf16, double(pico) / textoUtf16 <= 2 ? "met" : "NOT MET");
             std::printf("grid storage after the fill: %10.1f MB   ratio %.2f to the text\n", double(modelo) / 1e6,
                         double(modelo) / textoUtf16);
-            std::printf("heap held beyond the grid's storage after the fill: %.1f MB\n",
-                        double(usoLleno - modelo) / 1e6);
+            std::printf("resident beyond the grid's storage after the fill: %.1f MB\n",
+                        double(kbDe("VmRSS") - rssAntes - modelo) / 1e6);
 
             // Drawing: the visible page at the top, the middle and the bottom.
             g.resize(1000, 700);
@@ -208,7 +207,8 @@ int main(int argc, char **argv)
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         malloc_trim(0);
-        std::printf("heap kept once the grid is gone: %.1f MB\n\n", double(enUso() - usoAntes) / 1e6);
+        std::printf("heap kept once the grid is gone: %.1f MB; resident kept: %.1f MB\n\n",
+                    double(enUso() - usoAntes) / 1e6, double(kbDe("VmRSS") - rssAntes) / 1e6);
         textos.reserve(size_t(filas) * 8);
     }
 

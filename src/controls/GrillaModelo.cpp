@@ -224,32 +224,50 @@ constexpr quint32 PrimerTrozo = 1u << 15;  // UTF-16 units (64 KiB)
 constexpr quint32 TrozoGrande = 1u << 20;  // UTF-16 units (2 MiB)
 constexpr char16_t LargoEscape = 0xFFFF;   // a length that needs two more units
 
-// Space for a chunk of at least `unidades` units; its capacity in `capacidad`.
-char16_t *nuevoTrozo(quint32 unidades, quint32 &capacidad)
+// Space for a chunk of at least `unidades` units: its capacity in
+// `capacidad`, how to give it back in `liberar`. A large chunk is mapped on
+// its own at a 2 MiB boundary, so that it can be backed by large pages and
+// goes back to the system whole when the grid lets it go.
+char16_t *nuevoTrozo(quint32 unidades, quint32 &capacidad, LiberarTrozoCeldas &liberar)
 {
-    void *p = nullptr;
 #ifdef Q_OS_LINUX
     if (unidades >= TrozoGrande) {
         const size_t grande = size_t(TrozoGrande) * sizeof(char16_t);
         const size_t bytes = (size_t(unidades) * sizeof(char16_t) + grande - 1) / grande * grande;
-        p = std::aligned_alloc(grande, bytes);
-        if (p) {
-            madvise(p, bytes, MADV_HUGEPAGE);
+        const size_t total = bytes + grande; // room to move to the boundary
+        void *m = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m != MAP_FAILED) {
+            char *inicio = static_cast<char *>(m);
+            char *alineado = reinterpret_cast<char *>((reinterpret_cast<uintptr_t>(inicio) + grande - 1)
+                                                      & ~uintptr_t(grande - 1));
+            if (alineado > inicio)
+                munmap(inicio, size_t(alineado - inicio));
+            if (const size_t cola = size_t(inicio + total - (alineado + bytes)))
+                munmap(alineado + bytes, cola);
+            madvise(alineado, bytes, MADV_HUGEPAGE);
             capacidad = static_cast<quint32>(bytes / sizeof(char16_t));
-            return static_cast<char16_t *>(p);
+            liberar.mapeados = bytes;
+            return reinterpret_cast<char16_t *>(alineado);
         }
     }
 #endif
-    p = std::malloc(size_t(unidades) * sizeof(char16_t));
+    void *p = std::malloc(size_t(unidades) * sizeof(char16_t));
     if (!p)
         throw std::bad_alloc();
     capacidad = unidades;
+    liberar.mapeados = 0;
     return static_cast<char16_t *>(p);
 }
 } // namespace
 
-void AlmacenCeldas::LiberarTrozo::operator()(char16_t *p) const noexcept
+void LiberarTrozoCeldas::operator()(char16_t *p) const noexcept
 {
+#ifdef Q_OS_LINUX
+    if (mapeados) {
+        munmap(p, mapeados);
+        return;
+    }
+#endif
     std::free(p);
 }
 
@@ -272,7 +290,9 @@ char16_t *AlmacenCeldas::espacio(quint32 unidades, Fila &f)
         const quint32 siguiente =
             m_trozos.empty() ? PrimerTrozo : std::min<quint64>(TrozoGrande, quint64(m_trozos.back().capacidad) * 2);
         Trozo t;
-        t.datos.reset(nuevoTrozo(std::max(siguiente, unidades), t.capacidad));
+        LiberarTrozoCeldas liberar;
+        char16_t *datos = nuevoTrozo(std::max(siguiente, unidades), t.capacidad, liberar);
+        t.datos = std::unique_ptr<char16_t[], LiberarTrozoCeldas>(datos, liberar);
         m_trozos.push_back(std::move(t));
     }
     Trozo &t = m_trozos.back();

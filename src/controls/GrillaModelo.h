@@ -46,6 +46,13 @@ struct Fecha
 bool leerFecha(QStringView texto, Fecha &f);
 } // namespace FormatoGrilla
 
+// How a chunk of cell storage goes back: to the heap, or unmapped whole.
+struct LiberarTrozoCeldas
+{
+    size_t mapeados = 0; // bytes mapped for the chunk alone (0: from the heap)
+    void operator()(char16_t *p) const noexcept;
+};
+
 // Compact storage of the grid's data cells. Each row is packed once into a
 // UTF-16 block: [cell count][length of each cell][texts one after another];
 // blocks live in large chunks. A row record is 12 bytes (chunk, start, tick
@@ -90,13 +97,9 @@ private:
         quint32 inicio;
         quint32 marcas;
     };
-    struct LiberarTrozo
-    {
-        void operator()(char16_t *p) const noexcept;
-    };
     struct Trozo
     {
-        std::unique_ptr<char16_t[], LiberarTrozo> datos;
+        std::unique_ptr<char16_t[], LiberarTrozoCeldas> datos;
         quint32 capacidad = 0;
         quint32 usado = 0;
     };

@@ -490,6 +490,16 @@ void TstGrilla::celdasGrandesYReescrituras()
     QCOMPARE(g.textMatrix(1, 39), t("c39"));
     QCOMPARE(g.textMatrix(2, 2), enorme);
     QCOMPARE(g.textMatrix(2, 3), t("b"));
+    // a text larger than any chunk gets a chunk of its own, and the rows
+    // after it go on in the next one
+    const QString gigante(3000001, u'g');
+    g.agregarFila({t("antes"), gigante, t("despues")});
+    g.agregarFila({t("siguiente")});
+    QCOMPARE(g.textMatrix(3, 2), gigante);
+    QCOMPARE(g.textMatrix(3, 3), t("despues"));
+    QCOMPARE(g.textMatrix(4, 1), t("siguiente"));
+    g.removeItem(4);
+    g.removeItem(3);
 
     const int n = 20000;
     for (int i = 0; i < n; ++i)
