@@ -10,7 +10,7 @@
 //
 // Usage: bench_grilla [rows] [rounds] (default 1,000,000 and 5).
 
-#include "../Pares.h"
+#include "../support/Rondas.h"
 
 #include "controls/Grilla.h"
 #include "controls/GrillaModelo.h"
@@ -152,7 +152,7 @@ int main(int argc, char **argv)
             for (int c = 0; c < 8; ++c)
                 textos.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
                                     size_t(sqlite3_column_bytes(st, c)));
-        const double tiempo = msDesde(t);
+        const double tiempo = Rondas::msDesde(t);
         return textos.size() == size_t(filas) * 8 ? tiempo : -1;
     };
     base(); // warm-up: page cache and allocator
@@ -212,22 +212,23 @@ int main(int argc, char **argv)
         textos.reserve(size_t(filas) * 8);
     }
 
-    Pares p;
-    const bool ok = medirPares(rondas, base, [&]() -> double {
+    base(); // warm-up again: the memory section above gave the baseline's cells back
+    Rondas::Resultado x;
+    const bool ok = Rondas::pareadasMedidas(rondas, base, [&]() -> double {
         Grilla g;
         prepararGrilla(g);
         QElapsedTimer t;
         t.start();
         g.llenar(lectura); // reduce, stream every row into the storage, announce, size columns
-        const double tiempo = msDesde(t);
+        const double tiempo = Rondas::msDesde(t);
         return g.rows() == filas + 1 ? tiempo : -1;
-    }, p);
+    }, x);
     sqlite3_finalize(st);
     sqlite3_close(db);
     if (!ok) {
         std::fprintf(stderr, "a round did not read every row\n");
         return 1;
     }
-    p.imprimir("fetch + grid fill against the plain fetch", 1.5);
+    Rondas::imprimir("fetch + grid fill against the plain fetch", rondas, x, 1.5);
     return 0;
 }

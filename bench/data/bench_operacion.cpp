@@ -7,7 +7,7 @@
 //
 // Usage: bench_operacion [operations per round] [rounds] (default 2000 and 15).
 
-#include "../Pares.h"
+#include "../support/Rondas.h"
 
 #include "data/Conexion.h"
 #include "data/Funciones.h"
@@ -55,7 +55,7 @@ int main(int argc, char **argv)
                                         size_t(sqlite3_column_bytes(st, c)));
             leidos += textos.size();
         }
-        const double ms = msDesde(t);
+        const double ms = Rondas::msDesde(t);
         return leidos > 0 ? ms : -1;
     };
     std::vector<QString> leidos;
@@ -73,14 +73,14 @@ int main(int argc, char **argv)
             }
             n += leidos.size();
         }
-        const double ms = msDesde(t);
+        const double ms = Rondas::msDesde(t);
         return n > 0 ? ms : -1;
     };
     base();
     operacion(); // warm-up: the kept handle, page cache, prepared statements
 
-    Pares p;
-    const bool ok = medirPares(rondas, base, operacion, p);
+    Rondas::Resultado x;
+    const bool ok = Rondas::pareadasMedidas(rondas, base, operacion, x);
     sqlite3_finalize(st);
     sqlite3_close(db);
     if (!ok) {
@@ -88,7 +88,8 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("%d operations per round\n", operaciones);
-    p.imprimir("whole embedded operation against the prepared-once handle", 3.0);
+    Rondas::imprimir("whole embedded operation against the prepared-once handle", rondas, x, 3.0,
+                     "plain SQLite C API (baseline)");
 
     // The work factor of stored passwords (not a ratio: one verification).
     const QString guardado = Clave::hash(QStringLiteral("admin123"));
@@ -97,9 +98,9 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         Clave::verificar(QStringLiteral("admin123"), guardado);
-        claves.push_back(msDesde(t));
+        claves.push_back(Rondas::msDesde(t));
     }
-    std::printf("one password verification: median %.1f ms\n", Pares::mediana(claves));
+    std::printf("one password verification: median %.1f ms\n", Rondas::cuantil(claves, 0.5));
 
     CerrarConexion();
     BaseEmbebida::cerrarConexionesLibres();
