@@ -10,6 +10,7 @@
 //
 // Usage: bench_grilla [rows] [rounds] (default 1,000,000 and 5).
 
+#include "../support/BancoPantallas.h"
 #include "../support/Rondas.h"
 
 #include "controls/Grilla.h"
@@ -118,8 +119,7 @@ void reiniciarPico()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Banco::sinPantalla();
     QApplication app(argc, argv);
     const int filas = argc > 1 ? std::max(1, atoi(argv[1])) : 1000000;
     const int rondas = argc > 2 ? std::max(1, atoi(argv[2])) : 5;

@@ -13,6 +13,8 @@
 //
 // Usage: bench_vista [rows] [rounds] (default 1,000,000 and 5).
 
+#include "../support/BancoPantallas.h"
+
 #include "controls/Dialogos.h"
 #include "controls/Etiquetas.h"
 #include "controls/Grilla.h"
@@ -187,8 +189,7 @@ bool escribirDirecto(CeldasDirectas &d, const QString &ruta)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Banco::sinPantalla();
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures as they come
     const int filas = argc > 1 ? std::max(1, atoi(argv[1])) : 1000000;

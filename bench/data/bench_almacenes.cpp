@@ -9,11 +9,12 @@
 //
 // Usage: bench_almacenes [rows] [rounds] (default 100000 15).
 
+#include "../support/Banco.h"
+
 #include "data/Conexion.h"
 #include "data/Funciones.h"
 #include "data/Resultado.h"
 #include "database/embedded/BaseEmbebida.h"
-#include "startup/Sesion.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -26,53 +27,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray codigo(int i)
-{
-    static const char digitos[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    QByteArray c("Q0000");
-    for (int p = 4; p >= 1; --p) {
-        c[p] = digitos[i % 36];
-        i /= 36;
-    }
-    return c;
-}
-
-bool llenar(const QString &ruta, int filas)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(ruta.toUtf8().constData(), &db) != SQLITE_OK)
-        return false;
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt *a = nullptr;
-    sqlite3_stmt *b = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO Almacenes (CodigoAlmacen, Almacen, Tipo, Estado, IdUsuarioCrea, FechaCrea)"
-                       " VALUES (?1, ?2, ?3, ?4, 'admin', '2024-05-06 07:08:09')",
-                       -1, &a, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO Bodegas (IdBodega, Nombre) VALUES (?1, ?2)", -1, &b, nullptr);
-    static const char *const tipos[] = {"G", "T", "W"};
-    for (int i = 0; i < filas; ++i) {
-        const QByteArray c = codigo(i);
-        const QByteArray nombre = "ALMACEN ZONA " + QByteArray::number(i % 997) + " SECTOR " + QByteArray::number(i);
-        sqlite3_bind_text(a, 1, c.constData(), int(c.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(a, 2, nombre.constData(), int(nombre.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(a, 3, tipos[i % 3], 1, SQLITE_STATIC);
-        sqlite3_bind_text(a, 4, (i % 5) ? "A" : "I", 1, SQLITE_STATIC);
-        sqlite3_step(a);
-        sqlite3_reset(a);
-        const QByteArray bodega = "Bodega de Zona " + QByteArray::number(i % 997) + " Nave " + QByteArray::number(i);
-        sqlite3_bind_text(b, 1, c.constData(), int(c.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(b, 2, bodega.constData(), int(bodega.size()), SQLITE_TRANSIENT);
-        sqlite3_step(b);
-        sqlite3_reset(b);
-    }
-    sqlite3_finalize(a);
-    sqlite3_finalize(b);
-    const bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
 
 // Plain SQLite at its best: one statement prepared once, the rows read into
 // texts kept for the caller.
@@ -165,13 +119,11 @@ int main(int argc, char **argv)
     const int filas = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
     const int vueltas = argc > 2 ? std::max(1, atoi(argv[2])) : 15;
     QTemporaryDir dir;
-    const QString ruta = dir.filePath(QStringLiteral("bench.db"));
-    BaseEmbebida::preparar(ruta);
-    if (!llenar(ruta, filas)) {
+    const QString ruta = Banco::baseDemo(dir, QStringLiteral("admin"));
+    if (!Banco::agregarCatalogo(ruta, filas, true, true)) {
         std::fprintf(stderr, "could not fill the catalogue\n");
         return 1;
     }
-    Sesion.CadenaConexion = CadenaConexionPara(QStringLiteral("sqlite:") + ruta);
     sqlite3 *db = nullptr;
     sqlite3_open(ruta.toUtf8().constData(), &db);
     std::printf("catalogue: %d warehouses and %d free storage areas more than the demo's; %d rounds\n", filas, filas,

@@ -7,13 +7,13 @@
 //
 // Usage: bench_operacion [operations per round] [rounds] (default 2000 and 15).
 
+#include "../support/Banco.h"
 #include "../support/Rondas.h"
 
 #include "data/Conexion.h"
 #include "data/Funciones.h"
 #include "database/embedded/BaseEmbebida.h"
 #include "database/embedded/Clave.h"
-#include "startup/Sesion.h"
 
 #include <QTemporaryDir>
 
@@ -29,9 +29,7 @@ int main(int argc, char **argv)
     const int operaciones = argc > 1 ? std::max(1, atoi(argv[1])) : 2000;
     const int rondas = argc > 2 ? std::max(1, atoi(argv[2])) : 15;
     QTemporaryDir dir;
-    const QString ruta = dir.filePath(QStringLiteral("bench.db"));
-    BaseEmbebida::preparar(ruta);
-    Sesion.CadenaConexion = CadenaConexionPara(QStringLiteral("sqlite:") + ruta);
+    const QString ruta = Banco::baseDemo(dir, QString());
     const QString sentencia = QStringLiteral("Exec orvGetMenu @Opcion = 'A', @IdModulo = 'VJ'");
 
     sqlite3 *db = nullptr;

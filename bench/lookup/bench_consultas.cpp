@@ -5,16 +5,14 @@
 //
 // Usage: bench_consultas [rows] [rounds] (default 100,000 and 11).
 
+#include "../support/BancoPantallas.h"
 #include "../support/Rondas.h"
 #include "../support/SqliteCrudo.h"
 
-#include "controls/Mensajes.h"
 #include "controls/Pantalla.h"
 #include "data/Conexion.h"
 #include "data/Funciones.h"
-#include "database/embedded/BaseEmbebida.h"
 #include "lookup/zConsultas.h"
-#include "startup/Sesion.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -32,53 +30,23 @@ const char *const ConsultaBodegasLibres =
     " AND NOT EXISTS (SELECT 1 FROM AlmacenBodegas ab WHERE ab.IdBodega = b.IdBodega)"
     " ORDER BY b.IdBodega COLLATE NOCASE";
 
-bool agregarBodegas(const QString &ruta, int filas)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(ruta.toUtf8().constData(), &db) != SQLITE_OK)
-        return false;
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO Bodegas (IdBodega, Nombre) VALUES (?1, ?2)", -1, &st, nullptr);
-    for (int i = 0; i < filas; ++i) {
-        const QByteArray codigo = "X" + QByteArray::number(i).rightJustified(6, '0');
-        const QByteArray nombre = "Bodega de prueba numero " + QByteArray::number(i) + " zona " + QByteArray::number(i % 40);
-        sqlite3_bind_text(st, 1, codigo.constData(), int(codigo.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, nombre.constData(), int(nombre.size()), SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    const bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Banco::sinPantalla();
     QApplication app(argc, argv);
     const int filas = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
     const int rondas = argc > 2 ? std::max(1, atoi(argv[2])) : 11;
 
     QTemporaryDir dir;
-    const QString ruta = dir.filePath(QStringLiteral("bench.db"));
-    BaseEmbebida::preparar(ruta);
-    if (!agregarBodegas(ruta, filas)) {
+    const QString ruta = Banco::baseDemo(dir, QStringLiteral("admin"));
+    if (!Banco::agregarCatalogo(ruta, filas, false, true)) {
         std::fprintf(stderr, "could not add the storage areas\n");
         return 1;
     }
-    Sesion.CadenaConexion = CadenaConexionPara(QStringLiteral("sqlite:") + ruta);
-    Sesion.IdUsuario = QStringLiteral("admin");
     bool fallo = false;
-    Mensajes::establecerResponder([&fallo](const Mensajes::Caja &c) {
-        std::fprintf(stderr, "box: %s\n", qPrintable(c.texto));
-        fallo = true;
-        return Mensajes::Respuesta::Aceptar;
-    });
+    Banco::cajasComoFallo(fallo);
 
     // The calling screen: warehouse 1 in its Tag.
     Pantalla llamador;

@@ -15,6 +15,8 @@
 //
 // Usage: bench_entrega [rounds] (default 15). Figures go to stdout.
 
+#include "../support/BancoPantallas.h"
+
 #include "controls/Grilla.h"
 #include "controls/Mensajes.h"
 #include "data/Conexion.h"
@@ -72,14 +74,12 @@ Medida medir(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Banco::sinPantalla();
     QApplication app(argc, argv);
     const int rondas = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
 
     QTemporaryDir dir;
-    const QString ruta = dir.filePath(QStringLiteral("bench.db"));
-    BaseEmbebida::preparar(ruta);
+    const QString ruta = Banco::baseDemo(dir, QStringLiteral("supervisor"));
     sqlite3 *db = nullptr;
     sqlite3_open(ruta.toUtf8().constData(), &db);
     sqlite3_busy_timeout(db, 30000);
@@ -114,8 +114,6 @@ int main(int argc, char **argv)
         if (marcada(i))
             ids.push_back(PrimeraLinea + i);
 
-    Sesion.CadenaConexion = CadenaConexionPara(QStringLiteral("sqlite:") + ruta);
-    Sesion.IdUsuario = QStringLiteral("supervisor");
     Mensajes::establecerResponder([](const Mensajes::Caja &c) {
         std::fprintf(stderr, "unexpected message: %s\n", qPrintable(c.texto));
         std::exit(1);

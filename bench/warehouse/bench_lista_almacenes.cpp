@@ -6,15 +6,13 @@
 //
 // Usage: bench_lista_almacenes [rows] [rounds] (default 100,000 and 11).
 
+#include "../support/BancoPantallas.h"
 #include "../support/Rondas.h"
 #include "../support/SqliteCrudo.h"
 
 #include "controls/Grilla.h"
-#include "controls/Mensajes.h"
 #include "data/Conexion.h"
 #include "data/Funciones.h"
-#include "database/embedded/BaseEmbebida.h"
-#include "startup/Sesion.h"
 #include "warehouse/frmCat_AlmacenesCon.h"
 
 #include <QApplication>
@@ -32,69 +30,23 @@ const char *const ConsultaAlmacenes =
     " WHEN 'T' THEN '(T) - TIENDAS' WHEN 'W' THEN '(W) - WMS' ELSE Tipo END AS TipoD, Estado FROM Almacenes"
     " ORDER BY CodigoAlmacen COLLATE NOCASE, IdAlmacen";
 
-// Five-character codes "Z" + four base-36 digits.
-QByteArray codigo(int i)
-{
-    static const char digitos[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    QByteArray c("Z0000");
-    for (int p = 4; p >= 1; --p, i /= 36)
-        c[p] = digitos[i % 36];
-    return c;
-}
-
-bool agregarAlmacenes(const QString &ruta, int filas)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(ruta.toUtf8().constData(), &db) != SQLITE_OK)
-        return false;
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO Almacenes (CodigoAlmacen, Almacen, Tipo, Estado, IdUsuarioCrea, FechaCrea)"
-                       " VALUES (?1, ?2, ?3, ?4, 'admin', '2024-06-03 08:00:00')",
-                       -1, &st, nullptr);
-    static const char *const tipos[] = {"G", "T", "W"};
-    for (int i = 0; i < filas; ++i) {
-        const QByteArray c = codigo(i);
-        const QByteArray nombre = "ALMACEN DE PRUEBA " + QByteArray::number(i) + " SECTOR " + QByteArray::number(i % 97);
-        sqlite3_bind_text(st, 1, c.constData(), int(c.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, nombre.constData(), int(nombre.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 3, tipos[i % 3], 1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 4, i % 5 ? "A" : "I", 1, SQLITE_STATIC);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    const bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Banco::sinPantalla();
     QApplication app(argc, argv);
     const int filas = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
     const int rondas = argc > 2 ? std::max(1, atoi(argv[2])) : 11;
 
     QTemporaryDir dir;
-    const QString ruta = dir.filePath(QStringLiteral("bench.db"));
-    BaseEmbebida::preparar(ruta);
-    if (!agregarAlmacenes(ruta, filas)) {
+    const QString ruta = Banco::baseDemo(dir, QStringLiteral("admin"));
+    if (!Banco::agregarCatalogo(ruta, filas, true, false)) {
         std::fprintf(stderr, "could not add the warehouses\n");
         return 1;
     }
-    Sesion.CadenaConexion = CadenaConexionPara(QStringLiteral("sqlite:") + ruta);
-    Sesion.IdUsuario = QStringLiteral("admin");
     bool fallo = false;
-    Mensajes::establecerResponder([&fallo](const Mensajes::Caja &c) {
-        std::fprintf(stderr, "box: %s\n", qPrintable(c.texto));
-        fallo = true;
-        return Mensajes::Respuesta::Aceptar;
-    });
+    Banco::cajasComoFallo(fallo);
 
     frmCat_AlmacenesCon *lista = Unica<frmCat_AlmacenesCon>();
     lista->mostrar();

@@ -18,13 +18,14 @@
 // Usage: bench_ubicaciones [rounds] [levels] (defaults 5 and 100: levels x
 // 100 x 100 locations). Figures go to stdout.
 
+#include "../support/BancoPantallas.h"
+
 #include "controls/Grilla.h"
 #include "controls/GrillaModelo.h"
 #include "data/Conexion.h"
 #include "data/Funciones.h"
 #include "data/Resultado.h"
 #include "database/embedded/BaseEmbebida.h"
-#include "startup/Sesion.h"
 #include "warehouse/frmCat_AlmacenesUbicacionesCon.h"
 
 #include <QApplication>
@@ -132,18 +133,14 @@ struct Serie
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Banco::sinPantalla();
     QApplication app(argc, argv);
     const int vueltas = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const int niveles = argc > 2 ? std::max(1, std::atoi(argv[2])) : 100;
     const qint64 total = qint64(niveles) * 100 * 100;
 
     QTemporaryDir dir;
-    const QString ruta = dir.filePath(QStringLiteral("bench.db"));
-    BaseEmbebida::preparar(ruta);
-    Sesion.CadenaConexion = CadenaConexionPara(QStringLiteral("sqlite:") + ruta);
-    Sesion.IdUsuario = QStringLiteral("admin");
+    const QString ruta = Banco::baseDemo(dir, QStringLiteral("admin"));
 
     sqlite3 *db = nullptr;
     if (sqlite3_open(ruta.toUtf8().constData(), &db) != SQLITE_OK)
