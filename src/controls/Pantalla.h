@@ -89,6 +89,24 @@ private:
     QPointer<QWidget> m_retorno;
 };
 
+// Keeps a window disabled for the life of the scope: enabled again however
+// the scope ends.
+class Deshabilitada
+{
+public:
+    explicit Deshabilitada(QWidget *w)
+        : m_w(w)
+    {
+        m_w->setEnabled(false);
+    }
+    ~Deshabilitada() { m_w->setEnabled(true); }
+    Deshabilitada(const Deshabilitada &) = delete;
+    Deshabilitada &operator=(const Deshabilitada &) = delete;
+
+private:
+    QWidget *m_w;
+};
+
 // The form that opened a child window (lookup, generator, password change).
 extern QPointer<QWidget> FormularioOrigen;
 // The form that opened the operators screen.

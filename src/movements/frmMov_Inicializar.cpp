@@ -10,27 +10,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-// Keeps a screen disabled for the life of the scope.
-class Deshabilitada
-{
-public:
-    explicit Deshabilitada(QWidget *w)
-        : m_w(w)
-    {
-        m_w->setEnabled(false);
-    }
-    ~Deshabilitada() { m_w->setEnabled(true); }
-    Deshabilitada(const Deshabilitada &) = delete;
-    Deshabilitada &operator=(const Deshabilitada &) = delete;
-
-private:
-    QWidget *m_w;
-};
-
-} // namespace
-
 frmMov_Inicializar::frmMov_Inicializar()
     : Toolbar1(new BarraHerramientas(this))
     , vsData(new Grilla(this))

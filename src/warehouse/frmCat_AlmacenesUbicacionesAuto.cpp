@@ -33,19 +33,6 @@ bool leerNumero(const QLabel *l, double *valor)
     return ok;
 }
 
-// Enables a window again when the scope ends, whatever happens in it.
-class Rehabilitar
-{
-public:
-    explicit Rehabilitar(QWidget *w) : m_w(w) { m_w->setEnabled(false); }
-    ~Rehabilitar() { m_w->setEnabled(true); }
-    Rehabilitar(const Rehabilitar &) = delete;
-    Rehabilitar &operator=(const Rehabilitar &) = delete;
-
-private:
-    QWidget *m_w;
-};
-
 } // namespace
 
 frmCat_AlmacenesUbicacionesAuto::frmCat_AlmacenesUbicacionesAuto()
@@ -138,7 +125,7 @@ void frmCat_AlmacenesUbicacionesAuto::btActualizar_Click()
         {
             // Disabled for exactly the server's work, and enabled again
             // also when the call fails.
-            Rehabilitar mientras(this);
+            Deshabilitada mientras(this);
             error = TextoEstado(EjecutarSentencia(*ConexionActiva, sentencia));
         }
     }
