@@ -22,3 +22,15 @@ bool EjecutarEstado(const QString &sentencia)
     MensajeError(error);
     return false;
 }
+
+bool EjecutarAviso(const QString &sentencia)
+{
+    const Resultado r = Consultar(sentencia);
+    if (r.filas() == 0 || r.indice(QStringLiteral("Error")) < 0)
+        return true;
+    const QString error = r.texto(0, QStringLiteral("Error"));
+    if (error.isEmpty())
+        return true;
+    MensajeError(error);
+    return false;
+}

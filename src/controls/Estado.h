@@ -15,3 +15,8 @@ QString TextoEstado(const Resultado &r);
 // shows a non-empty "Error" with MensajeError, and answers whether the
 // statement succeeded.
 bool EjecutarEstado(const QString &sentencia);
+
+// Sends a statement whose answer may carry a status row or none at all (an
+// association that answers nothing has nothing to say), shows a non-empty
+// "Error" with MensajeError, and answers whether there was none.
+bool EjecutarAviso(const QString &sentencia);

@@ -1,5 +1,7 @@
 #include "lookup/zConsultas.h"
 
+#include "controls/Estado.h"
+
 #include "controls/Mensajes.h"
 #include "controls/Programa.h"
 #include "controls/Teclado.h"
@@ -274,17 +276,9 @@ void zConsultas::lvData_DblClick()
         return;
     const QString sentencia = SentenciaAccionConsulta(AccionConsulta.toUpper(), tagDe(FormularioOrigen),
                                                       modelo->codigo(actual.row()));
-    if (!sentencia.isEmpty()) {
-        const Resultado r = Consultar(sentencia);
-        // A refusal of the association is told, and the user may pick again.
-        if (r.filas() > 0 && r.indice(QStringLiteral("Error")) >= 0) {
-            const QString error = r.texto(0, QStringLiteral("Error"));
-            if (!error.isEmpty()) {
-                MensajeError(error);
-                return;
-            }
-        }
-    }
+    // A refusal of the association is told, and the user may pick again.
+    if (!sentencia.isEmpty() && !EjecutarAviso(sentencia))
+        return;
     close();
 }
 

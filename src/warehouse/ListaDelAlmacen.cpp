@@ -49,13 +49,3 @@ QString ListaDelAlmacen::codigoActual() const
 {
     return vsData->textMatrix(vsData->row(), ColCodigo);
 }
-
-void ListaDelAlmacen::EjecutarAviso(const QString &sentencia)
-{
-    const Resultado r = Consultar(sentencia);
-    if (r.filas() > 0 && r.indice(QStringLiteral("Error")) >= 0) {
-        const QString error = r.texto(0, QStringLiteral("Error"));
-        if (!error.isEmpty())
-            MensajeError(error);
-    }
-}

@@ -43,9 +43,6 @@ protected:
     void abrirConsulta();
     // The code of the current row ("Codigo").
     QString codigoActual() const;
-    // Sends a removal whose answer the screen does not need: a refusal the
-    // server reports in a column "Error" is still shown.
-    static void EjecutarAviso(const QString &sentencia);
 
 private:
     qint16 m_tipoConsulta;

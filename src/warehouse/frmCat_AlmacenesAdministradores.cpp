@@ -1,5 +1,6 @@
 #include "warehouse/frmCat_AlmacenesAdministradores.h"
 
+#include "controls/Estado.h"
 #include "controls/Grilla.h"
 #include "data/Sql.h"
 #include "startup/Sesion.h"
