@@ -139,21 +139,12 @@ public:
             throw ErrorBd(NumeroError::Conexion, QStringLiteral("La conexión no está abierta."),
                           ErrorBd::Clase::Conexion);
         const Sentencia s = analizar(texto);
-        Base &b = *m_enlace->base;
-        switch (s.tipo) {
-        case Sentencia::Tipo::SysdataTodo:
-            b.leer("SELECT * FROM SYSDATA", receptor);
+        // only a procedure's answer can be long; the rest are a row at most
+        if (s.tipo != Sentencia::Tipo::Procedimiento) {
+            Conexion::leer(texto, receptor);
             return;
-        case Sentencia::Tipo::SysdataVersion:
-            b.leer("SELECT VJVER FROM SYSDATA", receptor);
-            return;
-        case Sentencia::Tipo::UltimoIngreso:
-            ejecutar(texto);
-            return;
-        case Sentencia::Tipo::Procedimiento:
-            break;
         }
-        ejecutarProcedimiento(s, b, &receptor);
+        ejecutarProcedimiento(s, *m_enlace->base, &receptor);
     }
 
     void cerrar() noexcept override

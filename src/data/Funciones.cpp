@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 
+#include <type_traits>
+
 std::unique_ptr<Conexion> ConexionActiva;
 
 void AbrirConexion(const QString &Tipo, int Tiempo)
@@ -28,17 +30,28 @@ void CerrarConexion() noexcept
     }
 }
 
-Resultado EjecutarSentencia(Conexion &conexion, const QString &sentencia)
+namespace {
+
+// Runs one statement through `enviar` and writes it to the statement log
+// with its duration and outcome (an error is logged, then passed on).
+template <typename Envio>
+auto registrada(const QString &sentencia, Envio &&enviar)
 {
     RegistroSentencia registro;
     registro.sentencia = sentencia;
     QElapsedTimer reloj;
     reloj.start();
     try {
-        Resultado r = conexion.ejecutar(sentencia);
-        registro.microsegundos = reloj.nsecsElapsed() / 1000;
-        Bitacora::registrar(registro);
-        return r;
+        if constexpr (std::is_void_v<decltype(enviar())>) {
+            enviar();
+            registro.microsegundos = reloj.nsecsElapsed() / 1000;
+            Bitacora::registrar(registro);
+        } else {
+            auto r = enviar();
+            registro.microsegundos = reloj.nsecsElapsed() / 1000;
+            Bitacora::registrar(registro);
+            return r;
+        }
     } catch (const ErrorBd &e) {
         registro.microsegundos = reloj.nsecsElapsed() / 1000;
         registro.ok = false;
@@ -47,6 +60,13 @@ Resultado EjecutarSentencia(Conexion &conexion, const QString &sentencia)
         Bitacora::registrar(registro);
         throw;
     }
+}
+
+} // namespace
+
+Resultado EjecutarSentencia(Conexion &conexion, const QString &sentencia)
+{
+    return registrada(sentencia, [&] { return conexion.ejecutar(sentencia); });
 }
 
 Resultado Consultar(const QString &sentencia)
@@ -65,22 +85,7 @@ void Ejecutar(const QString &sentencia)
 
 void EjecutarLectura(Conexion &conexion, const QString &sentencia, ReceptorFilas &receptor)
 {
-    RegistroSentencia registro;
-    registro.sentencia = sentencia;
-    QElapsedTimer reloj;
-    reloj.start();
-    try {
-        conexion.leer(sentencia, receptor);
-        registro.microsegundos = reloj.nsecsElapsed() / 1000;
-        Bitacora::registrar(registro);
-    } catch (const ErrorBd &e) {
-        registro.microsegundos = reloj.nsecsElapsed() / 1000;
-        registro.ok = false;
-        registro.numeroError = e.numero();
-        registro.descripcionError = e.descripcion();
-        Bitacora::registrar(registro);
-        throw;
-    }
+    registrada(sentencia, [&] { conexion.leer(sentencia, receptor); });
 }
 
 void Leer(const QString &sentencia, ReceptorFilas &receptor)
