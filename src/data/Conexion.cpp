@@ -7,16 +7,7 @@
 
 QString CadenaConexion::valor(const QString &cadena, const QString &clave)
 {
-    // Opening a connection asks the same string for several values.
-    thread_local bool leida = false;
-    thread_local QString ultima;
-    thread_local decltype(Odbc::partesCadena(cadena)) partes;
-    if (!leida || cadena != ultima) {
-        partes = Odbc::partesCadena(cadena);
-        ultima = cadena;
-        leida = true;
-    }
-    return Odbc::valorCadena(partes, {clave});
+    return Odbc::valorCadena(Odbc::partesCadena(cadena), {clave});
 }
 
 QString CadenaConexion::citar(const QString &valor)
