@@ -36,7 +36,6 @@ public:
 
     // Reports the work done; false once the user cancelled.
     bool avanzar(qint64 hecho);
-    bool cancelado() const { return m_cancelado; }
 
 private:
     QString m_texto;

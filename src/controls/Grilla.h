@@ -122,7 +122,6 @@ public:
     void ordenarPor(int col);
     void ordenar(int col, bool descendente);
     int columnaOrden() const;
-    bool ordenDescendente() const;
     // Keeps the rows holding texto in one of the visible columns.
     void filtrar(const QString &texto);
     QString filtro() const;

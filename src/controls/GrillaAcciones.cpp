@@ -53,11 +53,6 @@ int Grilla::columnaOrden() const
     return m_modelo->columnaOrden();
 }
 
-bool Grilla::ordenDescendente() const
-{
-    return m_modelo->descendente();
-}
-
 void Grilla::filtrar(const QString &texto)
 {
     std::vector<int> columnas;

@@ -220,11 +220,9 @@ public:
     QString filtro() const { return m_filtro; }
     // Back to every row in the order filled.
     void quitarOrdenYFiltro();
-    bool hayVista() const { return m_conVista; }
     // Applies the order and filter to rows appended or changed meanwhile.
     // True when the view was built anew.
     bool aplicarVista();
-    bool vistaPendiente() const { return m_pendiente; }
     // True once after the grid was emptied and filled again under a view.
     bool llenadoDesdeVacio() const { return m_desdeVacio; }
     void olvidarLlenado() { m_desdeVacio = false; }
