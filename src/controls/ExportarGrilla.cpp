@@ -12,6 +12,7 @@
 
 #include <xlsxwriter.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -232,14 +233,14 @@ Resultado excel(const Grilla &g, const QString &ruta, Dialogos::Progreso &progre
         *error = mensajeXlsx(e);
         return Resultado::Error;
     }
-    if (QFile::exists(ruta) && !QFile::remove(ruta)) {
+    // one step that replaces an older file: if it fails, that file is intact
+    std::error_code fallo;
+    std::filesystem::rename(std::filesystem::path(rutaTemporal.toStdWString()),
+                            std::filesystem::path(ruta.toStdWString()), fallo);
+    if (fallo) {
         QFile::remove(rutaTemporal);
-        *error = QStringLiteral("el archivo existente no se puede reemplazar (¿está abierto?)");
-        return Resultado::Error;
-    }
-    if (!QFile::rename(rutaTemporal, ruta)) {
-        QFile::remove(rutaTemporal);
-        *error = QStringLiteral("no se pudo escribir el archivo");
+        *error = QFile::exists(ruta) ? QStringLiteral("el archivo existente no se puede reemplazar (¿está abierto?)")
+                                     : QStringLiteral("no se pudo escribir el archivo");
         return Resultado::Error;
     }
     return Resultado::Hecho;

@@ -138,6 +138,7 @@ private slots:
     void canceladoNoDejaArchivo_data();
     void canceladoNoDejaArchivo();
     void falloSeInforma();
+    void reemplazaUnoAnterior();
     void etiquetas_data();
     void etiquetas();
     void etiquetasDeLaListaDeUbicaciones();
@@ -297,6 +298,27 @@ void TstExportar::falloSeInforma()
     QVERIFY(env.cajas().first().texto.startsWith(t("No se pudo exportar a ") + ruta));
     QCOMPARE(env.cajas().first().titulo, t("Error"));
     QVERIFY(!QFile::exists(ruta));
+}
+
+// A finished export takes the place of an older file of that name in one
+// step, leaving nothing else behind.
+void TstExportar::reemplazaUnoAnterior()
+{
+    EntornoPrueba env;
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(t("lista.xlsx"));
+    {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("anterior");
+    }
+    Respuestas r(ruta);
+    Grilla g;
+    lista(g);
+    QVERIFY(g.exportarExcel());
+    QVERIFY(leer(ruta).startsWith("PK")); // the new workbook (a zip)
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{t("lista.xlsx")});
+    QVERIFY(env.cajas().isEmpty());
 }
 
 void TstExportar::etiquetas_data()
