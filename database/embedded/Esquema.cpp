@@ -100,8 +100,8 @@ public:
         : db(abrirArchivo(ruta, crear, esperaPreparacion()))
         , m_ruta(ruta)
     {
-        // Schema steps rebuild tables; their rows are checked as a whole by
-        // the steps themselves.
+        // Schema steps rebuild tables; their rows are checked as a whole
+        // before the steps are committed.
         sqlite3_exec(db, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
     }
     ~Archivo() { sqlite3_close_v2(db); }
@@ -147,10 +147,13 @@ void clavesDemo(Archivo &a)
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(a.db, "SELECT IdUsuario, ClaveHash FROM Usuarios WHERE ClaveHash <> ''", -1, &st, nullptr) != SQLITE_OK)
         errorSqlite(a.db, QStringLiteral("clave"));
-    while (sqlite3_step(st) == SQLITE_ROW)
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
         claves.emplace_back(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))),
                             QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
     sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) // no demo password may stay unhashed
+        errorSqlite(a.db, QStringLiteral("clave"));
     if (sqlite3_prepare_v2(a.db, "UPDATE Usuarios SET ClaveHash = ?1 WHERE IdUsuario = ?2", -1, &st, nullptr) != SQLITE_OK)
         errorSqlite(a.db, QStringLiteral("clave"));
     for (const auto &[usuario, clave] : claves) {
@@ -227,6 +230,13 @@ void prepararUnaVez(const QString &ruta)
         }
         if (version < actual)
             a.exec(QByteArray("PRAGMA user_version = " + QByteArray::number(actual)).constData());
+        if (const int huerfanas = a.entero("SELECT count(*) FROM pragma_foreign_key_check"))
+            throw ErrorBd(NumeroError::Conexion,
+                          QStringLiteral("No se pudo preparar la base de datos \"%1\": %2 filas sin su registro "
+                                         "relacionado")
+                              .arg(ruta)
+                              .arg(huerfanas),
+                          ErrorBd::Clase::Conexion);
         a.exec("COMMIT");
     } catch (...) {
         sqlite3_exec(a.db, "ROLLBACK", nullptr, nullptr, nullptr);
