@@ -13,6 +13,7 @@
 #include "database/embedded/Procedimiento.h"
 #include "startup/Sesion.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -165,6 +166,33 @@ private slots:
         const QString guardado = valor(QStringLiteral("SELECT ClaveHash FROM Usuarios WHERE IdUsuario='%1'").arg(usuario));
         QCOMPARE(Clave::iteracionesDe(guardado), despues);
         QVERIFY(Clave::verificar(correcta, guardado));
+    }
+
+    // While another copy holds the file for writing, the login goes on at
+    // once and the hash is made again at a later login (no wait for the
+    // statement limit).
+    void rehacerHashConArchivoOcupado()
+    {
+        m_entorno->sql(QStringLiteral("UPDATE Usuarios SET ClaveHash='%1' WHERE IdUsuario='supervisor';")
+                           .arg(Clave::hash(QStringLiteral("bodega2024"), 1000)));
+        sqlite3 *otra = nullptr;
+        QCOMPARE(sqlite3_open(m_entorno->rutaBase().toUtf8().constData(), &otra), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(otra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        qputenv("TARVIXWMS_PASSWORD_ITERATIONS", "3000");
+        QElapsedTimer reloj;
+        reloj.start();
+        const QString error = errorIngreso(QStringLiteral("supervisor"), QStringLiteral("bodega2024"));
+        const qint64 ms = reloj.elapsed();
+        sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(otra);
+        QCOMPARE(error, QString());
+        QVERIFY2(ms < 20000, qPrintable(QString::number(ms))); // the statement limit is 60 s
+        QCOMPARE(Clave::iteracionesDe(valor(QStringLiteral("SELECT ClaveHash FROM Usuarios WHERE IdUsuario='supervisor'"))),
+                 1000);
+        QCOMPARE(errorIngreso(QStringLiteral("supervisor"), QStringLiteral("bodega2024")), QString());
+        qputenv("TARVIXWMS_PASSWORD_ITERATIONS", "1000");
+        QCOMPARE(Clave::iteracionesDe(valor(QStringLiteral("SELECT ClaveHash FROM Usuarios WHERE IdUsuario='supervisor'"))),
+                 3000);
     }
 
     // PBKDF2-HMAC-SHA256 against the published test vectors (RFC 7914).
