@@ -10,6 +10,7 @@
 // Usage: bench_almacenes [rows] [rounds] (default 100000 15).
 
 #include "../support/Banco.h"
+#include "../support/Rondas.h"
 
 #include "data/Conexion.h"
 #include "data/Funciones.h"
@@ -73,43 +74,36 @@ qsizetype operacion(const QString &sentencia)
     return caracteres >= 0 ? r.filas() : -1;
 }
 
-double ms(QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
-void medir(const char *nombre, int vueltas, const std::function<qsizetype()> &base,
+// One measure: the paired rounds of Rondas, each round checking that both
+// sides read the same number of rows. False when they differ.
+bool medir(const char *nombre, int vueltas, const std::function<qsizetype()> &base,
            const std::function<qsizetype()> &sujeto)
 {
-    std::vector<double> razones, tiemposBase, tiemposSujeto;
-    qsizetype filasBase = 0, filasSujeto = 0;
-    for (int v = 0; v < vueltas; ++v) {
-        double tb = 0, ts = 0;
+    qsizetype filasBase = -1, filasSujeto = -1;
+    const auto cronometrado = [](const std::function<qsizetype()> &f, qsizetype &filas) {
         QElapsedTimer t;
-        for (int turno = 0; turno < 2; ++turno) {
-            const bool primeroBase = v % 2 == 0;
-            t.start();
-            if ((turno == 0) == primeroBase) {
-                filasBase = base();
-                tb = ms(t);
-            } else {
-                filasSujeto = sujeto();
-                ts = ms(t);
-            }
-        }
-        razones.push_back(ts / tb);
-        tiemposBase.push_back(tb);
-        tiemposSujeto.push_back(ts);
-    }
-    if (filasBase != filasSujeto)
+        t.start();
+        filas = f();
+        return filas < 0 ? -1.0 : Rondas::msDesde(t);
+    };
+    // The subject runs first in odd rounds: the comparison is made by
+    // whichever side runs second.
+    const auto comparado = [&](const std::function<qsizetype()> &f, qsizetype &filas, const qsizetype &otras) {
+        const double ms = cronometrado(f, filas);
+        return otras >= 0 && filas != otras ? -1.0 : ms;
+    };
+    Rondas::Resultado x;
+    const bool completo = Rondas::pareadasMedidas(
+        vueltas, [&] { return comparado(base, filasBase, filasSujeto); },
+        [&] { return comparado(sujeto, filasSujeto, filasBase); }, x);
+    if (!completo) {
         std::printf("%s: the two answers differ (%lld and %lld rows)\n", nombre, qlonglong(filasBase),
                     qlonglong(filasSujeto));
-    const auto mediana = [](std::vector<double> x) {
-        std::sort(x.begin(), x.end());
-        return x[x.size() / 2];
-    };
-    std::vector<double> orden = razones;
-    std::sort(orden.begin(), orden.end());
+        return false;
+    }
     std::printf("%-44s rows %7lld  plain %8.1f ms  procedure %8.1f ms  ratio median %.2f (min %.2f, max %.2f)\n",
-                nombre, qlonglong(filasSujeto), mediana(tiemposBase), mediana(tiemposSujeto), mediana(razones),
-                orden.front(), orden.back());
+                nombre, qlonglong(filasSujeto), x.base, x.sujeto, x.mediana, x.minimo, x.maximo);
+    return true;
 }
 
 } // namespace
@@ -153,19 +147,22 @@ int main(int argc, char **argv)
     almacenes();
     operacion(QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Consulta=''"));
 
-    medir("warehouse search '01', empty text", vueltas, std::ref(almacenes),
-          [] { return operacion(QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Consulta=''")); });
-    medir("warehouse search '01', text 'zona 12 '", vueltas, std::ref(almacenesZona),
-          [] { return operacion(QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Consulta='zona 12 '")); });
-    medir("storage area lookup '04', empty text", vueltas, std::ref(libres), [] {
+    bool iguales = true;
+    iguales &= medir("warehouse search '01', empty text", vueltas, std::ref(almacenes), [] {
+        return operacion(QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Consulta=''"));
+    });
+    iguales &= medir("warehouse search '01', text 'zona 12 '", vueltas, std::ref(almacenesZona), [] {
+        return operacion(QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Consulta='zona 12 '"));
+    });
+    iguales &= medir("storage area lookup '04', empty text", vueltas, std::ref(libres), [] {
         return operacion(QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='04', @Consulta='', @IdAlmacen=21"));
     });
-    medir("storage area lookup '04', text 'ZONA 12 '", vueltas, std::ref(libresZona), [] {
+    iguales &= medir("storage area lookup '04', text 'ZONA 12 '", vueltas, std::ref(libresZona), [] {
         return operacion(QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='04', @Consulta='ZONA 12 ', @IdAlmacen=21"));
     });
 
     sqlite3_close(db);
     CerrarConexion();
     BaseEmbebida::cerrarConexionesLibres();
-    return 0;
+    return iguales ? 0 : 1;
 }

@@ -18,14 +18,35 @@ int iteraciones()
     return ok && n >= IteracionesMinimas && n <= 10'000'000 ? n : IteracionesPorDefecto;
 }
 
-int iteracionesDe(const QString &guardado)
+namespace {
+
+// A stored hash "pbkdf2-sha256$iterations$salt$hash" taken apart; false
+// when it is not one.
+struct Guardado
+{
+    int iteraciones = 0;
+    QByteArray sal;
+    QByteArray esperado;
+};
+
+bool leerGuardado(const QString &guardado, Guardado &g)
 {
     const QStringList partes = guardado.split(QLatin1Char('$'));
     if (partes.size() != 4 || partes.at(0) != QLatin1String("pbkdf2-sha256"))
-        return 0;
+        return false;
     bool ok = false;
-    const int n = partes.at(1).toInt(&ok);
-    return ok && n > 0 ? n : 0;
+    g.iteraciones = partes.at(1).toInt(&ok);
+    g.sal = QByteArray::fromBase64(partes.at(2).toLatin1());
+    g.esperado = QByteArray::fromBase64(partes.at(3).toLatin1());
+    return ok && g.iteraciones >= 1 && g.iteraciones <= 10'000'000 && g.esperado.size() == 32 && !g.sal.isEmpty();
+}
+
+} // namespace
+
+int iteracionesDe(const QString &guardado)
+{
+    Guardado g;
+    return leerGuardado(guardado, g) ? g.iteraciones : 0;
 }
 
 QString hash(const QString &clave)
@@ -82,20 +103,12 @@ bool igualesTiempoConstante(const QByteArray &a, const QByteArray &b)
 
 bool verificar(const QString &clave, const QString &guardado)
 {
-    const QStringList partes = guardado.split(QLatin1Char('$'));
-    if (partes.size() != 4 || partes.at(0) != QLatin1String("pbkdf2-sha256")) {
+    Guardado g;
+    if (!leerGuardado(guardado, g)) {
         verificarFicticio(clave);
         return false;
     }
-    bool ok = false;
-    const int iteraciones = partes.at(1).toInt(&ok);
-    const QByteArray sal = QByteArray::fromBase64(partes.at(2).toLatin1());
-    const QByteArray esperado = QByteArray::fromBase64(partes.at(3).toLatin1());
-    if (!ok || iteraciones < 1 || iteraciones > 10'000'000 || esperado.size() != 32 || sal.isEmpty()) {
-        verificarFicticio(clave);
-        return false;
-    }
-    return igualesTiempoConstante(pbkdf2(clave.toUtf8(), sal, iteraciones, 32), esperado);
+    return igualesTiempoConstante(pbkdf2(clave.toUtf8(), g.sal, g.iteraciones, 32), g.esperado);
 }
 
 void verificarFicticio(const QString &clave)

@@ -78,6 +78,7 @@ CREATE OR ALTER PROCEDURE dbo.orvSetMenu
 AS
 BEGIN
     SET NOCOUNT ON;
+    SET XACT_ABORT ON;
     IF @Opcion = 'A'
     BEGIN
         IF NOT EXISTS (SELECT 1 FROM dbo.MenuOpciones AS o WHERE o.IdTabla = @IdTabla)

@@ -88,6 +88,15 @@ IF NOT EXISTS (
     WHERE IdOperario IS NULL;
 GO
 
+-- Stock by location: removing a rack's locations and listing a location's
+-- stock look it up by location.
+IF NOT EXISTS (
+    SELECT 1 FROM sys.indexes
+    WHERE name = N'IX_Existencias_Ubicacion' AND object_id = OBJECT_ID(N'dbo.Existencias')
+)
+    CREATE INDEX IX_Existencias_Ubicacion ON dbo.Existencias (IdUbicacion);
+GO
+
 -- '16': storage areas attached to an active "W" warehouse and not
 -- initialised yet. The call carries no user: every such area is listed.
 CREATE OR ALTER PROCEDURE dbo.wmsGetAlmacenes16

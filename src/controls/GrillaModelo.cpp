@@ -208,7 +208,7 @@ QString FormatoGrilla::aplicar(const QString &formato, const QString &texto)
     const int dec = decimalesDe(formato);
     if (dec >= 0)
         return numero(texto, dec);
-    if (formato == QLatin1String("dd-MMM-yyyy HH:MM:SS"))
+    if (esFormatoFecha(formato))
         return fecha(texto);
     return texto;
 }

@@ -20,7 +20,7 @@ frmCat_AlmacenesOperarios::frmCat_AlmacenesOperarios()
     Parametro2->setObjectName(QStringLiteral("Parametro2"));
     Parametro->setVisible(false);
     Parametro2->setVisible(false);
-    connect(vsData, &Grilla::dobleClic, this, [this](int) { Evento([this] { vsData_DblClick(); }); });
+    alEvento(vsData, &Grilla::dobleClic, [this] { vsData_DblClick(); });
 }
 
 bool frmCat_AlmacenesOperarios::modoAsignacion() const
