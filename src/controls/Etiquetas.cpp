@@ -1,6 +1,7 @@
 #include "controls/Etiquetas.h"
 
 #include "controls/Dialogos.h"
+#include "controls/ExportarGrilla.h"
 #include "controls/Grilla.h"
 #include "controls/GrillaModelo.h"
 #include "controls/Mensajes.h"
@@ -187,7 +188,7 @@ Resultado escribirPdf(const QString &ruta, Formato formato, qint64 cuantas,
 {
     QSaveFile archivo(ruta); // a temporary file, renamed by commit()
     if (!archivo.open(QIODevice::WriteOnly)) {
-        *error = archivo.errorString();
+        *error = ExportarGrilla::mensajeArchivo(ruta, archivo);
         return Resultado::Error;
     }
     const Hoja hoja = hojaDe(formato);
@@ -227,7 +228,7 @@ Resultado escribirPdf(const QString &ruta, Formato formato, qint64 cuantas,
     p.end();
     progreso.avanzar(cuantas);
     if (!archivo.commit()) {
-        *error = archivo.errorString();
+        *error = ExportarGrilla::mensajeArchivo(ruta, archivo);
         return Resultado::Error;
     }
     return Resultado::Hecho;

@@ -112,10 +112,34 @@ QString formatoExcel(const Columna &c)
 
 QString mensajeXlsx(lxw_error e)
 {
-    return QString::fromUtf8(lxw_strerror(e));
+    switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return QStringLiteral("no hay memoria suficiente");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE: return QStringLiteral("no se pudo crear el archivo");
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE: return QStringLiteral("no se pudo escribir el archivo (¿disco lleno?)");
+    default: return QStringLiteral("no se pudo escribir el libro (error %1 de la biblioteca de Excel)").arg(int(e));
+    }
 }
 
 } // namespace
+
+QString mensajeArchivo(const QString &ruta, const QFileDevice &f)
+{
+    if (QFileInfo(ruta).isDir())
+        return QStringLiteral("ya hay una carpeta con ese nombre");
+    const QFileInfo carpeta(QFileInfo(ruta).absolutePath());
+    if (!carpeta.isDir())
+        return QStringLiteral("la carpeta no existe");
+    if (!carpeta.isWritable())
+        return QStringLiteral("no tiene permiso para escribir en esa carpeta");
+    switch (f.error()) {
+    case QFileDevice::WriteError:
+    case QFileDevice::ResourceError: return QStringLiteral("no se pudo escribir el archivo (¿disco lleno?)");
+    default: return QStringLiteral("no se pudo crear el archivo");
+    }
+}
 
 Resultado excel(const Grilla &g, const QString &ruta, Dialogos::Progreso &progreso, QString *error)
 {
@@ -126,7 +150,7 @@ Resultado excel(const Grilla &g, const QString &ruta, Dialogos::Progreso &progre
     // the workbook goes to a temporary file beside the destination
     QTemporaryFile temporal(QFileInfo(ruta).absolutePath() + QStringLiteral("/.exportando-XXXXXX.xlsx"));
     if (!temporal.open()) {
-        *error = temporal.errorString();
+        *error = mensajeArchivo(ruta, temporal);
         return Resultado::Error;
     }
     const QString rutaTemporal = temporal.fileName();
@@ -239,8 +263,9 @@ Resultado excel(const Grilla &g, const QString &ruta, Dialogos::Progreso &progre
                             std::filesystem::path(ruta.toStdWString()), fallo);
     if (fallo) {
         QFile::remove(rutaTemporal);
-        *error = QFile::exists(ruta) ? QStringLiteral("el archivo existente no se puede reemplazar (¿está abierto?)")
-                                     : QStringLiteral("no se pudo escribir el archivo");
+        *error = QFileInfo(ruta).isDir() ? QStringLiteral("ya hay una carpeta con ese nombre")
+                 : QFile::exists(ruta)     ? QStringLiteral("el archivo existente no se puede reemplazar (¿está abierto?)")
+                                           : QStringLiteral("no se pudo escribir el archivo");
         return Resultado::Error;
     }
     return Resultado::Hecho;
@@ -254,7 +279,7 @@ Resultado csv(const Grilla &g, const QString &ruta, const QString &separador,
     const int filas = g.rows() - 1;
     QSaveFile archivo(ruta); // a temporary file, renamed by commit()
     if (!archivo.open(QIODevice::WriteOnly)) {
-        *error = archivo.errorString();
+        *error = mensajeArchivo(ruta, archivo);
         return Resultado::Error;
     }
     std::string linea;
@@ -319,7 +344,7 @@ Resultado csv(const Grilla &g, const QString &ruta, const QString &separador,
     archivo.write(linea.data(), static_cast<qint64>(linea.size()));
     progreso.avanzar(filas);
     if (!archivo.commit()) {
-        *error = archivo.errorString();
+        *error = mensajeArchivo(ruta, archivo);
         return Resultado::Error;
     }
     return Resultado::Hecho;

@@ -126,6 +126,21 @@ struct Respuestas
     }
 };
 
+// Exports g as tipo ("xlsx", "csv", or "pdf" for labels of one per page)
+// to the path the file dialog is answered with.
+bool exportarComo(Grilla &g, const QString &tipo)
+{
+    Etiquetas::establecerSelectorOpciones([](Etiquetas::Opciones &o) {
+        o.formato = Etiquetas::Formato::Rollo100x50;
+        return true;
+    });
+    if (tipo == u"xlsx")
+        return g.exportarExcel();
+    if (tipo == u"csv")
+        return g.exportarCsv();
+    return Etiquetas::imprimir(&g, t("AL001"));
+}
+
 } // namespace
 
 class TstExportar : public QObject
@@ -137,6 +152,7 @@ private slots:
     void csv();
     void canceladoNoDejaArchivo_data();
     void canceladoNoDejaArchivo();
+    void falloSeInforma_data();
     void falloSeInforma();
     void reemplazaUnoAnterior();
     void etiquetas_data();
@@ -265,18 +281,7 @@ void TstExportar::canceladoNoDejaArchivo()
         ++pasos;
         return hecho == 0 || hecho >= total;
     });
-    Etiquetas::establecerSelectorOpciones([](Etiquetas::Opciones &o) {
-        o.formato = Etiquetas::Formato::Rollo100x50;
-        return true;
-    });
-    bool hecho = true;
-    if (tipo == u"xlsx")
-        hecho = g.exportarExcel();
-    else if (tipo == u"csv")
-        hecho = g.exportarCsv();
-    else
-        hecho = Etiquetas::imprimir(&g, t("AL001"));
-    QVERIFY(!hecho);
+    QVERIFY(!exportarComo(g, tipo));
     QVERIFY(pasos >= 2);
     const QStringList quedan = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(quedan, existia ? QStringList{t("salida.") + tipo} : QStringList());
@@ -285,19 +290,44 @@ void TstExportar::canceladoNoDejaArchivo()
     QVERIFY(env.cajas().isEmpty()); // a cancel is no error
 }
 
+// A failure is told in Spanish, naming the file and why; nothing is left
+// behind.
+void TstExportar::falloSeInforma_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("nombre");  // under a temporary folder
+    QTest::addColumn<QString>("mensaje"); // after "<ruta>: "
+    const QString sinCarpeta = t("no/existe/lista.");
+    const QString carpeta = t("es una carpeta.");
+    for (const char *tipo : {"xlsx", "csv", "pdf"})
+        QTest::newRow(QByteArray(QByteArray(tipo) + ", carpeta inexistente").constData())
+            << t(tipo) << sinCarpeta << t("la carpeta no existe");
+    for (const char *tipo : {"xlsx", "csv", "pdf"})
+        QTest::newRow(QByteArray(QByteArray(tipo) + ", el destino es una carpeta").constData())
+            << t(tipo) << carpeta << t("ya hay una carpeta con ese nombre");
+}
+
 void TstExportar::falloSeInforma()
 {
+    QFETCH(QString, tipo);
+    QFETCH(QString, nombre);
+    QFETCH(QString, mensaje);
     EntornoPrueba env;
     QTemporaryDir dir;
-    const QString ruta = dir.filePath(t("no/existe/lista.xlsx"));
+    const QString ruta = dir.filePath(nombre + tipo);
+    const bool esCarpeta = nombre.startsWith(u"es una");
+    if (esCarpeta)
+        QVERIFY(QDir().mkpath(ruta));
     Respuestas r(ruta);
     Grilla g;
     lista(g);
-    QVERIFY(!g.exportarExcel());
+    QVERIFY(!exportarComo(g, tipo));
+    const QString inicio = tipo == u"pdf" ? t("No se pudieron generar las etiquetas en ") : t("No se pudo exportar a ");
     QCOMPARE(env.cajas().size(), 1);
-    QVERIFY(env.cajas().first().texto.startsWith(t("No se pudo exportar a ") + ruta));
+    QCOMPARE(env.cajas().first().texto, inicio + ruta + t(": ") + mensaje);
     QCOMPARE(env.cajas().first().titulo, t("Error"));
-    QVERIFY(!QFile::exists(ruta));
+    QCOMPARE(QFileInfo(ruta).isDir(), esCarpeta);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // A finished export takes the place of an older file of that name in one
