@@ -14,13 +14,22 @@ QString TextoEstado(const Resultado &r)
     return r.texto(0, QStringLiteral("Error"));
 }
 
-bool EjecutarEstado(const QString &sentencia)
+namespace {
+
+// Shows a non-empty status text as an error; true when there was none.
+bool sinError(const QString &error)
 {
-    const QString error = TextoEstado(Consultar(sentencia));
     if (error.isEmpty())
         return true;
     MensajeError(error);
     return false;
+}
+
+} // namespace
+
+bool EjecutarEstado(const QString &sentencia)
+{
+    return sinError(TextoEstado(Consultar(sentencia)));
 }
 
 bool EjecutarAviso(const QString &sentencia)
@@ -28,9 +37,5 @@ bool EjecutarAviso(const QString &sentencia)
     const Resultado r = Consultar(sentencia);
     if (r.filas() == 0 || r.indice(QStringLiteral("Error")) < 0)
         return true;
-    const QString error = r.texto(0, QStringLiteral("Error"));
-    if (error.isEmpty())
-        return true;
-    MensajeError(error);
-    return false;
+    return sinError(r.texto(0, QStringLiteral("Error")));
 }

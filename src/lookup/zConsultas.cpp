@@ -1,7 +1,6 @@
 #include "lookup/zConsultas.h"
 
 #include "controls/Estado.h"
-
 #include "controls/Mensajes.h"
 #include "controls/Programa.h"
 #include "controls/Teclado.h"
