@@ -107,7 +107,7 @@ public:
             identidad(ruta, &e->dispositivo, &e->nodo);
             e->base = std::make_unique<Base>(e->db);
         }
-        sqlite3_busy_timeout(e->db, esperaMs);
+        e->base->esperarBloqueo(esperaMs);
         m_enlace = std::move(e);
     }
 

@@ -125,6 +125,20 @@ Base::Base(sqlite3 *db)
 
 Base::~Base() { olvidarSentencias(); }
 
+void Base::esperarBloqueo(int ms)
+{
+    m_esperaMs = ms;
+    sqlite3_busy_timeout(m_db, ms);
+}
+
+Base::SinEspera::SinEspera(Base &b)
+    : m_base(b)
+{
+    sqlite3_busy_timeout(m_base.m_db, 0);
+}
+
+Base::SinEspera::~SinEspera() { sqlite3_busy_timeout(m_base.m_db, m_base.m_esperaMs); }
+
 void Base::olvidarSentencias()
 {
     for (auto &[sql, st] : m_sentencias)

@@ -112,6 +112,22 @@ public:
     QString relojTexto();
 
     sqlite3 *handle() const { return m_db; }
+    // How long a statement waits for a lock another connection holds.
+    void esperarBloqueo(int ms);
+
+    // For the life of the scope a statement does not wait for a lock at all
+    // (it fails at once); the wait set before is back afterwards.
+    class SinEspera
+    {
+    public:
+        explicit SinEspera(Base &b);
+        ~SinEspera();
+        SinEspera(const SinEspera &) = delete;
+        SinEspera &operator=(const SinEspera &) = delete;
+
+    private:
+        Base &m_base;
+    };
     // Drops the kept statements (before closing the handle).
     void olvidarSentencias();
 
@@ -120,6 +136,7 @@ private:
     [[noreturn]] void fallo(const char *sql) const;
 
     sqlite3 *m_db;
+    int m_esperaMs = 0;
     std::unordered_map<std::string, sqlite3_stmt *> m_sentencias;
     ReceptorFilas *m_receptor = nullptr;
     bool m_entregada = false;

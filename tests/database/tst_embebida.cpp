@@ -175,24 +175,57 @@ private slots:
     {
         m_entorno->sql(QStringLiteral("UPDATE Usuarios SET ClaveHash='%1' WHERE IdUsuario='supervisor';")
                            .arg(Clave::hash(QStringLiteral("bodega2024"), 1000)));
-        sqlite3 *otra = nullptr;
-        QCOMPARE(sqlite3_open(m_entorno->rutaBase().toUtf8().constData(), &otra), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(otra, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        const auto iteracionesGuardadas = [&] {
+            return Clave::iteracionesDe(valor(QStringLiteral("SELECT ClaveHash FROM Usuarios WHERE IdUsuario='supervisor'")));
+        };
         qputenv("TARVIXWMS_PASSWORD_ITERATIONS", "3000");
-        QElapsedTimer reloj;
-        reloj.start();
-        const QString error = errorIngreso(QStringLiteral("supervisor"), QStringLiteral("bodega2024"));
-        const qint64 ms = reloj.elapsed();
-        sqlite3_exec(otra, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(otra);
-        QCOMPARE(error, QString());
-        QVERIFY2(ms < 20000, qPrintable(QString::number(ms))); // the statement limit is 60 s
-        QCOMPARE(Clave::iteracionesDe(valor(QStringLiteral("SELECT ClaveHash FROM Usuarios WHERE IdUsuario='supervisor'"))),
-                 1000);
+        {
+            Otra otra(m_entorno->rutaBase());
+            QCOMPARE(otra.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+            QElapsedTimer reloj;
+            reloj.start();
+            QCOMPARE(errorIngreso(QStringLiteral("supervisor"), QStringLiteral("bodega2024")), QString());
+            // a hang check, not a speed figure: the statement limit is 60 s
+            QVERIFY2(reloj.elapsed() < 20000, qPrintable(QString::number(reloj.elapsed())));
+            otra.exec("ROLLBACK");
+        }
+        QCOMPARE(iteracionesGuardadas(), 1000);
         QCOMPARE(errorIngreso(QStringLiteral("supervisor"), QStringLiteral("bodega2024")), QString());
+        QCOMPARE(iteracionesGuardadas(), 3000);
         qputenv("TARVIXWMS_PASSWORD_ITERATIONS", "1000");
-        QCOMPARE(Clave::iteracionesDe(valor(QStringLiteral("SELECT ClaveHash FROM Usuarios WHERE IdUsuario='supervisor'"))),
-                 3000);
+    }
+
+    // The connection that skipped the re-hash waits for locks again in its
+    // next statements: a write held up for a moment by another copy goes
+    // through once that copy lets go.
+    void conexionEsperaDeNuevoTrasElIngreso()
+    {
+        m_entorno->sql(QStringLiteral("UPDATE Usuarios SET ClaveHash='%1' WHERE IdUsuario='supervisor';")
+                           .arg(Clave::hash(QStringLiteral("bodega2024"), 1000)));
+        qputenv("TARVIXWMS_PASSWORD_ITERATIONS", "3000");
+        sqlite3 *db = Embebida::abrirArchivo(m_entorno->rutaBase(), false, 0);
+        {
+            Embebida::Base base(db);
+            base.esperarBloqueo(30000);
+            Otra otra(m_entorno->rutaBase());
+            QCOMPARE(otra.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+            const Resultado r = Embebida::ejecutarProcedimiento(
+                Embebida::analizar(ingreso(QStringLiteral("supervisor"), QStringLiteral("bodega2024"))), base);
+            QCOMPARE(r.texto(0, QStringLiteral("Error")), QString());
+            std::thread suelta([&otra] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                otra.exec("ROLLBACK");
+            });
+            int cambiadas = -1;
+            try {
+                cambiadas = base.ejecutar("UPDATE Usuarios SET Nombre = Nombre WHERE IdUsuario = 'supervisor'");
+            } catch (const ErrorBd &) {
+            }
+            suelta.join();
+            QCOMPARE(cambiadas, 1);
+        }
+        sqlite3_close_v2(db);
+        qputenv("TARVIXWMS_PASSWORD_ITERATIONS", "1000");
     }
 
     // PBKDF2-HMAC-SHA256 against the published test vectors (RFC 7914).

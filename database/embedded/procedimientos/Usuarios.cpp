@@ -4,8 +4,6 @@
 #include "database/embedded/Clave.h"
 #include "database/embedded/Procedimiento.h"
 
-#include <sqlite3.h>
-
 using namespace Embebida;
 
 namespace {
@@ -42,8 +40,8 @@ Resultado ingresar(const Parametros &p, Base &b)
     // itself goes on.
     if (Clave::iteracionesDe(guardado) < Clave::iteraciones()) {
         // Not waiting for the lock at all: the login is not held up for the
-        // statement limit. (Each opening of a connection sets its wait anew.)
-        sqlite3_busy_timeout(b.handle(), 0);
+        // statement limit.
+        const Base::SinEspera sinEspera(b);
         try {
             b.ejecutar("UPDATE Usuarios SET ClaveHash = ?1 WHERE IdUsuario = ?2 AND ClaveHash = ?3",
                        {Clave::hash(clave), usuario, guardado});
