@@ -86,11 +86,6 @@ void prepararGrilla(Grilla &g)
                        {QStringLiteral("Fecha"), QStringLiteral("Fecha"), QStringLiteral("dd-MMM-yyyy HH:MM:SS")}});
 }
 
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 // Bytes of heap in use (small blocks and mapped large ones).
 qint64 enUso()
 {
@@ -132,7 +127,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "could not create the table\n");
         return 1;
     }
-    std::printf("rows: %d x 8 columns (table written in %.0f ms)\n", filas, ms(reloj));
+    std::printf("rows: %d x 8 columns (table written in %.0f ms)\n", filas, Rondas::msDesde(reloj));
     const QString sql = QString::fromLatin1(Consulta);
     auto lectura = [&](ReceptorFilas &r) { BaseEmbebida::leerDirecta(ruta, sql, r); };
 
@@ -201,7 +196,7 @@ int main(int argc, char **argv)
                 QElapsedTimer pinta;
                 pinta.start();
                 const QPixmap p = g.viewport()->grab();
-                std::printf("draw at scroll %d: %.2f ms\n", donde, ms(pinta));
+                std::printf("draw at scroll %d: %.2f ms\n", donde, Rondas::msDesde(pinta));
             }
             g.hide();
         }

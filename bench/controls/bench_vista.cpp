@@ -14,6 +14,7 @@
 // Usage: bench_vista [rows] [rounds] (default 1,000,000 and 5).
 
 #include "../support/BancoPantallas.h"
+#include "../support/Rondas.h"
 
 #include "controls/Dialogos.h"
 #include "controls/Etiquetas.h"
@@ -35,11 +36,6 @@
 
 namespace {
 
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 // Resident memory of the process now, in MiB.
 double residenteMiB()
 {
@@ -59,13 +55,9 @@ struct Pares
         std::vector<double> r;
         for (size_t i = 0; i < base.size(); ++i)
             r.push_back(sujeto[i] / base[i]);
-        std::sort(r.begin(), r.end());
-        std::vector<double> b = base, s = sujeto;
-        std::sort(b.begin(), b.end());
-        std::sort(s.begin(), s.end());
-        const size_t m = r.size() / 2;
         std::printf("%-34s base %9.1f ms  grid %9.1f ms  ratio median %.2f (spread %.2f..%.2f, goal <= %.1f)\n",
-                    nombre, b[m], s[m], r[m], r.front(), r.back(), meta);
+                    nombre, Rondas::cuantil(base, 0.5), Rondas::cuantil(sujeto, 0.5), Rondas::cuantil(r, 0.5),
+                    Rondas::cuantil(r, 0), Rondas::cuantil(r, 1), meta);
     }
 };
 
@@ -205,7 +197,7 @@ int main(int argc, char **argv)
     Grilla g;
     std::vector<std::vector<QString>> copia;
     llenar(g, filas, copia);
-    std::printf("rows: %d x 8 columns (grid filled in %.0f ms, resident %.0f MiB)\n", filas, ms(reloj),
+    std::printf("rows: %d x 8 columns (grid filled in %.0f ms, resident %.0f MiB)\n", filas, Rondas::msDesde(reloj),
                 residenteMiB());
 
     // --- sort by the text column
@@ -216,13 +208,13 @@ int main(int argc, char **argv)
             reloj.start();
             std::sort(textos.begin(), textos.end(),
                       [](const QString &a, const QString &b) { return FormatoGrilla::compararTextos(a, b) < 0; });
-            orden.base.push_back(ms(reloj));
+            orden.base.push_back(Rondas::msDesde(reloj));
         };
         auto sujeto = [&] {
             g.quitarOrdenYFiltro();
             reloj.start();
             g.ordenar(2, false);
-            orden.sujeto.push_back(ms(reloj));
+            orden.sujeto.push_back(Rondas::msDesde(reloj));
         };
         if (v % 2) { sujeto(); base(); } else { base(); sujeto(); }
     }
@@ -254,14 +246,14 @@ int main(int argc, char **argv)
                         filasHalladas.push_back(qint32(f));
                         break;
                     }
-            filtro.base.push_back(ms(reloj));
+            filtro.base.push_back(Rondas::msDesde(reloj));
             encontradas = int(filasHalladas.size());
         };
         auto sujeto = [&] {
             g.filtrar(QString());
             reloj.start();
             g.filtrar(aguja);
-            filtro.sujeto.push_back(ms(reloj));
+            filtro.sujeto.push_back(Rondas::msDesde(reloj));
         };
         if (v % 2) { sujeto(); base(); } else { base(); sujeto(); }
     }
@@ -272,7 +264,7 @@ int main(int argc, char **argv)
     // the next keystroke looks only at the rows left
     reloj.start();
     g.filtrar(aguja + u'3');
-    const double siguiente = ms(reloj);
+    const double siguiente = Rondas::msDesde(reloj);
     g.quitarOrdenYFiltro();
 
     // --- export to .xlsx
@@ -290,7 +282,7 @@ int main(int argc, char **argv)
             reloj.start();
             if (!escribirDirecto(directas, ruta))
                 std::fprintf(stderr, "libxlsxwriter failed\n");
-            excel.base.push_back(ms(reloj));
+            excel.base.push_back(Rondas::msDesde(reloj));
             picoBase = std::max(picoBase, pico - antesBase);
             tamBase = QFileInfo(ruta).size();
         };
@@ -301,7 +293,7 @@ int main(int argc, char **argv)
             reloj.start();
             if (!g.exportarExcel(ruta))
                 std::fprintf(stderr, "the export failed\n");
-            excel.sujeto.push_back(ms(reloj));
+            excel.sujeto.push_back(Rondas::msDesde(reloj));
             picoGrilla = std::max(picoGrilla, pico - antesGrilla);
             tamGrilla = QFileInfo(ruta).size();
         };
@@ -324,7 +316,7 @@ int main(int argc, char **argv)
                                                         + copia[3][f] + u'-' + copia[4][f] + u'-' + copia[5][f]};
         },
         progreso, &error);
-    const double tiempoEtiquetas = ms(reloj);
+    const double tiempoEtiquetas = Rondas::msDesde(reloj);
     const double picoEtiquetas = pico - antesEtiquetas;
     // the same with a tenth of the labels: memory should not follow the count
     pico = residenteMiB();

@@ -16,6 +16,7 @@
 // Usage: bench_entrega [rounds] (default 15). Figures go to stdout.
 
 #include "../support/BancoPantallas.h"
+#include "../support/Rondas.h"
 
 #include "controls/Grilla.h"
 #include "controls/Mensajes.h"
@@ -44,8 +45,6 @@ constexpr int Marcadas = 1000;
 constexpr int Tarea = 900;
 constexpr int PrimeraLinea = 100001;
 
-double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
 void exec(sqlite3 *db, const char *sql)
 {
     char *error = nullptr;
@@ -63,11 +62,10 @@ struct Medida
     double mediana, minimo, maximo, q1, q3;
 };
 
-Medida medir(std::vector<double> v)
+Medida medir(const std::vector<double> &v)
 {
-    std::sort(v.begin(), v.end());
-    const auto en = [&](double p) { return v[size_t(p * double(v.size() - 1) + 0.5)]; };
-    return {en(0.5), v.front(), v.back(), en(0.25), en(0.75)};
+    return {Rondas::cuantil(v, 0.5), Rondas::cuantil(v, 0), Rondas::cuantil(v, 1), Rondas::cuantil(v, 0.25),
+            Rondas::cuantil(v, 0.75)};
 }
 
 } // namespace
@@ -160,7 +158,7 @@ int main(int argc, char **argv)
             }
             sqlite3_reset(leer);
         }
-        const double r = ms(t);
+        const double r = Rondas::msDesde(t);
         if (cambiadas != Marcadas || (conLectura && filas != Lineas - Marcadas)) {
             std::fprintf(stderr, "baseline: %d lines changed, %d read\n", cambiadas, filas);
             std::exit(1);
@@ -189,7 +187,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         o->AsignarDetalle();
-        const double r = ms(t);
+        const double r = Rondas::msDesde(t);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (SiExiste<frmCat_AlmacenesOperarios>() && SiExiste<frmCat_AlmacenesOperarios>()->isVisible()) {
             std::fprintf(stderr, "the operators screen stayed open\n");
@@ -213,7 +211,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         const Resultado r = Consultar(sentencia);
-        const double d = ms(t);
+        const double d = Rondas::msDesde(t);
         if (!r.texto(0, QStringLiteral("Error")).isEmpty()) {
             std::fprintf(stderr, "refused: %s\n", qPrintable(r.texto(0, QStringLiteral("Error"))));
             std::exit(1);
@@ -224,7 +222,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         detalle->CargarDetalle();
-        return ms(t);
+        return Rondas::msDesde(t);
     };
 
     // Warm-up of both.

@@ -19,6 +19,7 @@
 // 100 x 100 locations). Figures go to stdout.
 
 #include "../support/BancoPantallas.h"
+#include "../support/Rondas.h"
 
 #include "controls/Grilla.h"
 #include "controls/GrillaModelo.h"
@@ -104,11 +105,6 @@ void exec(sqlite3 *db, const char *sql)
 struct Serie
 {
     std::vector<Tiempo> base, sujeto;
-    static double mediana(std::vector<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
     void una(const char *que, double Tiempo::*campo, const char *meta) const
     {
         std::vector<double> r, b, s;
@@ -117,9 +113,9 @@ struct Serie
             b.push_back(base[i].*campo);
             s.push_back(sujeto[i].*campo);
         }
-        const auto [mn, mx] = std::minmax_element(r.begin(), r.end());
         std::printf("  %-5s baseline %8.1f ms  subject %8.1f ms  ratio median %.2f (min %.2f, max %.2f) %s\n", que,
-                    mediana(b), mediana(s), mediana(r), *mn, *mx, meta);
+                    Rondas::cuantil(b, 0.5), Rondas::cuantil(s, 0.5), Rondas::cuantil(r, 0.5), Rondas::cuantil(r, 0),
+                    Rondas::cuantil(r, 1), meta);
     }
     void imprimir(const char *nombre, const char *meta) const
     {
