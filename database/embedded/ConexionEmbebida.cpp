@@ -10,7 +10,6 @@
 #include <QMutex>
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <climits>
 #include <deque>
@@ -38,13 +37,15 @@ struct Enlace
     }
 };
 
+// The file's volume and number on it: a file put in place of another under
+// the same name has other ones.
 bool identidad(const QString &ruta, qint64 *dispositivo, qint64 *nodo)
 {
-    struct stat s;
-    if (::stat(QFile::encodeName(ruta).constData(), &s) != 0)
+    MarcaArchivo m;
+    if (!marcaArchivo(ruta, &m))
         return false;
-    *dispositivo = qint64(s.st_dev);
-    *nodo = qint64(s.st_ino);
+    *dispositivo = m.dispositivo;
+    *nodo = m.nodo;
     return true;
 }
 

@@ -14,9 +14,15 @@
 #include <QThread>
 
 #include <sqlite3.h>
+
+#ifdef Q_OS_WIN
+#include <QFile>
+#include <qt_windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <climits>
 
@@ -88,9 +94,16 @@ int esperaPreparacion()
 // hashes. An existing file is left as it is.
 void crearSoloDueno(const QString &ruta)
 {
+#ifdef Q_OS_WIN
+    // The owner-only permissions become an access list granting the owner
+    // alone; NewOnly leaves an existing file untouched.
+    QFile f(ruta);
+    f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#else
     const int fd = ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0)
         ::close(fd);
+#endif
 }
 
 class Archivo
@@ -169,18 +182,34 @@ void clavesDemo(Archivo &a)
     sqlite3_finalize(st);
 }
 
-// What identifies a file already found current: device, inode, size, time.
-struct Marca
-{
-    qint64 dispositivo = -1, nodo = -1, largo = -1, tiempo = -1;
-    bool operator==(const Marca &o) const
-    {
-        return dispositivo == o.dispositivo && nodo == o.nodo && largo == o.largo && tiempo == o.tiempo;
-    }
-};
+QMutex g_mutex;
+QHash<QString, MarcaArchivo> g_actuales;
 
-bool marca(const QString &ruta, Marca *m)
+} // namespace
+
+bool marcaArchivo(const QString &ruta, MarcaArchivo *m)
 {
+#ifdef Q_OS_WIN
+    // Opened for its attributes only, sharing everything: an open database
+    // (SQLite's own handle, another copy's) does not stand in the way.
+    const QString nativa = QDir::toNativeSeparators(ruta);
+    const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(nativa.utf16()), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION i;
+    const bool ok = GetFileInformationByHandle(h, &i) != 0;
+    CloseHandle(h);
+    if (!ok)
+        return false;
+    const auto ambas = [](DWORD alta, DWORD baja) { return qint64((quint64(alta) << 32) | baja); };
+    m->dispositivo = qint64(i.dwVolumeSerialNumber);
+    m->nodo = ambas(i.nFileIndexHigh, i.nFileIndexLow);
+    m->largo = ambas(i.nFileSizeHigh, i.nFileSizeLow);
+    m->tiempo = ambas(i.ftLastWriteTime.dwHighDateTime, i.ftLastWriteTime.dwLowDateTime); // 100 ns units
+    return true;
+#else
     struct stat s;
     if (::stat(QFile::encodeName(ruta).constData(), &s) != 0)
         return false;
@@ -189,12 +218,9 @@ bool marca(const QString &ruta, Marca *m)
     m->largo = qint64(s.st_size);
     m->tiempo = qint64(s.st_mtim.tv_sec) * 1000000000 + s.st_mtim.tv_nsec;
     return true;
+#endif
 }
 
-QMutex g_mutex;
-QHash<QString, Marca> g_actuales;
-
-} // namespace
 } // namespace Embebida
 
 using namespace Embebida;
@@ -250,8 +276,8 @@ void BaseEmbebida::preparar(const QString &rutaDada)
 {
     const QString ruta = QDir::cleanPath(rutaDada);
     QMutexLocker bloqueo(&g_mutex);
-    Marca m;
-    if (marca(ruta, &m) && g_actuales.value(ruta) == m)
+    MarcaArchivo m;
+    if (marcaArchivo(ruta, &m) && g_actuales.value(ruta) == m)
         return;
     // Several copies may create or update the same file at once. SQLite
     // answers "busy" at once, without waiting, where waiting could lock two
@@ -270,7 +296,7 @@ void BaseEmbebida::preparar(const QString &rutaDada)
             QThread::msleep(5 + QRandomGenerator::global()->bounded(20));
         }
     }
-    if (marca(ruta, &m))
+    if (marcaArchivo(ruta, &m))
         g_actuales.insert(ruta, m);
 }
 

@@ -35,6 +35,20 @@ Resultado leerRespuesta(sqlite3 *db, sqlite3_stmt *st, bool *error);
 // The same rows handed to a receiver as they come, keeping none.
 void entregarRespuesta(sqlite3_stmt *st, ReceptorFilas &receptor, bool *error);
 
+// What identifies a file on its disk: the volume and the file's number on
+// it (device and inode elsewhere), its size and its last-write time (in the
+// system's own units). -1 where unknown.
+struct MarcaArchivo
+{
+    qint64 dispositivo = -1, nodo = -1, largo = -1, tiempo = -1;
+    bool operator==(const MarcaArchivo &o) const
+    {
+        return dispositivo == o.dispositivo && nodo == o.nodo && largo == o.largo && tiempo == o.tiempo;
+    }
+};
+// False when the file cannot be examined (missing, no access).
+bool marcaArchivo(const QString &ruta, MarcaArchivo *m);
+
 // Throws ErrorBd with SQLite's last error on db.
 [[noreturn]] void errorSqlite(sqlite3 *db, const QString &contexto);
 
