@@ -12,8 +12,10 @@
 #include <cstring>
 #include <new>
 
-#ifdef Q_OS_LINUX
+#if defined(Q_OS_LINUX)
 #include <sys/mman.h>
+#elif defined(Q_OS_WIN)
+#include <qt_windows.h>
 #endif
 
 // ---------------------------------------------------------------------------
@@ -250,6 +252,20 @@ char16_t *nuevoTrozo(quint32 unidades, quint32 &capacidad, LiberarTrozoCeldas &l
             return reinterpret_cast<char16_t *>(alineado);
         }
     }
+#elif defined(Q_OS_WIN)
+    // Reserved and committed on its own (at a 64 KiB boundary): the chunk
+    // goes back to the system whole when the grid lets it go, instead of
+    // leaving a hole in the heap. Large pages need a privilege ordinary
+    // users lack, so none are asked for.
+    if (unidades >= TrozoGrande) {
+        const size_t grande = size_t(TrozoGrande) * sizeof(char16_t);
+        const size_t bytes = (size_t(unidades) * sizeof(char16_t) + grande - 1) / grande * grande;
+        if (void *m = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE)) {
+            capacidad = static_cast<quint32>(bytes / sizeof(char16_t));
+            liberar.mapeados = bytes;
+            return static_cast<char16_t *>(m);
+        }
+    }
 #endif
     void *p = std::malloc(size_t(unidades) * sizeof(char16_t));
     if (!p)
@@ -262,9 +278,14 @@ char16_t *nuevoTrozo(quint32 unidades, quint32 &capacidad, LiberarTrozoCeldas &l
 
 void LiberarTrozoCeldas::operator()(char16_t *p) const noexcept
 {
-#ifdef Q_OS_LINUX
+#if defined(Q_OS_LINUX)
     if (mapeados) {
         munmap(p, mapeados);
+        return;
+    }
+#elif defined(Q_OS_WIN)
+    if (mapeados) {
+        VirtualFree(p, 0, MEM_RELEASE);
         return;
     }
 #endif
