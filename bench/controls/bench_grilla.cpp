@@ -27,6 +27,10 @@
 #include <sqlite3.h>
 
 #include <malloc.h>
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#include <psapi.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -86,6 +90,39 @@ void prepararGrilla(Grilla &g)
                        {QStringLiteral("Fecha"), QStringLiteral("Fecha"), QStringLiteral("dd-MMM-yyyy HH:MM:SS")}});
 }
 
+#ifdef Q_OS_WIN
+
+// Bytes of the C heap in use (every block it hands out, large ones too).
+qint64 enUso()
+{
+    _HEAPINFO h{};
+    qint64 total = 0;
+    while (_heapwalk(&h) == _HEAPOK)
+        if (h._useflag == _USEDENTRY)
+            total += qint64(h._size);
+    return total;
+}
+
+// The working set of the process ("VmRSS"), or its peak ("VmHWM"), in
+// bytes. Windows keeps the peak since the process started: it cannot be
+// set back, so the peak printed is that of the whole run so far.
+qint64 kbDe(const char *campo)
+{
+    PROCESS_MEMORY_COUNTERS c{};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof c))
+        return -1;
+    return qint64(qstrcmp(campo, "VmHWM") == 0 ? c.PeakWorkingSetSize : c.WorkingSetSize);
+}
+void reiniciarPico() {}
+
+// Gives the heap's free pages back to the system, as malloc_trim does.
+void devolverLibres()
+{
+    _heapmin();
+}
+
+#else
+
 // Bytes of heap in use (small blocks and mapped large ones).
 qint64 enUso()
 {
@@ -109,6 +146,13 @@ void reiniciarPico()
     std::ofstream f("/proc/self/clear_refs");
     f << "5";
 }
+
+void devolverLibres()
+{
+    malloc_trim(0);
+}
+
+#endif
 
 } // namespace
 
@@ -156,7 +200,7 @@ int main(int argc, char **argv)
     // holds, what stays once the grid is gone.
     textos.clear();
     textos.shrink_to_fit();
-    malloc_trim(0);
+    devolverLibres();
     {
         const qint64 usoAntes = enUso();
         const qint64 rssAntes = kbDe("VmRSS");
@@ -201,7 +245,7 @@ int main(int argc, char **argv)
             g.hide();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        malloc_trim(0);
+        devolverLibres();
         std::printf("heap kept once the grid is gone: %.1f MB; resident kept: %.1f MB\n\n",
                     double(enUso() - usoAntes) / 1e6, double(kbDe("VmRSS") - rssAntes) / 1e6);
         textos.reserve(size_t(filas) * 8);

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
+#include "support/Superusuario.h"
 
 // The profile-file primitives, checked against the bytes of the file.
 class TstArchivoIni : public QObject
@@ -218,7 +218,10 @@ private slots:
 
     void carpetaDeSoloLectura()
     {
-        if (::geteuid() == 0)
+#ifdef Q_OS_WIN
+        QSKIP("a folder's permissions are access lists Qt does not change");
+#endif
+        if (esSuperusuario())
             QSKIP("permissions do not bind the superuser");
         QTemporaryDir dir;
         const QString archivo = dir.filePath(QStringLiteral("Kavo.ini"));
@@ -246,7 +249,7 @@ private slots:
         QString error;
         const bool ok = EscribirIni(ruta(), QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("2"), &error);
         QFile::setPermissions(ruta(), QFile::ReadOwner | QFile::WriteOwner);
-        if (::geteuid() != 0) {
+        if (!esSuperusuario()) {
             QVERIFY(!ok);
             QVERIFY(!error.isEmpty());
             QCOMPARE(bytes(), QByteArray("[A]\r\nK=1\r\n"));

@@ -12,8 +12,10 @@
 #include <QDir>
 #include <QFile>
 
+#ifdef Q_OS_LINUX
 #include <sys/inotify.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -246,6 +248,9 @@ void tst_Conexiones::guardarDeUnaVez()
         env.escribirKavoIni(antes);
     const QStringList archivos = QDir(env.carpeta()).entryList(QDir::Files | QDir::Hidden);
 
+#ifndef Q_OS_LINUX
+    QSKIP("watching the names a folder receives needs inotify");
+#else
     // Every time a file lands on the name Kavo.ini while saving.
     const int vigia = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     QVERIFY(vigia >= 0);
@@ -271,6 +276,7 @@ void tst_Conexiones::guardarDeUnaVez()
     despues.sort();
     QCOMPARE(QDir(env.carpeta()).entryList(QDir::Files | QDir::Hidden, QDir::Name), despues);
     QCOMPARE(LeerPerfiles(ruta).at(1).NOMBRE, QStringLiteral("Dos"));
+#endif
 }
 
 QTEST_MAIN(tst_Conexiones)

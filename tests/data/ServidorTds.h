@@ -10,10 +10,7 @@
 #include <QStringView>
 #include <QVariant>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "support/Enchufes.h"
 
 #include <atomic>
 #include <cstring>
@@ -171,7 +168,7 @@ public:
         : m_guion(std::move(guion))
         , m_rechazar(rechazarLogin)
     {
-        m_escucha = ::socket(AF_INET, SOCK_STREAM, 0);
+        m_escucha = enchufes::abrir(SOCK_STREAM);
         sockaddr_in dir{};
         dir.sin_family = AF_INET;
         dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -183,12 +180,12 @@ public:
     }
     ~ServidorTds()
     {
-        ::shutdown(m_escucha, SHUT_RDWR);
+        ::shutdown(m_escucha, enchufes::CerrarAmbos);
         const int cliente = m_cliente.load();
         if (cliente >= 0)
-            ::shutdown(cliente, SHUT_RDWR);
+            ::shutdown(cliente, enchufes::CerrarAmbos);
         m_hilo.join();
-        ::close(m_escucha);
+        enchufes::cerrar(m_escucha);
     }
     int puerto() const { return m_puerto; }
     // What the last login carried: user, password (unscrambled), database.
@@ -219,14 +216,14 @@ private:
             m_cliente = c;
             conversar(c);
             m_cliente = -1;
-            ::close(c);
+            enchufes::cerrar(c);
         }
     }
 
     static bool leerTodo(int c, char *destino, qsizetype n)
     {
         while (n > 0) {
-            const ssize_t r = ::recv(c, destino, size_t(n), 0);
+            const auto r = ::recv(c, destino, size_t(n), 0);
             if (r <= 0)
                 return false;
             destino += r;
@@ -265,7 +262,7 @@ private:
             paquete.append(char((parte.size() + 8) >> 8)).append(char((parte.size() + 8) & 0xFF));
             paquete.append(char(0)).append(char(0)).append(char(numero++)).append(char(0));
             paquete += parte;
-            ::send(c, paquete.constData(), size_t(paquete.size()), MSG_NOSIGNAL);
+            ::send(c, paquete.constData(), size_t(paquete.size()), enchufes::SinSenal);
         }
     }
 

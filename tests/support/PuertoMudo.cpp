@@ -1,13 +1,10 @@
 #include "PuertoMudo.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "Enchufes.h"
 
 PuertoMudo::PuertoMudo()
 {
-    m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    m_socket = enchufes::abrir(SOCK_STREAM);
     sockaddr_in dir{};
     dir.sin_family = AF_INET;
     dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -22,7 +19,7 @@ PuertoMudo::PuertoMudo()
 PuertoMudo::~PuertoMudo()
 {
     if (m_socket >= 0)
-        ::close(m_socket);
+        enchufes::cerrar(m_socket);
 }
 
 int puertoCerrado()

@@ -10,8 +10,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/Superusuario.h"
+
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 namespace {
 
@@ -156,8 +159,12 @@ void TstUpdrun::rechazos()
 {
     QFETCH(QString, caso);
     QFETCH(QString, mensaje);
-    if (caso == QLatin1String("ilegible") && ::geteuid() == 0)
+    if (caso == QLatin1String("ilegible") && esSuperusuario())
         QSKIP("the superuser reads every folder");
+#ifdef Q_OS_WIN
+    if (caso == QLatin1String("ilegible") || caso == QLatin1String("tuberia"))
+        QSKIP("no owner permissions on a folder, and no named pipe in one, on Windows");
+#endif
 
     QTemporaryDir raiz;
     const QString programa = raiz.filePath(QStringLiteral("programa"));
@@ -178,8 +185,10 @@ void TstUpdrun::rechazos()
     } else if (caso == QLatin1String("enlace")) {
         QVERIFY(QFile::link(afuera + QStringLiteral("/secreto.txt"), actualizacion + QStringLiteral("/zz-enlace.txt")));
     } else if (caso == QLatin1String("tuberia")) {
+#ifndef Q_OS_WIN
         // Nobody ever writes to it: reading it would wait for ever.
         QCOMPARE(::mkfifo(QFile::encodeName(actualizacion + QStringLiteral("/zz-tuberia")).constData(), 0600), 0);
+#endif
     } else if (caso == QLatin1String("destinoEnlazado")) {
         QVERIFY(QFile::link(afuera, programa + QStringLiteral("/sub")));
         escribir(actualizacion + QStringLiteral("/sub/secreto.txt"), "sobrescrito");
