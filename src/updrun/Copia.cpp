@@ -110,8 +110,33 @@ PlanCopia PlanificarCopia(const QString &carpetaOrigen, const QString &carpetaDe
     return plan;
 }
 
+#ifdef Q_OS_WIN
+namespace {
+
+// Windows neither deletes nor overwrites a program or a library while a
+// process has it loaded (this updater's own Qt and SQLite libraries, the
+// program still ending), but it renames it: such a file is moved aside
+// under this name and removed by the next update, when nothing holds it.
+QString apartado(const QString &destino)
+{
+    return destino + QStringLiteral(".updrun-viejo");
+}
+
+bool apartar(const QString &destino)
+{
+    QFile::remove(apartado(destino));
+    return QFile::rename(destino, apartado(destino));
+}
+
+} // namespace
+#endif
+
 QString EjecutarCopia(const PlanCopia &plan)
 {
+#ifdef Q_OS_WIN
+    for (const ArchivoCopia &a : plan.archivos)
+        QFile::remove(apartado(a.destino)); // left by the previous update
+#endif
     for (const ArchivoCopia &a : plan.archivos) {
         QDir().mkpath(QFileInfo(a.destino).absolutePath());
         const QString temporal = a.destino + QStringLiteral(".updrun-nuevo");
@@ -122,8 +147,15 @@ QString EjecutarCopia(const PlanCopia &plan)
         bool reemplazado = false;
         for (int intento = 0; intento < 40 && !reemplazado; ++intento) {
             if (QFile::exists(a.destino) && !QFile::remove(a.destino)) {
+#ifdef Q_OS_WIN
+                if (!apartar(a.destino)) {
+                    QThread::msleep(250);
+                    continue;
+                }
+#else
                 QThread::msleep(250);
                 continue;
+#endif
             }
             reemplazado = QFile::rename(temporal, a.destino);
             if (!reemplazado)
@@ -134,5 +166,9 @@ QString EjecutarCopia(const PlanCopia &plan)
             return QStringLiteral("No se pudo reemplazar \"%1\".").arg(QDir::toNativeSeparators(a.destino));
         }
     }
+#ifdef Q_OS_WIN
+    for (const ArchivoCopia &a : plan.archivos)
+        QFile::remove(apartado(a.destino)); // the program's own, free once it ended
+#endif
     return QString();
 }
