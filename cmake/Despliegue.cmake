@@ -24,17 +24,21 @@ foreach(_prefijo IN LISTS CMAKE_PREFIX_PATH)
   list(APPEND _carpetas_dll "${_prefijo}/bin")
 endforeach()
 list(REMOVE_DUPLICATES _carpetas_dll)
+set(_buscar_dll)
+if(_carpetas_dll)
+  set(_buscar_dll DIRECTORIES ${_carpetas_dll})
+endif()
 
 install(TARGETS ${_programas}
   RUNTIME_DEPENDENCY_SET tarvix_dll
   RUNTIME DESTINATION .)
 install(RUNTIME_DEPENDENCY_SET tarvix_dll
   DESTINATION .
-  DIRECTORIES ${_carpetas_dll}
+  ${_buscar_dll}
   # Qt and the compiler's runtime come through windeployqt; the system's
   # own DLLs (odbc32, kernel32, the api sets...) are never copied.
   PRE_EXCLUDE_REGEXES
-    "^api-ms-" "^ext-ms-" "^qt6" "^odbc32" "^msvcp" "^vcruntime" "^concrt" "^ucrtbase"
+    "^api-ms-" "^ext-ms-" "^[Qq][Tt]6" "^[Oo][Dd][Bb][Cc]32" "^msvcp" "^vcruntime" "^concrt" "^ucrtbase"
     "^libstdc\\+\\+" "^libgcc_s" "^libwinpthread"
   POST_EXCLUDE_REGEXES ".*[/\\\\][Ss]ystem32[/\\\\].*" ".*[/\\\\][Ww]indows[/\\\\].*")
 
@@ -51,6 +55,16 @@ if(QT6_INSTALL_PREFIX AND QT6_INSTALL_TRANSLATIONS)
   set(_qt_traducciones "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}")
 endif()
 
+# The compiler's runtime: MSVC's through CMake's own module, MinGW's
+# (libstdc++, libgcc, winpthread) through windeployqt.
+set(_runtime)
+if(MSVC)
+  set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION .)
+  include(InstallRequiredSystemLibraries)
+else()
+  set(_runtime --compiler-runtime)
+endif()
+
 set(_exes)
 foreach(_p IN LISTS _programas)
   list(APPEND _exes "$<TARGET_FILE_NAME:${_p}>")
@@ -64,7 +78,7 @@ install(CODE "
   list(TRANSFORM _exes PREPEND \"\${_destino}/\")
   execute_process(
     COMMAND \"${TARVIX_WINDEPLOYQT}\" --dir \"\${_destino}\" --translations es --no-system-d3d-compiler
-            --no-opengl-sw \${_exes}
+            --no-opengl-sw ${_runtime} \${_exes}
     RESULT_VARIABLE _r)
   if(NOT _r EQUAL 0)
     message(FATAL_ERROR \"windeployqt falló (\${_r})\")
