@@ -11,6 +11,7 @@
 #include "login/zCommon.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 
 namespace {
@@ -59,6 +60,9 @@ private slots:
     void unValorRegionalDistinto_data();
     void unValorRegionalDistinto();
     void registroVacio();
+    void valoresRequeridos_data();
+    void valoresRequeridos();
+    void valorDeOtroTipo();
     void sysdataVacio();
     void imagenesIncorporadas();
 };
@@ -193,6 +197,60 @@ void tst_ConfigurarSesion::registroVacio()
     configurar();
     QVERIFY(env.cajas().isEmpty());
     QCOMPARE(env.sentencias(), (QStringList{kSysdata, kUltimoIngreso}));
+}
+
+void tst_ConfigurarSesion::valoresRequeridos_data()
+{
+    // The values as the current user's regional settings must hold them,
+    // under HKEY_CURRENT_USER\Control Panel\International.
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("valor");
+    QTest::newRow("Locale de siete cifras") << "Locale" << "0000409";
+    QTest::newRow("LocaleName") << "LocaleName" << "en-US";
+    QTest::newRow("sShortDate") << "sShortDate" << "dd-MMM-yyyy";
+    QTest::newRow("sDate") << "sDate" << "-";
+    QTest::newRow("sCountry") << "sCountry" << "United States";
+    QTest::newRow("sLanguage") << "sLanguage" << "ENU";
+}
+
+void tst_ConfigurarSesion::valoresRequeridos()
+{
+    QFETCH(QString, nombre);
+    QFETCH(QString, valor);
+    EntornoPrueba env;
+    configurar();
+    QVERIFY(env.terminado());
+    const QVariant escrito =
+        LeerRegistro(RaizRegistro::UsuarioActual, QStringLiteral("Control Panel\\International"), nombre);
+    QCOMPARE(escrito.typeId(), QMetaType::QString);
+    QCOMPARE(escrito.toString(), valor);
+}
+
+void tst_ConfigurarSesion::valorDeOtroTipo()
+{
+    // "sDate" held as a number, as another program might leave it: not the
+    // required text, so it is written again, as text.
+    EntornoPrueba env;
+    Sesiones::regionalRequerido();
+    QFile f(QString::fromLocal8Bit(qgetenv("TARVIXWMS_REGISTRY_FILE")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray contenido = f.readAll();
+    f.close();
+    QVERIFY(contenido.contains("\"sDate\"=\"-\""));
+    contenido.replace("\"sDate\"=\"-\"", "\"sDate\"=dword:0000002d");
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(contenido);
+    f.close();
+    QCOMPARE(LeerRegistro(RaizRegistro::UsuarioActual, ClaveInternacional(), QStringLiteral("sDate")),
+             QVariant(qint32(0x2d)));
+
+    configurar();
+    QCOMPARE(env.cajas().size(), 1);
+    QCOMPARE(env.cajas().first().texto, kAviso);
+    QVERIFY(env.terminado());
+    const QVariant sDate = LeerRegistro(RaizRegistro::UsuarioActual, ClaveInternacional(), QStringLiteral("sDate"));
+    QCOMPARE(sDate.typeId(), QMetaType::QString);
+    QCOMPARE(sDate.toString(), QStringLiteral("-"));
 }
 
 void tst_ConfigurarSesion::sysdataVacio()
