@@ -3,19 +3,28 @@
 #include "data/Ajustes.h"
 #include "data/ErrorBd.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QStringView>
+#include <QThread>
 #include <QTime>
+#include <QTimer>
 
 #ifdef _WIN32
 #include <windows.h>
 #endif
 #ifndef _WIN32
+#include <dirent.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #include <sql.h>
@@ -24,6 +33,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <vector>
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the ODBC wide character must be UTF-16");
@@ -511,6 +522,373 @@ QString valorEnCadenaOdbc(const QString &cadena, const QString &clave)
     return {};
 }
 
+// --- Links kept for reuse ----------------------------------------------
+//
+// Every operation still opens a connection, sends one statement and closes
+// it; closing hands the open link to this reserve instead of logging out,
+// and the next opening with the same connection string takes it back, so a
+// click costs one statement instead of a TCP connect, a TLS handshake and a
+// login. Links are kept by the SHA-256 of their connection string (the
+// password is not copied into the reserve), the most recently used first.
+//
+// Before a kept link is used again it is checked without a round trip: the
+// driver's dead-connection attribute, and on systems with sockets a look at
+// the link's socket (a server says nothing on an idle link unasked: a link
+// with something to read was closed or reset by the server or the network).
+// A dead link is closed and the next one (or a new one) is taken, before
+// anything is sent; a statement is never sent twice.
+//
+// No session state passes from one use to the next:
+// - drivers that reset a session on reuse (Microsoft's: SQL_COPT_SS_RESET_
+//   CONNECTION, the reset the driver manager's own pooling uses) are asked
+//   to on every reuse; the server then rolls back an open transaction, drops
+//   temporary tables and restores the SET options of the login before it
+//   runs the next statement, with no round trip of its own;
+// - with the others (FreeTDS has no such reset) a link goes back only after
+//   a statement that cannot leave state behind: a procedure's SET options
+//   and # tables end with the procedure, and a procedure that returns with a
+//   transaction open ends in an error (266); a link whose statement failed
+//   in any way, or that opens state at the batch level (SET, BEGIN TRAN,
+//   USE, # tables, cursors, session context), is logged out instead.
+// Links unused for a while (TARVIXWMS_CONNECTION_IDLE seconds) are closed;
+// 0 closes every link at once, as before.
+
+// SQL Server drivers' own connection attribute: reset the session on the next
+// request (value SQL_RESET_CONNECTION_YES).
+constexpr SQLINTEGER SQL_COPT_SS_RESET_CONNECTION = 1246;
+constexpr SQLUINTEGER ReiniciarSesion = 1;
+
+// The socket of a link, where it can be found: descriptor, family, the
+// ports at both ends when it was opened.
+struct SocketEnlace
+{
+    int descriptor = -1;
+    int familia = 0;
+    quint16 local = 0;
+    quint16 remoto = 0;
+};
+
+#ifndef _WIN32
+bool puertos(int descriptor, int &familia, quint16 &local, quint16 &remoto)
+{
+    sockaddr_storage a{}, b{};
+    socklen_t la = sizeof a, lb = sizeof b;
+    if (::getsockname(descriptor, reinterpret_cast<sockaddr *>(&a), &la) != 0
+        || ::getpeername(descriptor, reinterpret_cast<sockaddr *>(&b), &lb) != 0 || a.ss_family != b.ss_family)
+        return false;
+    const auto puerto = [](const sockaddr_storage &x) -> quint16 {
+        if (x.ss_family == AF_INET)
+            return ntohs(reinterpret_cast<const sockaddr_in &>(x).sin_port);
+        if (x.ss_family == AF_INET6)
+            return ntohs(reinterpret_cast<const sockaddr_in6 &>(x).sin6_port);
+        return 0;
+    };
+    familia = a.ss_family;
+    local = puerto(a);
+    remoto = puerto(b);
+    return local != 0 && remoto != 0;
+}
+
+// TCP sockets of this process connected to port `puerto` of a server.
+std::set<int> socketsHacia(quint16 puerto)
+{
+    std::set<int> r;
+    DIR *d = ::opendir("/proc/self/fd");
+    if (!d)
+        return r;
+    while (const dirent *e = ::readdir(d)) {
+        bool ok = false;
+        const int fd = QByteArray(e->d_name).toInt(&ok);
+        struct stat st{};
+        if (!ok || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
+            continue;
+        int familia = 0;
+        quint16 local = 0, remoto = 0;
+        if (puertos(fd, familia, local, remoto) && remoto == puerto)
+            r.insert(fd);
+    }
+    ::closedir(d);
+    return r;
+}
+#endif
+
+// The server's TCP port as an ODBC connection string names it (Port=, or
+// "host,port" in Server=), else SQL Server's default.
+quint16 puertoDeCadena(const QString &cadenaOdbc);
+
+bool enlaceCaido(SQLHDBC conexion)
+{
+    SQLUINTEGER muerto = SQL_CD_FALSE;
+    return SQL_SUCCEEDED(SQLGetConnectAttrW(conexion, SQL_ATTR_CONNECTION_DEAD, &muerto, 0, nullptr))
+           && muerto == SQL_CD_TRUE;
+}
+
+// True when the server closed or reset the link's socket, or the socket is
+// no longer the link's (found again by its ports).
+bool socketCaido(const SocketEnlace &s)
+{
+#ifdef _WIN32
+    Q_UNUSED(s);
+    return false;
+#else
+    if (s.descriptor < 0)
+        return false;
+    int familia = 0;
+    quint16 local = 0, remoto = 0;
+    if (!puertos(s.descriptor, familia, local, remoto) || familia != s.familia || local != s.local
+        || remoto != s.remoto)
+        return true;
+    pollfd p{s.descriptor, short(POLLIN | POLLRDHUP), 0};
+    return ::poll(&p, 1, 0) != 0;
+#endif
+}
+
+struct Guardado
+{
+    SQLHDBC conexion = SQL_NULL_HDBC;
+    QByteArray llave;
+    SocketEnlace socket;
+    bool reinicia = false; // the driver resets the session on reuse
+    QDeadlineTimer vence;
+};
+
+void desconectar(SQLHDBC conexion) noexcept
+{
+    SQLDisconnect(conexion);
+    SQLFreeHandle(SQL_HANDLE_DBC, conexion);
+}
+
+int reposoEnlaces()
+{
+    bool ok = false;
+    const int segundos =
+        Ajustes::valor("TARVIXWMS_CONNECTION_IDLE", QStringLiteral("ConnectionIdle"), QStringLiteral("60"))
+            .trimmed()
+            .toInt(&ok);
+    return ok && segundos >= 0 ? segundos : 60;
+}
+
+class Reserva
+{
+public:
+    ~Reserva()
+    {
+        vaciar();
+        if (m_entorno)
+            SQLFreeHandle(SQL_HANDLE_ENV, m_entorno);
+    }
+
+    // The process's one ODBC environment.
+    SQLHENV entorno()
+    {
+        const std::lock_guard<std::mutex> l(m_mutex);
+        if (!m_entorno) {
+            SQLHENV e = SQL_NULL_HENV;
+            if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &e)))
+                throw ErrorBd(NumeroError::Conexion,
+                              QStringLiteral("No se pudo iniciar el administrador de controladores ODBC."),
+                              ErrorBd::Clase::Conexion);
+            SQLSetEnvAttr(e, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_OV_ODBC3)), 0);
+            m_entorno = e;
+        }
+        return m_entorno;
+    }
+
+    // A live link kept under this key, made ready for its next use; dead
+    // links found on the way are closed. Empty when there is none.
+    Guardado tomar(const QByteArray &llave)
+    {
+        std::vector<SQLHDBC> cerrar;
+        Guardado elegido;
+        {
+            const std::lock_guard<std::mutex> l(m_mutex);
+            vencidos(cerrar);
+            // The most recently given back first.
+            for (auto i = m_libres.rbegin(); i != m_libres.rend();) {
+                if (i->llave != llave) {
+                    ++i;
+                    continue;
+                }
+                Guardado g = *i;
+                i = decltype(i)(m_libres.erase(std::next(i).base()));
+                if (enlaceCaido(g.conexion) || socketCaido(g.socket)) {
+                    cerrar.push_back(g.conexion);
+                    continue;
+                }
+                elegido = g;
+                break;
+            }
+        }
+        for (SQLHDBC c : cerrar)
+            desconectar(c);
+        if (elegido.conexion && elegido.reinicia
+            && !SQL_SUCCEEDED(SQLSetConnectAttrW(elegido.conexion, SQL_COPT_SS_RESET_CONNECTION,
+                                                 reinterpret_cast<SQLPOINTER>(SQLULEN(ReiniciarSesion)),
+                                                 SQL_IS_UINTEGER))) {
+            desconectar(elegido.conexion);
+            return Guardado{};
+        }
+        return elegido;
+    }
+
+    // Keeps a link for reuse (or closes it when links are not kept).
+    void devolver(Guardado g)
+    {
+        const int segundos = reposoEnlaces();
+        if (segundos <= 0) {
+            desconectar(g.conexion);
+            return;
+        }
+        g.vence = QDeadlineTimer(qint64(segundos) * 1000);
+        std::vector<SQLHDBC> cerrar;
+        {
+            const std::lock_guard<std::mutex> l(m_mutex);
+            vencidos(cerrar);
+            m_libres.push_back(std::move(g));
+        }
+        for (SQLHDBC c : cerrar)
+            desconectar(c);
+        programarLimpieza(segundos);
+    }
+
+    // Closes the links whose rest is over (all of them with todos).
+    void vaciar(bool todos = true)
+    {
+        std::vector<SQLHDBC> cerrar;
+        {
+            const std::lock_guard<std::mutex> l(m_mutex);
+            if (todos) {
+                for (const Guardado &g : m_libres)
+                    cerrar.push_back(g.conexion);
+                m_libres.clear();
+            } else {
+                vencidos(cerrar);
+            }
+        }
+        for (SQLHDBC c : cerrar)
+            desconectar(c);
+    }
+
+private:
+    void vencidos(std::vector<SQLHDBC> &cerrar)
+    {
+        for (auto i = m_libres.begin(); i != m_libres.end();) {
+            if (i->vence.hasExpired()) {
+                cerrar.push_back(i->conexion);
+                i = m_libres.erase(i);
+            } else {
+                ++i;
+            }
+        }
+    }
+
+    // Links left idle are closed when their rest is over even if no other
+    // operation comes, where the thread runs an event loop.
+    void programarLimpieza(int segundos)
+    {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread())
+            return;
+        if (!m_reloj) {
+            m_reloj = new QTimer(app);
+            m_reloj->setSingleShot(true);
+            QObject::connect(m_reloj, &QTimer::timeout, app, [this] { vaciar(false); });
+        }
+        m_reloj->start(segundos * 1000 + 100);
+    }
+
+    std::mutex m_mutex;
+    SQLHENV m_entorno = SQL_NULL_HENV;
+    std::vector<Guardado> m_libres;
+    QPointer<QTimer> m_reloj;
+};
+
+Reserva &reserva()
+{
+    static Reserva r;
+    return r;
+}
+
+// True for a statement that may leave state on the session after it ends:
+// SET options, transactions, a database change, temporary tables, cursors
+// or session context opened at the batch level. Literals, quoted names and
+// comments are skipped; every UPDATE has a SET of its own.
+bool dejaEstado(const QString &sentencia)
+{
+    QStringList palabras;
+    const qsizetype n = sentencia.size();
+    QString palabra;
+    const auto terminar = [&] {
+        if (!palabra.isEmpty())
+            palabras << palabra.toUpper();
+        palabra.clear();
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sentencia.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+            terminar();
+            const QChar cierre = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            for (++i; i < n; ++i) {
+                if (sentencia.at(i) == cierre) {
+                    if (i + 1 < n && sentencia.at(i + 1) == cierre) {
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+            }
+        } else if (c == QLatin1Char('-') && i + 1 < n && sentencia.at(i + 1) == QLatin1Char('-')) {
+            terminar();
+            while (i < n && sentencia.at(i) != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sentencia.at(i + 1) == QLatin1Char('*')) {
+            terminar();
+            const qsizetype fin = sentencia.indexOf(QLatin1String("*/"), i + 2);
+            i = fin < 0 ? n : fin + 1;
+        } else if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#') || c == QLatin1Char('@')) {
+            palabra += c;
+        } else {
+            terminar();
+        }
+    }
+    terminar();
+    qsizetype sets = 0, updates = 0;
+    for (qsizetype i = 0; i < palabras.size(); ++i) {
+        const QString &p = palabras.at(i);
+        const QString siguiente = i + 1 < palabras.size() ? palabras.at(i + 1) : QString();
+        if (p == QLatin1String("SET"))
+            ++sets;
+        else if (p == QLatin1String("UPDATE"))
+            ++updates;
+        else if (p.startsWith(QLatin1Char('#')) || p == QLatin1String("USE") || p == QLatin1String("CURSOR")
+                 || p == QLatin1String("SP_SET_SESSION_CONTEXT") || p == QLatin1String("SP_SETAPPROLE")
+                 || (p == QLatin1String("BEGIN")
+                     && (siguiente == QLatin1String("TRAN") || siguiente == QLatin1String("TRANSACTION")
+                         || siguiente == QLatin1String("DISTRIBUTED"))))
+            return true;
+    }
+    return sets > updates;
+}
+
+quint16 puertoDeCadena(const QString &cadenaOdbc)
+{
+    bool ok = false;
+    const int puerto = valorEnCadenaOdbc(cadenaOdbc, QStringLiteral("Port")).trimmed().toInt(&ok);
+    if (ok && puerto > 0 && puerto < 65536)
+        return quint16(puerto);
+    const int enServidor =
+        Odbc::separarServidor(valorEnCadenaOdbc(cadenaOdbc, QStringLiteral("Server"))).puerto.toInt(&ok);
+    return ok && enServidor > 0 && enServidor < 65536 ? quint16(enServidor) : quint16(1433);
+}
+
+QByteArray llaveDe(const QString &cadena)
+{
+    QByteArray texto = cadena.toUtf8();
+    const QByteArray llave = QCryptographicHash::hash(texto, QCryptographicHash::Sha256);
+    texto.fill('\0'); // the password it holds is not left behind
+    return llave;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -524,9 +902,15 @@ OdbcConexion::~OdbcConexion()
 
 void OdbcConexion::abrir(const QString &cadenaConexion, const OpcionesConexion &opciones)
 {
+    const QString controlador = Ajustes::controladorOdbc();
+    const QString extra = Ajustes::extraOdbc();
+    // A kept link is looked for before anything else (a named instance's
+    // port is asked only for a new link).
+    const QByteArray llave = llaveDe(controlador + QLatin1Char('\n') + extra + QLatin1Char('\n') + cadenaConexion);
+    if (reusar(llave, opciones))
+        return;
     const auto partes = Odbc::partesCadena(cadenaConexion);
     const QString clave = Odbc::valorCadena(partes, {QStringLiteral("Password"), QStringLiteral("PWD")});
-    const QString controlador = Ajustes::controladorOdbc();
     OpcionesConexion op = opciones;
     QString puertoInstancia;
     const Odbc::Servidor servidor = Odbc::separarServidor(Odbc::valorCadena(partes, {QStringLiteral("Data Source")}));
@@ -544,38 +928,60 @@ void OdbcConexion::abrir(const QString &cadenaConexion, const OpcionesConexion &
         if (limite > 0)
             op.tiempoConexion = qMax(1, limite - int(reloj.elapsed() / 1000));
     }
-    conectar(Odbc::cadenaOdbc(cadenaConexion, controlador, Ajustes::extraOdbc(), puertoInstancia), op, clave);
+    conectar(Odbc::cadenaOdbc(cadenaConexion, controlador, extra, puertoInstancia), op, clave, llave);
 }
 
 void OdbcConexion::abrirOdbc(const QString &cadenaOdbc, const OpcionesConexion &opciones)
 {
-    conectar(cadenaOdbc, opciones, valorEnCadenaOdbc(cadenaOdbc, QStringLiteral("PWD")));
+    const QByteArray llave = llaveDe(cadenaOdbc);
+    if (reusar(llave, opciones))
+        return;
+    conectar(cadenaOdbc, opciones, valorEnCadenaOdbc(cadenaOdbc, QStringLiteral("PWD")), llave);
 }
 
-void OdbcConexion::conectar(const QString &cadenaOdbc, const OpcionesConexion &opciones, const QString &clave)
+bool OdbcConexion::reusar(const QByteArray &llave, const OpcionesConexion &opciones)
+{
+    cerrar();
+    Guardado g = reserva().tomar(llave);
+    if (!g.conexion)
+        return false;
+    // The limit for requests other than statements is this use's own.
+    SQLSetConnectAttrW(g.conexion, SQL_ATTR_CONNECTION_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(SQLULEN(qMax(0, opciones.tiempoConexion))), 0);
+    m_conexion = g.conexion;
+    m_llave = g.llave;
+    m_socket = g.socket.descriptor;
+    m_familiaSocket = g.socket.familia;
+    m_puertoLocal = g.socket.local;
+    m_puertoRemoto = g.socket.remoto;
+    m_reinicia = g.reinicia;
+    m_reutilizable = true;
+    m_tiempoComando = LimiteSentencia(opciones);
+    return true;
+}
+
+void OdbcConexion::conectar(const QString &cadenaOdbc, const OpcionesConexion &opciones, const QString &clave,
+                            const QByteArray &llave)
 {
     cerrar();
     const int limite = opciones.tiempoConexion > 0                               ? opciones.tiempoConexion
                        : opciones.tiempoConexion == OpcionesConexion::SinLimite ? 0
                                                                                 : Odbc::limiteConexionPorDefecto();
 
-    SQLHENV entorno = SQL_NULL_HENV;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &entorno)))
-        throw ErrorBd(NumeroError::Conexion, QStringLiteral("No se pudo iniciar el administrador de controladores ODBC."),
-                      ErrorBd::Clase::Conexion);
-    SQLSetEnvAttr(entorno, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_OV_ODBC3)), 0);
-
+    SQLHENV entorno = reserva().entorno();
     SQLHDBC conexion = SQL_NULL_HDBC;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, entorno, &conexion))) {
-        SQLFreeHandle(SQL_HANDLE_ENV, entorno);
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, entorno, &conexion)))
         throw ErrorBd(NumeroError::Conexion, QStringLiteral("No se pudo preparar la conexión ODBC."),
                       ErrorBd::Clase::Conexion);
-    }
     SQLSetConnectAttrW(conexion, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(limite)), 0);
     if (opciones.tiempoConexion > 0)
         SQLSetConnectAttrW(conexion, SQL_ATTR_CONNECTION_TIMEOUT,
                            reinterpret_cast<SQLPOINTER>(SQLULEN(opciones.tiempoConexion)), 0);
 
+#ifndef _WIN32
+    const quint16 puerto = puertoDeCadena(cadenaOdbc);
+    const std::set<int> antes = socketsHacia(puerto);
+#endif
     SQLSMALLINT largoSalida = 0;
     const SQLRETURN rc = SQLDriverConnectW(conexion, nullptr, ancho(cadenaOdbc), SQL_NTS,
                                            nullptr, 0, &largoSalida, SQL_DRIVER_NOPROMPT);
@@ -584,13 +990,36 @@ void OdbcConexion::conectar(const QString &cadenaOdbc, const OpcionesConexion &o
             lanzar(SQL_HANDLE_DBC, conexion, Momento::Conectar, limite, clave);
         } catch (...) {
             SQLFreeHandle(SQL_HANDLE_DBC, conexion);
-            SQLFreeHandle(SQL_HANDLE_ENV, entorno);
             throw;
         }
     }
-    m_entorno = entorno;
     m_conexion = conexion;
+    m_llave = llave;
+    m_reutilizable = true;
     m_tiempoComando = LimiteSentencia(opciones);
+    m_socket = -1;
+#ifndef _WIN32
+    // The link's socket: the one new socket to the server's port.
+    std::set<int> nuevos = socketsHacia(puerto);
+    for (int fd : antes)
+        nuevos.erase(fd);
+    if (nuevos.size() == 1) {
+        int familia = 0;
+        quint16 local = 0, remoto = 0;
+        if (puertos(*nuevos.begin(), familia, local, remoto)) {
+            m_socket = *nuevos.begin();
+            m_familiaSocket = familia;
+            m_puertoLocal = local;
+            m_puertoRemoto = remoto;
+        }
+    }
+#endif
+    // Whether the driver resets a session on reuse: asked once, by setting
+    // the reset for the first statement (a fresh session has nothing to
+    // reset, and a driver without it refuses the attribute).
+    m_reinicia = SQL_SUCCEEDED(SQLSetConnectAttrW(conexion, SQL_COPT_SS_RESET_CONNECTION,
+                                                  reinterpret_cast<SQLPOINTER>(SQLULEN(ReiniciarSesion)),
+                                                  SQL_IS_UINTEGER));
 }
 
 void OdbcConexion::enviar(const QString &sentencia, const std::function<void(void *, short)> &leerPrimera)
@@ -598,6 +1027,26 @@ void OdbcConexion::enviar(const QString &sentencia, const std::function<void(voi
     if (!m_conexion)
         throw ErrorBd(NumeroError::Conexion, QStringLiteral("La conexión con la base de datos no está abierta."),
                       ErrorBd::Clase::Conexion);
+    // A statement that leaves state on the session keeps its link out of
+    // the reserve unless the driver resets the session on reuse.
+    if (!m_reinicia && dejaEstado(sentencia))
+        m_reutilizable = false;
+    try {
+        enviarEnLinea(sentencia, leerPrimera);
+    } catch (const ErrorBd &e) {
+        // Whatever failed, the link is not used again; a link the driver
+        // found dead is a lost link, whatever its records say (FreeTDS
+        // reports a reset link as a general error without a number).
+        m_reutilizable = false;
+        if (e.clase() != ErrorBd::Clase::TiempoAgotado && e.clase() != ErrorBd::Clase::Conexion
+            && enlaceCaido(m_conexion))
+            throw Odbc::enlacePerdido(e);
+        throw;
+    }
+}
+
+void OdbcConexion::enviarEnLinea(const QString &sentencia, const std::function<void(void *, short)> &leerPrimera)
+{
 
     SQLHSTMT st = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_conexion, &st)))
@@ -653,14 +1102,23 @@ void OdbcConexion::leer(const QString &sentencia, ReceptorFilas &receptor)
 
 void OdbcConexion::cerrar() noexcept
 {
-    if (m_conexion) {
-        SQLDisconnect(m_conexion);
-        SQLFreeHandle(SQL_HANDLE_DBC, m_conexion);
-        m_conexion = nullptr;
+    if (!m_conexion)
+        return;
+    SQLHDBC conexion = m_conexion;
+    m_conexion = nullptr;
+    if (!m_reutilizable || enlaceCaido(conexion)) {
+        desconectar(conexion);
+        return;
     }
-    if (m_entorno) {
-        SQLFreeHandle(SQL_HANDLE_ENV, m_entorno);
-        m_entorno = nullptr;
+    Guardado g;
+    g.conexion = conexion;
+    g.llave = m_llave;
+    g.socket = SocketEnlace{m_socket, m_familiaSocket, m_puertoLocal, m_puertoRemoto};
+    g.reinicia = m_reinicia;
+    try {
+        reserva().devolver(std::move(g));
+    } catch (...) {
+        // out of memory: the link is left as it is rather than freed twice
     }
 }
 
@@ -712,8 +1170,7 @@ ErrorBd error(const QList<Diagnostico> &lista, bool alConectar, int segundos, co
     Diagnostico d = principal ? *principal : Diagnostico{};
     if (d.mensaje.isEmpty())
         d.mensaje = QStringLiteral("El controlador ODBC informó un error sin descripción.");
-    if (!clave.isEmpty())
-        d.mensaje.replace(clave, QStringLiteral("***"));
+    d.mensaje = sinClave(d.mensaje, clave);
     const ErrorBd::Clase clase = Odbc::clase(d.estado, d.nativo);
 
     long numero = d.nativo;
@@ -760,6 +1217,13 @@ ErrorBd::Clase clase(const QString &sqlState, long nativo)
         return ErrorBd::Clase::TiempoAgotado;
     if (sqlState.startsWith(QLatin1String("08")))
         return ErrorBd::Clase::Conexion;
+    // FreeTDS reports a link that broke under a statement with its own
+    // numbers and a general state ("Unexpected EOF from the server" is
+    // 01000/20017); the server's own messages never carry these states with
+    // these numbers.
+    if ((sqlState == QLatin1String("01000") || sqlState == QLatin1String("HY000"))
+        && (nativo == 20004 || nativo == 20006 || nativo == 20017 || nativo == 20047))
+        return ErrorBd::Clase::Conexion;
     // FreeTDS reports a refused login as 42000 with the server's number.
     if (sqlState == QLatin1String("28000") || nativo == 18456 || nativo == 18452 || nativo == 18470
         || nativo == 18486 || nativo == 18487 || nativo == 18488 || nativo == 4060)
@@ -771,6 +1235,66 @@ ErrorBd::Clase clase(const QString &sqlState, long nativo)
     if (nativo == 102 || nativo == 105 || nativo == 156 || nativo == 170)
         return ErrorBd::Clase::Sintaxis;
     return ErrorBd::Clase::General;
+}
+
+ErrorBd enlacePerdido(const ErrorBd &e)
+{
+    return ErrorBd(e.numero(), QStringLiteral("Se perdió la conexión con el servidor de base de datos. ") + e.descripcion(),
+                   ErrorBd::Clase::Conexion, e.sqlState());
+}
+
+QString sinClave(const QString &texto, const QString &clave)
+{
+    if (clave.isEmpty())
+        return texto;
+    // The password as written in the string: as it is, with "}" doubled
+    // (braced ODBC value) or with the quote doubled (quoted value).
+    QStringList formas{clave, QString(clave).replace(QLatin1String("}"), QLatin1String("}}")),
+                       QString(clave).replace(QLatin1String("\""), QLatin1String("\"\"")),
+                       QString(clave).replace(QLatin1String("'"), QLatin1String("''"))};
+    formas.removeDuplicates();
+    std::sort(formas.begin(), formas.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    const auto esValorDeClave = [&](const QString &t, qsizetype i) {
+        qsizetype j = i;
+        if (j > 0 && (t.at(j - 1) == QLatin1Char('{') || t.at(j - 1) == QLatin1Char('"') || t.at(j - 1) == QLatin1Char('\'')))
+            --j;
+        while (j > 0 && t.at(j - 1) == QLatin1Char(' '))
+            --j;
+        if (j == 0 || t.at(j - 1) != QLatin1Char('='))
+            return false;
+        --j;
+        while (j > 0 && t.at(j - 1) == QLatin1Char(' '))
+            --j;
+        for (const QLatin1String nombre : {QLatin1String("PWD"), QLatin1String("Password")}) {
+            const qsizetype desde = j - nombre.size();
+            if (desde >= 0 && QStringView(t).mid(desde, nombre.size()).compare(nombre, Qt::CaseInsensitive) == 0
+                && (desde == 0 || !t.at(desde - 1).isLetterOrNumber()))
+                return true;
+        }
+        return false;
+    };
+    QString r = texto;
+    for (const QString &forma : std::as_const(formas)) {
+        for (qsizetype i = r.indexOf(forma); i >= 0; i = r.indexOf(forma, i)) {
+            if (esValorDeClave(r, i)) {
+                r.replace(i, forma.size(), QStringLiteral("***"));
+                i += 3;
+            } else {
+                i += 1;
+            }
+        }
+    }
+    return r;
+}
+
+bool dejaEstadoDeSesion(const QString &sentencia)
+{
+    return dejaEstado(sentencia);
+}
+
+void cerrarEnlacesGuardados()
+{
+    reserva().vaciar();
 }
 
 QList<QPair<QString, QString>> partesCadena(const QString &cadena)
