@@ -21,6 +21,8 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 // A scripted SQL Server on 127.0.0.1 that speaks just enough TDS 7.4 for
 // FreeTDS: the pre-login and login exchanges, then one answer per batch from
@@ -176,6 +178,13 @@ public:
     {
         Respuesta(QByteArray d = QByteArray(), Falla f = Falla::Ninguna)
             : datos(std::move(d))
+            , falla(f)
+        {
+        }
+        // Bytes joined with "+" (a string builder) are an answer too.
+        template <typename T, typename = std::enable_if_t<std::is_convertible_v<T, QByteArray>>>
+        Respuesta(T &&d, Falla f = Falla::Ninguna)
+            : datos(QByteArray(std::forward<T>(d)))
             , falla(f)
         {
         }
