@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -250,29 +251,6 @@ Columnas describir(SQLHSTMT st, SQLSMALLINT columnas, int tiempo)
     return d;
 }
 
-Resultado leerRespuesta(SQLHSTMT st, SQLSMALLINT columnas, int tiempo)
-{
-    const Columnas d = describir(st, columnas, tiempo);
-    const QStringList &nombres = d.nombres;
-    const std::vector<SQLSMALLINT> &tipos = d.tipos;
-
-    Resultado r(nombres);
-    for (;;) {
-        const SQLRETURN rc = SQLFetch(st);
-        if (rc == SQL_NO_DATA)
-            break;
-        if (!SQL_SUCCEEDED(rc))
-            lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, tiempo);
-        std::vector<QVariant> fila;
-        fila.reserve(size_t(columnas));
-        // SQLGetData: columns in ascending order only.
-        for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(columnas); ++i)
-            fila.push_back(leerValor(st, i, tipos[i - 1], tiempo));
-        r.agregarFila(std::move(fila));
-    }
-    return r;
-}
-
 // A cell of a value read whole (one-row reads, dates, truth values).
 CeldaLeida celdaDe(const QVariant &v)
 {
@@ -388,7 +366,36 @@ void entregarRespuesta(SQLHSTMT st, SQLSMALLINT columnas, int tiempo, ReceptorFi
         }
     }
 
-    std::vector<std::vector<char>> datos(n);
+    // The column arrays of a block: one area per thread kept from statement
+    // to statement (a block is up to a megabyte: allocating and touching it
+    // anew cost more than a short answer), left uninitialised, the driver
+    // writes what is read; a read started while another one on this thread
+    // is still handing rows out gets an area of its own.
+    struct Area
+    {
+        std::unique_ptr<char[]> datos;
+        size_t tamano = 0;
+        bool enUso = false;
+    };
+    thread_local Area compartida;
+    Area propia;
+    Area &area = compartida.enUso ? propia : compartida;
+    size_t total = 0;
+    for (size_t c = 0; c < n; ++c)
+        total += size_t(enlaces[c].ancho) * filasBloque;
+    if (area.tamano < total) {
+        area.datos.reset(new char[total]);
+        area.tamano = total;
+    }
+    area.enUso = true;
+    struct Liberar
+    {
+        Area &area;
+        ~Liberar() { area.enUso = false; }
+    } liberarArea{area};
+    std::vector<char *> datos(n);
+    for (size_t c = 0, desde = 0; c < n; desde += size_t(enlaces[c].ancho) * filasBloque, ++c)
+        datos[c] = area.datos.get() + desde;
     std::vector<std::vector<SQLLEN>> indicadores(n);
     std::vector<SQLUSMALLINT> estados(filasBloque);
     SQLULEN obtenidas = 0;
@@ -406,9 +413,8 @@ void entregarRespuesta(SQLHSTMT st, SQLSMALLINT columnas, int tiempo, ReceptorFi
     SQLSetStmtAttrW(st, SQL_ATTR_ROWS_FETCHED_PTR, &obtenidas, 0);
     SQLSetStmtAttrW(st, SQL_ATTR_ROW_STATUS_PTR, estados.data(), 0);
     for (size_t c = 0; c < n; ++c) {
-        datos[c].resize(size_t(enlaces[c].ancho) * filasBloque);
         indicadores[c].resize(filasBloque);
-        if (!SQL_SUCCEEDED(SQLBindCol(st, SQLUSMALLINT(c + 1), enlaces[c].tipoC, datos[c].data(), enlaces[c].ancho,
+        if (!SQL_SUCCEEDED(SQLBindCol(st, SQLUSMALLINT(c + 1), enlaces[c].tipoC, datos[c], enlaces[c].ancho,
                                       indicadores[c].data())))
             lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, tiempo);
     }
@@ -424,7 +430,7 @@ void entregarRespuesta(SQLHSTMT st, SQLSMALLINT columnas, int tiempo, ReceptorFi
                 lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, tiempo);
             for (size_t c = 0; c < n; ++c) {
                 const SQLLEN indicador = indicadores[c][f];
-                const char *p = datos[c].data() + size_t(enlaces[c].ancho) * f;
+                const char *p = datos[c] + size_t(enlaces[c].ancho) * f;
                 if (indicador == SQL_NULL_DATA) {
                     celdas[c] = CeldaLeida::nulo();
                     continue;
@@ -623,21 +629,18 @@ bool enlaceCaido(SQLHDBC conexion)
            && muerto == SQL_CD_TRUE;
 }
 
-// True when the server closed or reset the link's socket, or the socket is
-// no longer the link's (found again by its ports).
+// True when the server closed or reset the link's socket.
 bool socketCaido(const SocketEnlace &s)
 {
 #ifdef _WIN32
     Q_UNUSED(s);
     return false;
 #else
+    // The descriptor stays the link's while the link is kept: the driver
+    // closes it only on a failure or a disconnect, and such a link is never
+    // kept.
     if (s.descriptor < 0)
         return false;
-    int familia = 0;
-    quint16 local = 0, remoto = 0;
-    if (!puertos(s.descriptor, familia, local, remoto) || familia != s.familia || local != s.local
-        || remoto != s.remoto)
-        return true;
     pollfd p{s.descriptor, short(POLLIN | POLLRDHUP), 0};
     return ::poll(&p, 1, 0) != 0;
 #endif
@@ -815,18 +818,41 @@ Reserva &reserva()
 // comments are skipped; every UPDATE has a SET of its own.
 bool dejaEstado(const QString &sentencia)
 {
-    QStringList palabras;
     const qsizetype n = sentencia.size();
-    QString palabra;
-    const auto terminar = [&] {
-        if (!palabra.isEmpty())
-            palabras << palabra.toUpper();
-        palabra.clear();
+    qsizetype sets = 0, updates = 0;
+    bool trasBegin = false;
+    // One word of the statement, outside literals, quoted names and comments.
+    const auto palabra = [&](QStringView p) {
+        const auto es = [&p](const char *w) { return p.compare(QLatin1String(w), Qt::CaseInsensitive) == 0; };
+        const bool begin = trasBegin;
+        trasBegin = false;
+        if (es("SET")) {
+            ++sets;
+            return false;
+        }
+        if (es("UPDATE")) {
+            ++updates;
+            return false;
+        }
+        if (es("BEGIN")) {
+            trasBegin = true;
+            return false;
+        }
+        return p.startsWith(QLatin1Char('#')) || es("USE") || es("CURSOR") || es("SP_SET_SESSION_CONTEXT")
+               || es("SP_SETAPPROLE") || (begin && (es("TRAN") || es("TRANSACTION") || es("DISTRIBUTED")));
     };
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = sentencia.at(i);
+    qsizetype inicio = -1;
+    for (qsizetype i = 0; i <= n; ++i) {
+        const QChar c = i < n ? sentencia.at(i) : QChar(u' ');
+        if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#') || c == QLatin1Char('@')) {
+            if (inicio < 0)
+                inicio = i;
+            continue;
+        }
+        if (inicio >= 0 && palabra(QStringView(sentencia).mid(inicio, i - inicio)))
+            return true;
+        inicio = -1;
         if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
-            terminar();
             const QChar cierre = c == QLatin1Char('[') ? QLatin1Char(']') : c;
             for (++i; i < n; ++i) {
                 if (sentencia.at(i) == cierre) {
@@ -838,34 +864,12 @@ bool dejaEstado(const QString &sentencia)
                 }
             }
         } else if (c == QLatin1Char('-') && i + 1 < n && sentencia.at(i + 1) == QLatin1Char('-')) {
-            terminar();
             while (i < n && sentencia.at(i) != QLatin1Char('\n'))
                 ++i;
         } else if (c == QLatin1Char('/') && i + 1 < n && sentencia.at(i + 1) == QLatin1Char('*')) {
-            terminar();
             const qsizetype fin = sentencia.indexOf(QLatin1String("*/"), i + 2);
             i = fin < 0 ? n : fin + 1;
-        } else if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#') || c == QLatin1Char('@')) {
-            palabra += c;
-        } else {
-            terminar();
         }
-    }
-    terminar();
-    qsizetype sets = 0, updates = 0;
-    for (qsizetype i = 0; i < palabras.size(); ++i) {
-        const QString &p = palabras.at(i);
-        const QString siguiente = i + 1 < palabras.size() ? palabras.at(i + 1) : QString();
-        if (p == QLatin1String("SET"))
-            ++sets;
-        else if (p == QLatin1String("UPDATE"))
-            ++updates;
-        else if (p.startsWith(QLatin1Char('#')) || p == QLatin1String("USE") || p == QLatin1String("CURSOR")
-                 || p == QLatin1String("SP_SET_SESSION_CONTEXT") || p == QLatin1String("SP_SETAPPROLE")
-                 || (p == QLatin1String("BEGIN")
-                     && (siguiente == QLatin1String("TRAN") || siguiente == QLatin1String("TRANSACTION")
-                         || siguiente == QLatin1String("DISTRIBUTED"))))
-            return true;
     }
     return sets > updates;
 }
@@ -1090,9 +1094,44 @@ void OdbcConexion::enviarEnLinea(const QString &sentencia, const std::function<v
 
 Resultado OdbcConexion::ejecutar(const QString &sentencia)
 {
-    Resultado respuesta;
-    enviar(sentencia, [&](void *st, short columnas) { respuesta = leerRespuesta(st, columnas, m_tiempoComando); });
-    return respuesta;
+    // Read as a stream is (in blocks of rows where the columns can be
+    // bound, one DM call per block instead of one per cell), kept whole.
+    struct Armar : ReceptorFilas
+    {
+        Resultado respuesta;
+        void columnas(const QStringList &nombres) override { respuesta = Resultado(nombres); }
+        void fila(const CeldaLeida *celdas, int n) override
+        {
+            std::vector<QVariant> valores;
+            valores.reserve(size_t(n));
+            for (int i = 0; i < n; ++i) {
+                const CeldaLeida &c = celdas[i];
+                switch (c.tipo) {
+                case CeldaLeida::Tipo::Nulo:
+                    valores.emplace_back();
+                    break;
+                case CeldaLeida::Tipo::Utf16:
+                    valores.emplace_back(QString(reinterpret_cast<const QChar *>(c.utf16 ? c.utf16 : u""), c.largo));
+                    break;
+                case CeldaLeida::Tipo::Utf8:
+                    valores.emplace_back(QString::fromUtf8(c.utf8 ? c.utf8 : "", c.largo));
+                    break;
+                case CeldaLeida::Tipo::Entero:
+                    valores.emplace_back(c.entero);
+                    break;
+                case CeldaLeida::Tipo::Real:
+                    valores.emplace_back(c.real);
+                    break;
+                case CeldaLeida::Tipo::Valor:
+                    valores.push_back(*c.valor);
+                    break;
+                }
+            }
+            respuesta.agregarFila(std::move(valores));
+        }
+    } armar;
+    enviar(sentencia, [&](void *st, short columnas) { entregarRespuesta(st, columnas, m_tiempoComando, armar); });
+    return std::move(armar.respuesta);
 }
 
 void OdbcConexion::leer(const QString &sentencia, ReceptorFilas &receptor)

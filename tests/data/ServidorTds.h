@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <arpa/inet.h>
+#include <pthread.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -271,6 +272,7 @@ private:
             std::lock_guard<std::mutex> l(m_mutex);
             m_clientes.push_back(c);
             m_conversaciones.emplace_back([this, c] {
+                ::pthread_setname_np(::pthread_self(), "servidor-tds"); // apart in profiles
                 const bool cerrar = conversar(c);
                 std::lock_guard<std::mutex> l(m_mutex);
                 m_clientes.erase(std::find(m_clientes.begin(), m_clientes.end(), c));
