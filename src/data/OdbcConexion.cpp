@@ -102,11 +102,12 @@ enum class Momento { Conectar, Sentencia };
     throw Odbc::error(diagnosticos(tipo, handle), momento == Momento::Conectar, segundos, clave);
 }
 
-// Frees a statement handle when the scope ends; pending answers are dropped.
-struct LiberarSentencia
+// Closes a statement's cursor when the scope ends; pending answers are
+// dropped.
+struct CerrarCursor
 {
     SQLHSTMT sentencia;
-    ~LiberarSentencia() { SQLFreeHandle(SQL_HANDLE_STMT, sentencia); }
+    ~CerrarCursor() { SQLFreeStmt(sentencia, SQL_CLOSE); }
 };
 
 // Reads a long value piece by piece; false when it is NULL.
@@ -649,6 +650,7 @@ bool socketCaido(const SocketEnlace &s)
 struct Guardado
 {
     SQLHDBC conexion = SQL_NULL_HDBC;
+    SQLHSTMT sentencia = SQL_NULL_HSTMT; // freed with the link
     QByteArray llave;
     SocketEnlace socket;
     bool reinicia = false; // the driver resets the session on reuse
@@ -953,6 +955,7 @@ bool OdbcConexion::reusar(const QByteArray &llave, const OpcionesConexion &opcio
     SQLSetConnectAttrW(g.conexion, SQL_ATTR_CONNECTION_TIMEOUT,
                        reinterpret_cast<SQLPOINTER>(SQLULEN(qMax(0, opciones.tiempoConexion))), 0);
     m_conexion = g.conexion;
+    m_sentencia = g.sentencia;
     m_llave = g.llave;
     m_socket = g.socket.descriptor;
     m_familiaSocket = g.socket.familia;
@@ -998,6 +1001,7 @@ void OdbcConexion::conectar(const QString &cadenaOdbc, const OpcionesConexion &o
         }
     }
     m_conexion = conexion;
+    m_sentencia = nullptr;
     m_llave = llave;
     m_reutilizable = true;
     m_tiempoComando = LimiteSentencia(opciones);
@@ -1051,15 +1055,21 @@ void OdbcConexion::enviar(const QString &sentencia, const std::function<void(voi
 
 void OdbcConexion::enviarEnLinea(const QString &sentencia, const std::function<void(void *, short)> &leerPrimera)
 {
+    // One statement handle per link, allocated at its first statement and
+    // freed with the link; its cursor is closed after every statement.
+    if (!m_sentencia) {
+        SQLHSTMT nueva = SQL_NULL_HSTMT;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_conexion, &nueva)))
+            lanzar(SQL_HANDLE_DBC, m_conexion, Momento::Sentencia, m_tiempoComando);
+        // Forward-only, read-only: a driver that offers nothing else may say so.
+        SQLSetStmtAttrW(nueva, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_CURSOR_FORWARD_ONLY)),
+                        0);
+        SQLSetStmtAttrW(nueva, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_CONCUR_READ_ONLY)), 0);
+        m_sentencia = nueva;
+    }
+    SQLHSTMT st = m_sentencia;
+    CerrarCursor cerrarCursor{st};
 
-    SQLHSTMT st = SQL_NULL_HSTMT;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_conexion, &st)))
-        lanzar(SQL_HANDLE_DBC, m_conexion, Momento::Sentencia, m_tiempoComando);
-    LiberarSentencia liberar{st};
-
-    // Forward-only, read-only: a driver that offers nothing else may say so.
-    SQLSetStmtAttrW(st, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_CURSOR_FORWARD_ONLY)), 0);
-    SQLSetStmtAttrW(st, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_CONCUR_READ_ONLY)), 0);
     if (!SQL_SUCCEEDED(SQLSetStmtAttrW(st, SQL_ATTR_QUERY_TIMEOUT,
                                        reinterpret_cast<SQLPOINTER>(SQLULEN(m_tiempoComando)), 0)))
         lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, m_tiempoComando);
@@ -1144,13 +1154,16 @@ void OdbcConexion::cerrar() noexcept
     if (!m_conexion)
         return;
     SQLHDBC conexion = m_conexion;
+    SQLHSTMT sentencia = m_sentencia;
     m_conexion = nullptr;
+    m_sentencia = nullptr;
     if (!m_reutilizable || enlaceCaido(conexion)) {
         desconectar(conexion);
         return;
     }
     Guardado g;
     g.conexion = conexion;
+    g.sentencia = sentencia;
     g.llave = m_llave;
     g.socket = SocketEnlace{m_socket, m_familiaSocket, m_puertoLocal, m_puertoRemoto};
     g.reinicia = m_reinicia;

@@ -60,6 +60,7 @@ private:
                   const QByteArray &llave);
 
     void *m_conexion = nullptr; // SQLHDBC
+    void *m_sentencia = nullptr; // SQLHSTMT of the link, allocated at its first statement
     int m_tiempoComando = 0;
     QByteArray m_llave;          // SHA-256 of the connection string
     bool m_reutilizable = false; // may go back to the reserve when closed
