@@ -654,6 +654,7 @@ struct Guardado
     QByteArray llave;
     SocketEnlace socket;
     bool reinicia = false; // the driver resets the session on reuse
+    int limitePeticiones = 0; // SQL_ATTR_CONNECTION_TIMEOUT in force
     QDeadlineTimer vence;
 };
 
@@ -797,9 +798,25 @@ private:
         if (!m_reloj) {
             m_reloj = new QTimer(app);
             m_reloj->setSingleShot(true);
-            QObject::connect(m_reloj, &QTimer::timeout, app, [this] { vaciar(false); });
+            QObject::connect(m_reloj, &QTimer::timeout, app, [this] {
+                vaciar(false);
+                // Again when the next kept link's rest ends.
+                qint64 proximo = -1;
+                {
+                    const std::lock_guard<std::mutex> l(m_mutex);
+                    for (const Guardado &g : m_libres) {
+                        const qint64 resta = g.vence.remainingTime();
+                        if (proximo < 0 || resta < proximo)
+                            proximo = resta;
+                    }
+                }
+                if (proximo >= 0 && m_reloj)
+                    m_reloj->start(int(qMin<qint64>(proximo, 24 * 3600 * 1000)) + 100);
+            });
         }
-        m_reloj->start(segundos * 1000 + 100);
+        const int ms = segundos * 1000 + 100;
+        if (!m_reloj->isActive() || m_reloj->remainingTime() > ms)
+            m_reloj->start(ms);
     }
 
     std::mutex m_mutex;
@@ -952,8 +969,11 @@ bool OdbcConexion::reusar(const QByteArray &llave, const OpcionesConexion &opcio
     if (!g.conexion)
         return false;
     // The limit for requests other than statements is this use's own.
-    SQLSetConnectAttrW(g.conexion, SQL_ATTR_CONNECTION_TIMEOUT,
-                       reinterpret_cast<SQLPOINTER>(SQLULEN(qMax(0, opciones.tiempoConexion))), 0);
+    const int limitePeticiones = qMax(0, opciones.tiempoConexion);
+    if (limitePeticiones != g.limitePeticiones)
+        SQLSetConnectAttrW(g.conexion, SQL_ATTR_CONNECTION_TIMEOUT,
+                           reinterpret_cast<SQLPOINTER>(SQLULEN(limitePeticiones)), 0);
+    m_limitePeticiones = limitePeticiones;
     m_conexion = g.conexion;
     m_sentencia = g.sentencia;
     m_llave = g.llave;
@@ -1002,6 +1022,7 @@ void OdbcConexion::conectar(const QString &cadenaOdbc, const OpcionesConexion &o
     }
     m_conexion = conexion;
     m_sentencia = nullptr;
+    m_limitePeticiones = qMax(0, opciones.tiempoConexion);
     m_llave = llave;
     m_reutilizable = true;
     m_tiempoComando = LimiteSentencia(opciones);
@@ -1157,13 +1178,16 @@ void OdbcConexion::cerrar() noexcept
     SQLHSTMT sentencia = m_sentencia;
     m_conexion = nullptr;
     m_sentencia = nullptr;
-    if (!m_reutilizable || enlaceCaido(conexion)) {
+    // A link the driver found dead failed a call, and a failure keeps it
+    // out of the reserve.
+    if (!m_reutilizable) {
         desconectar(conexion);
         return;
     }
     Guardado g;
     g.conexion = conexion;
     g.sentencia = sentencia;
+    g.limitePeticiones = m_limitePeticiones;
     g.llave = m_llave;
     g.socket = SocketEnlace{m_socket, m_familiaSocket, m_puertoLocal, m_puertoRemoto};
     g.reinicia = m_reinicia;

@@ -62,6 +62,7 @@ private:
     void *m_conexion = nullptr; // SQLHDBC
     void *m_sentencia = nullptr; // SQLHSTMT of the link, allocated at its first statement
     int m_tiempoComando = 0;
+    int m_limitePeticiones = 0;  // SQL_ATTR_CONNECTION_TIMEOUT in force
     QByteArray m_llave;          // SHA-256 of the connection string
     bool m_reutilizable = false; // may go back to the reserve when closed
     bool m_reinicia = false;     // the driver resets the session on reuse
