@@ -1130,10 +1130,15 @@ Resultado OdbcConexion::ejecutar(const QString &sentencia)
     struct Armar : ReceptorFilas
     {
         Resultado respuesta;
-        void columnas(const QStringList &nombres) override { respuesta = Resultado(nombres); }
+        std::vector<QVariant> valores; // one row's, its room kept from row to row
+        void columnas(const QStringList &nombres) override
+        {
+            respuesta = Resultado(nombres);
+            respuesta.reservar(32); // a list's usual length, without growing step by step
+        }
         void fila(const CeldaLeida *celdas, int n) override
         {
-            std::vector<QVariant> valores;
+            valores.clear();
             valores.reserve(size_t(n));
             for (int i = 0; i < n; ++i) {
                 const CeldaLeida &c = celdas[i];
