@@ -106,7 +106,7 @@ private slots:
         }
         QCOMPARE(servidor.logins(), logins);
         QCOMPARE(servidor.recibidas(), sentencias);
-        QCOMPARE(servidor.enlaces(), 1);
+        QTRY_COMPARE(servidor.enlaces(), 1); // a link logged out may take a moment to end on the server
         Odbc::cerrarEnlacesGuardados();
         QTRY_COMPARE(servidor.enlaces(), 0);
     }
