@@ -146,9 +146,23 @@ QString enmascararError(const QString &descripcion, const QString &sentencia)
     // The longest first, so that a value holding another is masked whole.
     std::sort(secretos.begin(), secretos.end(),
               [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    // Only where the value stands alone (a quoted or bare echo), not where
+    // a short one happens to be part of a word of the server's text.
+    const auto esPalabra = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
     QString r = descripcion;
-    for (const QString &s : std::as_const(secretos))
-        r.replace(s, QStringLiteral("***"));
+    for (const QString &s : std::as_const(secretos)) {
+        for (qsizetype i = r.indexOf(s); i >= 0; i = r.indexOf(s, i)) {
+            const qsizetype fin = i + s.size();
+            const bool suelta = (i == 0 || !esPalabra(r.at(i - 1)) || !esPalabra(s.front()))
+                                && (fin >= r.size() || !esPalabra(r.at(fin)) || !esPalabra(s.back()));
+            if (suelta) {
+                r.replace(i, s.size(), QStringLiteral("***"));
+                i += 3;
+            } else {
+                ++i;
+            }
+        }
+    }
     return r;
 }
 

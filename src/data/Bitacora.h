@@ -34,7 +34,8 @@ void registrar(const RegistroSentencia &r);
 QString enmascarar(const QString &sentencia);
 
 // An error's description with every password value of its statement
-// replaced by ***, as a server may quote it back.
+// replaced by ***, as a server may quote it back: where the value stands
+// alone, not inside a word of the server's text.
 QString enmascararError(const QString &descripcion, const QString &sentencia);
 
 } // namespace Bitacora

@@ -23,7 +23,15 @@ QString CadenaConexion::citar(const QString &valor)
 
 bool CadenaConexion::esEmbebida(const QString &cadena)
 {
-    return valor(cadena, QStringLiteral("Data Source")).trimmed().startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive);
+    // Asked at every operation with the session's string: the last answer
+    // of each thread is kept.
+    thread_local QString ultima;
+    thread_local bool embebida = false;
+    if (!ultima.isNull() && cadena == ultima)
+        return embebida;
+    embebida = valor(cadena, QStringLiteral("Data Source")).trimmed().startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive);
+    ultima = cadena;
+    return embebida;
 }
 
 QString CadenaConexion::rutaEmbebida(const QString &cadena)

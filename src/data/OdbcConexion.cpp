@@ -3,19 +3,28 @@
 #include "data/Ajustes.h"
 #include "data/ErrorBd.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QStringView>
+#include <QThread>
 #include <QTime>
+#include <QTimer>
 
 #ifdef _WIN32
 #include <windows.h>
 #endif
 #ifndef _WIN32
+#include <dirent.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #include <sql.h>
@@ -24,6 +33,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <vector>
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the ODBC wide character must be UTF-16");
@@ -90,11 +102,12 @@ enum class Momento { Conectar, Sentencia };
     throw Odbc::error(diagnosticos(tipo, handle), momento == Momento::Conectar, segundos, clave);
 }
 
-// Frees a statement handle when the scope ends; pending answers are dropped.
-struct LiberarSentencia
+// Closes a statement's cursor when the scope ends; pending answers are
+// dropped.
+struct CerrarCursor
 {
     SQLHSTMT sentencia;
-    ~LiberarSentencia() { SQLFreeHandle(SQL_HANDLE_STMT, sentencia); }
+    ~CerrarCursor() { SQLFreeStmt(sentencia, SQL_CLOSE); }
 };
 
 // Reads a long value piece by piece; false when it is NULL.
@@ -239,29 +252,6 @@ Columnas describir(SQLHSTMT st, SQLSMALLINT columnas, int tiempo)
     return d;
 }
 
-Resultado leerRespuesta(SQLHSTMT st, SQLSMALLINT columnas, int tiempo)
-{
-    const Columnas d = describir(st, columnas, tiempo);
-    const QStringList &nombres = d.nombres;
-    const std::vector<SQLSMALLINT> &tipos = d.tipos;
-
-    Resultado r(nombres);
-    for (;;) {
-        const SQLRETURN rc = SQLFetch(st);
-        if (rc == SQL_NO_DATA)
-            break;
-        if (!SQL_SUCCEEDED(rc))
-            lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, tiempo);
-        std::vector<QVariant> fila;
-        fila.reserve(size_t(columnas));
-        // SQLGetData: columns in ascending order only.
-        for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(columnas); ++i)
-            fila.push_back(leerValor(st, i, tipos[i - 1], tiempo));
-        r.agregarFila(std::move(fila));
-    }
-    return r;
-}
-
 // A cell of a value read whole (one-row reads, dates, truth values).
 CeldaLeida celdaDe(const QVariant &v)
 {
@@ -377,7 +367,36 @@ void entregarRespuesta(SQLHSTMT st, SQLSMALLINT columnas, int tiempo, ReceptorFi
         }
     }
 
-    std::vector<std::vector<char>> datos(n);
+    // The column arrays of a block: one area per thread kept from statement
+    // to statement (a block is up to a megabyte: allocating and touching it
+    // anew cost more than a short answer), left uninitialised, the driver
+    // writes what is read; a read started while another one on this thread
+    // is still handing rows out gets an area of its own.
+    struct Area
+    {
+        std::unique_ptr<char[]> datos;
+        size_t tamano = 0;
+        bool enUso = false;
+    };
+    thread_local Area compartida;
+    Area propia;
+    Area &area = compartida.enUso ? propia : compartida;
+    size_t total = 0;
+    for (size_t c = 0; c < n; ++c)
+        total += size_t(enlaces[c].ancho) * filasBloque;
+    if (area.tamano < total) {
+        area.datos.reset(new char[total]);
+        area.tamano = total;
+    }
+    area.enUso = true;
+    struct Liberar
+    {
+        Area &area;
+        ~Liberar() { area.enUso = false; }
+    } liberarArea{area};
+    std::vector<char *> datos(n);
+    for (size_t c = 0, desde = 0; c < n; desde += size_t(enlaces[c].ancho) * filasBloque, ++c)
+        datos[c] = area.datos.get() + desde;
     std::vector<std::vector<SQLLEN>> indicadores(n);
     std::vector<SQLUSMALLINT> estados(filasBloque);
     SQLULEN obtenidas = 0;
@@ -395,9 +414,8 @@ void entregarRespuesta(SQLHSTMT st, SQLSMALLINT columnas, int tiempo, ReceptorFi
     SQLSetStmtAttrW(st, SQL_ATTR_ROWS_FETCHED_PTR, &obtenidas, 0);
     SQLSetStmtAttrW(st, SQL_ATTR_ROW_STATUS_PTR, estados.data(), 0);
     for (size_t c = 0; c < n; ++c) {
-        datos[c].resize(size_t(enlaces[c].ancho) * filasBloque);
         indicadores[c].resize(filasBloque);
-        if (!SQL_SUCCEEDED(SQLBindCol(st, SQLUSMALLINT(c + 1), enlaces[c].tipoC, datos[c].data(), enlaces[c].ancho,
+        if (!SQL_SUCCEEDED(SQLBindCol(st, SQLUSMALLINT(c + 1), enlaces[c].tipoC, datos[c], enlaces[c].ancho,
                                       indicadores[c].data())))
             lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, tiempo);
     }
@@ -413,7 +431,7 @@ void entregarRespuesta(SQLHSTMT st, SQLSMALLINT columnas, int tiempo, ReceptorFi
                 lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, tiempo);
             for (size_t c = 0; c < n; ++c) {
                 const SQLLEN indicador = indicadores[c][f];
-                const char *p = datos[c].data() + size_t(enlaces[c].ancho) * f;
+                const char *p = datos[c] + size_t(enlaces[c].ancho) * f;
                 if (indicador == SQL_NULL_DATA) {
                     celdas[c] = CeldaLeida::nulo();
                     continue;
@@ -511,6 +529,389 @@ QString valorEnCadenaOdbc(const QString &cadena, const QString &clave)
     return {};
 }
 
+// --- Links kept for reuse ----------------------------------------------
+//
+// Every operation still opens a connection, sends one statement and closes
+// it; closing hands the open link to this reserve instead of logging out,
+// and the next opening with the same connection string takes it back, so a
+// click costs one statement instead of a TCP connect, a TLS handshake and a
+// login. Links are kept by the SHA-256 of their connection string (the
+// password is not copied into the reserve), the most recently used first.
+//
+// Before a kept link is used again it is checked without a round trip: the
+// driver's dead-connection attribute, and on systems with sockets a look at
+// the link's socket (a server says nothing on an idle link unasked: a link
+// with something to read was closed or reset by the server or the network).
+// A dead link is closed and the next one (or a new one) is taken, before
+// anything is sent; a statement is never sent twice.
+//
+// No session state passes from one use to the next:
+// - drivers that reset a session on reuse (Microsoft's: SQL_COPT_SS_RESET_
+//   CONNECTION, the reset the driver manager's own pooling uses) are asked
+//   to on every reuse; the server then rolls back an open transaction, drops
+//   temporary tables and restores the SET options of the login before it
+//   runs the next statement, with no round trip of its own;
+// - with the others (FreeTDS has no such reset) a link goes back only after
+//   a statement that cannot leave state behind: a procedure's SET options
+//   and # tables end with the procedure, and a procedure that returns with a
+//   transaction open ends in an error (266); a link whose statement failed
+//   in any way, or that opens state at the batch level (SET, BEGIN TRAN,
+//   USE, # tables, cursors, session context), is logged out instead.
+// Links unused for a while (TARVIXWMS_CONNECTION_IDLE seconds) are closed;
+// 0 closes every link at once, as before.
+
+// SQL Server drivers' own connection attribute: reset the session on the next
+// request (value SQL_RESET_CONNECTION_YES).
+constexpr SQLINTEGER SQL_COPT_SS_RESET_CONNECTION = 1246;
+constexpr SQLUINTEGER ReiniciarSesion = 1;
+
+// The socket of a link, where it can be found: descriptor, family, the
+// ports at both ends when it was opened.
+struct SocketEnlace
+{
+    int descriptor = -1;
+    int familia = 0;
+    quint16 local = 0;
+    quint16 remoto = 0;
+};
+
+#ifndef _WIN32
+bool puertos(int descriptor, int &familia, quint16 &local, quint16 &remoto)
+{
+    sockaddr_storage a{}, b{};
+    socklen_t la = sizeof a, lb = sizeof b;
+    if (::getsockname(descriptor, reinterpret_cast<sockaddr *>(&a), &la) != 0
+        || ::getpeername(descriptor, reinterpret_cast<sockaddr *>(&b), &lb) != 0 || a.ss_family != b.ss_family)
+        return false;
+    const auto puerto = [](const sockaddr_storage &x) -> quint16 {
+        if (x.ss_family == AF_INET)
+            return ntohs(reinterpret_cast<const sockaddr_in &>(x).sin_port);
+        if (x.ss_family == AF_INET6)
+            return ntohs(reinterpret_cast<const sockaddr_in6 &>(x).sin6_port);
+        return 0;
+    };
+    familia = a.ss_family;
+    local = puerto(a);
+    remoto = puerto(b);
+    return local != 0 && remoto != 0;
+}
+
+// TCP sockets of this process connected to port `puerto` of a server.
+std::set<int> socketsHacia(quint16 puerto)
+{
+    std::set<int> r;
+    DIR *d = ::opendir("/proc/self/fd");
+    if (!d)
+        return r;
+    while (const dirent *e = ::readdir(d)) {
+        bool ok = false;
+        const int fd = QByteArray(e->d_name).toInt(&ok);
+        struct stat st{};
+        if (!ok || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
+            continue;
+        int familia = 0;
+        quint16 local = 0, remoto = 0;
+        if (puertos(fd, familia, local, remoto) && remoto == puerto)
+            r.insert(fd);
+    }
+    ::closedir(d);
+    return r;
+}
+#endif
+
+// The server's TCP port as an ODBC connection string names it (Port=, or
+// "host,port" in Server=), else SQL Server's default.
+quint16 puertoDeCadena(const QString &cadenaOdbc);
+
+bool enlaceCaido(SQLHDBC conexion)
+{
+    SQLUINTEGER muerto = SQL_CD_FALSE;
+    return SQL_SUCCEEDED(SQLGetConnectAttrW(conexion, SQL_ATTR_CONNECTION_DEAD, &muerto, 0, nullptr))
+           && muerto == SQL_CD_TRUE;
+}
+
+// True when the server closed or reset the link's socket.
+bool socketCaido(const SocketEnlace &s)
+{
+#ifdef _WIN32
+    Q_UNUSED(s);
+    return false;
+#else
+    // The descriptor stays the link's while the link is kept: the driver
+    // closes it only on a failure or a disconnect, and such a link is never
+    // kept.
+    if (s.descriptor < 0)
+        return false;
+    pollfd p{s.descriptor, short(POLLIN | POLLRDHUP), 0};
+    return ::poll(&p, 1, 0) != 0;
+#endif
+}
+
+struct Guardado
+{
+    SQLHDBC conexion = SQL_NULL_HDBC;
+    SQLHSTMT sentencia = SQL_NULL_HSTMT; // freed with the link
+    QByteArray llave;
+    SocketEnlace socket;
+    bool reinicia = false; // the driver resets the session on reuse
+    int limitePeticiones = 0; // SQL_ATTR_CONNECTION_TIMEOUT in force
+    QDeadlineTimer vence;
+};
+
+void desconectar(SQLHDBC conexion) noexcept
+{
+    SQLDisconnect(conexion);
+    SQLFreeHandle(SQL_HANDLE_DBC, conexion);
+}
+
+int reposoEnlaces()
+{
+    bool ok = false;
+    const int segundos =
+        Ajustes::valor("TARVIXWMS_CONNECTION_IDLE", QStringLiteral("ConnectionIdle"), QStringLiteral("60"))
+            .trimmed()
+            .toInt(&ok);
+    return ok && segundos >= 0 ? segundos : 60;
+}
+
+class Reserva
+{
+public:
+    ~Reserva()
+    {
+        vaciar();
+        if (m_entorno)
+            SQLFreeHandle(SQL_HANDLE_ENV, m_entorno);
+    }
+
+    // The process's one ODBC environment.
+    SQLHENV entorno()
+    {
+        const std::lock_guard<std::mutex> l(m_mutex);
+        if (!m_entorno) {
+            SQLHENV e = SQL_NULL_HENV;
+            if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &e)))
+                throw ErrorBd(NumeroError::Conexion,
+                              QStringLiteral("No se pudo iniciar el administrador de controladores ODBC."),
+                              ErrorBd::Clase::Conexion);
+            SQLSetEnvAttr(e, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_OV_ODBC3)), 0);
+            m_entorno = e;
+        }
+        return m_entorno;
+    }
+
+    // A live link kept under this key, made ready for its next use; dead
+    // links found on the way are closed. Empty when there is none.
+    Guardado tomar(const QByteArray &llave)
+    {
+        std::vector<SQLHDBC> cerrar;
+        Guardado elegido;
+        {
+            const std::lock_guard<std::mutex> l(m_mutex);
+            vencidos(cerrar);
+            // The most recently given back first.
+            for (auto i = m_libres.rbegin(); i != m_libres.rend();) {
+                if (i->llave != llave) {
+                    ++i;
+                    continue;
+                }
+                Guardado g = *i;
+                i = decltype(i)(m_libres.erase(std::next(i).base()));
+                if (enlaceCaido(g.conexion) || socketCaido(g.socket)) {
+                    cerrar.push_back(g.conexion);
+                    continue;
+                }
+                elegido = g;
+                break;
+            }
+        }
+        for (SQLHDBC c : cerrar)
+            desconectar(c);
+        if (elegido.conexion && elegido.reinicia
+            && !SQL_SUCCEEDED(SQLSetConnectAttrW(elegido.conexion, SQL_COPT_SS_RESET_CONNECTION,
+                                                 reinterpret_cast<SQLPOINTER>(SQLULEN(ReiniciarSesion)),
+                                                 SQL_IS_UINTEGER))) {
+            desconectar(elegido.conexion);
+            return Guardado{};
+        }
+        return elegido;
+    }
+
+    // Keeps a link for reuse (or closes it when links are not kept).
+    void devolver(Guardado g)
+    {
+        const int segundos = reposoEnlaces();
+        if (segundos <= 0) {
+            desconectar(g.conexion);
+            return;
+        }
+        g.vence = QDeadlineTimer(qint64(segundos) * 1000);
+        std::vector<SQLHDBC> cerrar;
+        {
+            const std::lock_guard<std::mutex> l(m_mutex);
+            vencidos(cerrar);
+            m_libres.push_back(std::move(g));
+        }
+        for (SQLHDBC c : cerrar)
+            desconectar(c);
+        programarLimpieza(segundos);
+    }
+
+    // Closes the links whose rest is over (all of them with todos).
+    void vaciar(bool todos = true)
+    {
+        std::vector<SQLHDBC> cerrar;
+        {
+            const std::lock_guard<std::mutex> l(m_mutex);
+            if (todos) {
+                for (const Guardado &g : m_libres)
+                    cerrar.push_back(g.conexion);
+                m_libres.clear();
+            } else {
+                vencidos(cerrar);
+            }
+        }
+        for (SQLHDBC c : cerrar)
+            desconectar(c);
+    }
+
+private:
+    void vencidos(std::vector<SQLHDBC> &cerrar)
+    {
+        for (auto i = m_libres.begin(); i != m_libres.end();) {
+            if (i->vence.hasExpired()) {
+                cerrar.push_back(i->conexion);
+                i = m_libres.erase(i);
+            } else {
+                ++i;
+            }
+        }
+    }
+
+    // Links left idle are closed when their rest is over even if no other
+    // operation comes, where the thread runs an event loop.
+    void programarLimpieza(int segundos)
+    {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread())
+            return;
+        if (!m_reloj) {
+            m_reloj = new QTimer(app);
+            m_reloj->setSingleShot(true);
+            QObject::connect(m_reloj, &QTimer::timeout, app, [this] {
+                vaciar(false);
+                // Again when the next kept link's rest ends.
+                qint64 proximo = -1;
+                {
+                    const std::lock_guard<std::mutex> l(m_mutex);
+                    for (const Guardado &g : m_libres) {
+                        const qint64 resta = g.vence.remainingTime();
+                        if (proximo < 0 || resta < proximo)
+                            proximo = resta;
+                    }
+                }
+                if (proximo >= 0 && m_reloj)
+                    m_reloj->start(int(qMin<qint64>(proximo, 24 * 3600 * 1000)) + 100);
+            });
+        }
+        const int ms = segundos * 1000 + 100;
+        if (!m_reloj->isActive() || m_reloj->remainingTime() > ms)
+            m_reloj->start(ms);
+    }
+
+    std::mutex m_mutex;
+    SQLHENV m_entorno = SQL_NULL_HENV;
+    std::vector<Guardado> m_libres;
+    QPointer<QTimer> m_reloj;
+};
+
+Reserva &reserva()
+{
+    static Reserva r;
+    return r;
+}
+
+// True for a statement that may leave state on the session after it ends:
+// SET options, transactions, a database change, temporary tables, cursors
+// or session context opened at the batch level. Literals, quoted names and
+// comments are skipped; every UPDATE has a SET of its own.
+bool dejaEstado(const QString &sentencia)
+{
+    const qsizetype n = sentencia.size();
+    qsizetype sets = 0, updates = 0;
+    bool trasBegin = false;
+    // One word of the statement, outside literals, quoted names and comments.
+    const auto palabra = [&](QStringView p) {
+        const auto es = [&p](const char *w) { return p.compare(QLatin1String(w), Qt::CaseInsensitive) == 0; };
+        const bool begin = trasBegin;
+        trasBegin = false;
+        if (es("SET")) {
+            ++sets;
+            return false;
+        }
+        if (es("UPDATE")) {
+            ++updates;
+            return false;
+        }
+        if (es("BEGIN")) {
+            trasBegin = true;
+            return false;
+        }
+        return p.startsWith(QLatin1Char('#')) || es("USE") || es("CURSOR") || es("SP_SET_SESSION_CONTEXT")
+               || es("SP_SETAPPROLE") || (begin && (es("TRAN") || es("TRANSACTION") || es("DISTRIBUTED")));
+    };
+    qsizetype inicio = -1;
+    for (qsizetype i = 0; i <= n; ++i) {
+        const QChar c = i < n ? sentencia.at(i) : QChar(u' ');
+        if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#') || c == QLatin1Char('@')) {
+            if (inicio < 0)
+                inicio = i;
+            continue;
+        }
+        if (inicio >= 0 && palabra(QStringView(sentencia).mid(inicio, i - inicio)))
+            return true;
+        inicio = -1;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+            const QChar cierre = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            for (++i; i < n; ++i) {
+                if (sentencia.at(i) == cierre) {
+                    if (i + 1 < n && sentencia.at(i + 1) == cierre) {
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+            }
+        } else if (c == QLatin1Char('-') && i + 1 < n && sentencia.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && sentencia.at(i) != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sentencia.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype fin = sentencia.indexOf(QLatin1String("*/"), i + 2);
+            i = fin < 0 ? n : fin + 1;
+        }
+    }
+    return sets > updates;
+}
+
+quint16 puertoDeCadena(const QString &cadenaOdbc)
+{
+    bool ok = false;
+    const int puerto = valorEnCadenaOdbc(cadenaOdbc, QStringLiteral("Port")).trimmed().toInt(&ok);
+    if (ok && puerto > 0 && puerto < 65536)
+        return quint16(puerto);
+    const int enServidor =
+        Odbc::separarServidor(valorEnCadenaOdbc(cadenaOdbc, QStringLiteral("Server"))).puerto.toInt(&ok);
+    return ok && enServidor > 0 && enServidor < 65536 ? quint16(enServidor) : quint16(1433);
+}
+
+QByteArray llaveDe(const QString &cadena)
+{
+    QByteArray texto = cadena.toUtf8();
+    const QByteArray llave = QCryptographicHash::hash(texto, QCryptographicHash::Sha256);
+    texto.fill('\0'); // the password it holds is not left behind
+    return llave;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -524,9 +925,15 @@ OdbcConexion::~OdbcConexion()
 
 void OdbcConexion::abrir(const QString &cadenaConexion, const OpcionesConexion &opciones)
 {
+    const QString controlador = Ajustes::controladorOdbc();
+    const QString extra = Ajustes::extraOdbc();
+    // A kept link is looked for before anything else (a named instance's
+    // port is asked only for a new link).
+    const QByteArray llave = llaveDe(controlador + QLatin1Char('\n') + extra + QLatin1Char('\n') + cadenaConexion);
+    if (reusar(llave, opciones))
+        return;
     const auto partes = Odbc::partesCadena(cadenaConexion);
     const QString clave = Odbc::valorCadena(partes, {QStringLiteral("Password"), QStringLiteral("PWD")});
-    const QString controlador = Ajustes::controladorOdbc();
     OpcionesConexion op = opciones;
     QString puertoInstancia;
     const Odbc::Servidor servidor = Odbc::separarServidor(Odbc::valorCadena(partes, {QStringLiteral("Data Source")}));
@@ -544,38 +951,64 @@ void OdbcConexion::abrir(const QString &cadenaConexion, const OpcionesConexion &
         if (limite > 0)
             op.tiempoConexion = qMax(1, limite - int(reloj.elapsed() / 1000));
     }
-    conectar(Odbc::cadenaOdbc(cadenaConexion, controlador, Ajustes::extraOdbc(), puertoInstancia), op, clave);
+    conectar(Odbc::cadenaOdbc(cadenaConexion, controlador, extra, puertoInstancia), op, clave, llave);
 }
 
 void OdbcConexion::abrirOdbc(const QString &cadenaOdbc, const OpcionesConexion &opciones)
 {
-    conectar(cadenaOdbc, opciones, valorEnCadenaOdbc(cadenaOdbc, QStringLiteral("PWD")));
+    const QByteArray llave = llaveDe(cadenaOdbc);
+    if (reusar(llave, opciones))
+        return;
+    conectar(cadenaOdbc, opciones, valorEnCadenaOdbc(cadenaOdbc, QStringLiteral("PWD")), llave);
 }
 
-void OdbcConexion::conectar(const QString &cadenaOdbc, const OpcionesConexion &opciones, const QString &clave)
+bool OdbcConexion::reusar(const QByteArray &llave, const OpcionesConexion &opciones)
+{
+    cerrar();
+    Guardado g = reserva().tomar(llave);
+    if (!g.conexion)
+        return false;
+    // The limit for requests other than statements is this use's own.
+    const int limitePeticiones = qMax(0, opciones.tiempoConexion);
+    if (limitePeticiones != g.limitePeticiones)
+        SQLSetConnectAttrW(g.conexion, SQL_ATTR_CONNECTION_TIMEOUT,
+                           reinterpret_cast<SQLPOINTER>(SQLULEN(limitePeticiones)), 0);
+    m_limitePeticiones = limitePeticiones;
+    m_conexion = g.conexion;
+    m_sentencia = g.sentencia;
+    m_llave = g.llave;
+    m_socket = g.socket.descriptor;
+    m_familiaSocket = g.socket.familia;
+    m_puertoLocal = g.socket.local;
+    m_puertoRemoto = g.socket.remoto;
+    m_reinicia = g.reinicia;
+    m_reutilizable = true;
+    m_tiempoComando = LimiteSentencia(opciones);
+    return true;
+}
+
+void OdbcConexion::conectar(const QString &cadenaOdbc, const OpcionesConexion &opciones, const QString &clave,
+                            const QByteArray &llave)
 {
     cerrar();
     const int limite = opciones.tiempoConexion > 0                               ? opciones.tiempoConexion
                        : opciones.tiempoConexion == OpcionesConexion::SinLimite ? 0
                                                                                 : Odbc::limiteConexionPorDefecto();
 
-    SQLHENV entorno = SQL_NULL_HENV;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &entorno)))
-        throw ErrorBd(NumeroError::Conexion, QStringLiteral("No se pudo iniciar el administrador de controladores ODBC."),
-                      ErrorBd::Clase::Conexion);
-    SQLSetEnvAttr(entorno, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_OV_ODBC3)), 0);
-
+    SQLHENV entorno = reserva().entorno();
     SQLHDBC conexion = SQL_NULL_HDBC;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, entorno, &conexion))) {
-        SQLFreeHandle(SQL_HANDLE_ENV, entorno);
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, entorno, &conexion)))
         throw ErrorBd(NumeroError::Conexion, QStringLiteral("No se pudo preparar la conexión ODBC."),
                       ErrorBd::Clase::Conexion);
-    }
     SQLSetConnectAttrW(conexion, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(limite)), 0);
     if (opciones.tiempoConexion > 0)
         SQLSetConnectAttrW(conexion, SQL_ATTR_CONNECTION_TIMEOUT,
                            reinterpret_cast<SQLPOINTER>(SQLULEN(opciones.tiempoConexion)), 0);
 
+#ifndef _WIN32
+    const quint16 puerto = puertoDeCadena(cadenaOdbc);
+    const std::set<int> antes = socketsHacia(puerto);
+#endif
     SQLSMALLINT largoSalida = 0;
     const SQLRETURN rc = SQLDriverConnectW(conexion, nullptr, ancho(cadenaOdbc), SQL_NTS,
                                            nullptr, 0, &largoSalida, SQL_DRIVER_NOPROMPT);
@@ -584,13 +1017,38 @@ void OdbcConexion::conectar(const QString &cadenaOdbc, const OpcionesConexion &o
             lanzar(SQL_HANDLE_DBC, conexion, Momento::Conectar, limite, clave);
         } catch (...) {
             SQLFreeHandle(SQL_HANDLE_DBC, conexion);
-            SQLFreeHandle(SQL_HANDLE_ENV, entorno);
             throw;
         }
     }
-    m_entorno = entorno;
     m_conexion = conexion;
+    m_sentencia = nullptr;
+    m_limitePeticiones = qMax(0, opciones.tiempoConexion);
+    m_llave = llave;
+    m_reutilizable = true;
     m_tiempoComando = LimiteSentencia(opciones);
+    m_socket = -1;
+#ifndef _WIN32
+    // The link's socket: the one new socket to the server's port.
+    std::set<int> nuevos = socketsHacia(puerto);
+    for (int fd : antes)
+        nuevos.erase(fd);
+    if (nuevos.size() == 1) {
+        int familia = 0;
+        quint16 local = 0, remoto = 0;
+        if (puertos(*nuevos.begin(), familia, local, remoto)) {
+            m_socket = *nuevos.begin();
+            m_familiaSocket = familia;
+            m_puertoLocal = local;
+            m_puertoRemoto = remoto;
+        }
+    }
+#endif
+    // Whether the driver resets a session on reuse: asked once, by setting
+    // the reset for the first statement (a fresh session has nothing to
+    // reset, and a driver without it refuses the attribute).
+    m_reinicia = SQL_SUCCEEDED(SQLSetConnectAttrW(conexion, SQL_COPT_SS_RESET_CONNECTION,
+                                                  reinterpret_cast<SQLPOINTER>(SQLULEN(ReiniciarSesion)),
+                                                  SQL_IS_UINTEGER));
 }
 
 void OdbcConexion::enviar(const QString &sentencia, const std::function<void(void *, short)> &leerPrimera)
@@ -598,15 +1056,41 @@ void OdbcConexion::enviar(const QString &sentencia, const std::function<void(voi
     if (!m_conexion)
         throw ErrorBd(NumeroError::Conexion, QStringLiteral("La conexión con la base de datos no está abierta."),
                       ErrorBd::Clase::Conexion);
+    // A statement that leaves state on the session keeps its link out of
+    // the reserve unless the driver resets the session on reuse.
+    if (!m_reinicia && dejaEstado(sentencia))
+        m_reutilizable = false;
+    try {
+        enviarEnLinea(sentencia, leerPrimera);
+    } catch (const ErrorBd &e) {
+        // Whatever failed, the link is not used again; a link the driver
+        // found dead is a lost link, whatever its records say (FreeTDS
+        // reports a reset link as a general error without a number).
+        m_reutilizable = false;
+        if (e.clase() != ErrorBd::Clase::TiempoAgotado && e.clase() != ErrorBd::Clase::Conexion
+            && enlaceCaido(m_conexion))
+            throw Odbc::enlacePerdido(e);
+        throw;
+    }
+}
 
-    SQLHSTMT st = SQL_NULL_HSTMT;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_conexion, &st)))
-        lanzar(SQL_HANDLE_DBC, m_conexion, Momento::Sentencia, m_tiempoComando);
-    LiberarSentencia liberar{st};
+void OdbcConexion::enviarEnLinea(const QString &sentencia, const std::function<void(void *, short)> &leerPrimera)
+{
+    // One statement handle per link, allocated at its first statement and
+    // freed with the link; its cursor is closed after every statement.
+    if (!m_sentencia) {
+        SQLHSTMT nueva = SQL_NULL_HSTMT;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_conexion, &nueva)))
+            lanzar(SQL_HANDLE_DBC, m_conexion, Momento::Sentencia, m_tiempoComando);
+        // Forward-only, read-only: a driver that offers nothing else may say so.
+        SQLSetStmtAttrW(nueva, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_CURSOR_FORWARD_ONLY)),
+                        0);
+        SQLSetStmtAttrW(nueva, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_CONCUR_READ_ONLY)), 0);
+        m_sentencia = nueva;
+    }
+    SQLHSTMT st = m_sentencia;
+    CerrarCursor cerrarCursor{st};
 
-    // Forward-only, read-only: a driver that offers nothing else may say so.
-    SQLSetStmtAttrW(st, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_CURSOR_FORWARD_ONLY)), 0);
-    SQLSetStmtAttrW(st, SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_CONCUR_READ_ONLY)), 0);
     if (!SQL_SUCCEEDED(SQLSetStmtAttrW(st, SQL_ATTR_QUERY_TIMEOUT,
                                        reinterpret_cast<SQLPOINTER>(SQLULEN(m_tiempoComando)), 0)))
         lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, m_tiempoComando);
@@ -641,9 +1125,49 @@ void OdbcConexion::enviar(const QString &sentencia, const std::function<void(voi
 
 Resultado OdbcConexion::ejecutar(const QString &sentencia)
 {
-    Resultado respuesta;
-    enviar(sentencia, [&](void *st, short columnas) { respuesta = leerRespuesta(st, columnas, m_tiempoComando); });
-    return respuesta;
+    // Read as a stream is (in blocks of rows where the columns can be
+    // bound, one DM call per block instead of one per cell), kept whole.
+    struct Armar : ReceptorFilas
+    {
+        Resultado respuesta;
+        std::vector<QVariant> valores; // one row's, its room kept from row to row
+        void columnas(const QStringList &nombres) override
+        {
+            respuesta = Resultado(nombres);
+            respuesta.reservar(32); // a list's usual length, without growing step by step
+        }
+        void fila(const CeldaLeida *celdas, int n) override
+        {
+            valores.clear();
+            valores.reserve(size_t(n));
+            for (int i = 0; i < n; ++i) {
+                const CeldaLeida &c = celdas[i];
+                switch (c.tipo) {
+                case CeldaLeida::Tipo::Nulo:
+                    valores.emplace_back();
+                    break;
+                case CeldaLeida::Tipo::Utf16:
+                    valores.emplace_back(QString(reinterpret_cast<const QChar *>(c.utf16 ? c.utf16 : u""), c.largo));
+                    break;
+                case CeldaLeida::Tipo::Utf8:
+                    valores.emplace_back(QString::fromUtf8(c.utf8 ? c.utf8 : "", c.largo));
+                    break;
+                case CeldaLeida::Tipo::Entero:
+                    valores.emplace_back(c.entero);
+                    break;
+                case CeldaLeida::Tipo::Real:
+                    valores.emplace_back(c.real);
+                    break;
+                case CeldaLeida::Tipo::Valor:
+                    valores.push_back(*c.valor);
+                    break;
+                }
+            }
+            respuesta.agregarFila(std::move(valores));
+        }
+    } armar;
+    enviar(sentencia, [&](void *st, short columnas) { entregarRespuesta(st, columnas, m_tiempoComando, armar); });
+    return std::move(armar.respuesta);
 }
 
 void OdbcConexion::leer(const QString &sentencia, ReceptorFilas &receptor)
@@ -653,14 +1177,29 @@ void OdbcConexion::leer(const QString &sentencia, ReceptorFilas &receptor)
 
 void OdbcConexion::cerrar() noexcept
 {
-    if (m_conexion) {
-        SQLDisconnect(m_conexion);
-        SQLFreeHandle(SQL_HANDLE_DBC, m_conexion);
-        m_conexion = nullptr;
+    if (!m_conexion)
+        return;
+    SQLHDBC conexion = m_conexion;
+    SQLHSTMT sentencia = m_sentencia;
+    m_conexion = nullptr;
+    m_sentencia = nullptr;
+    // A link the driver found dead failed a call, and a failure keeps it
+    // out of the reserve.
+    if (!m_reutilizable) {
+        desconectar(conexion);
+        return;
     }
-    if (m_entorno) {
-        SQLFreeHandle(SQL_HANDLE_ENV, m_entorno);
-        m_entorno = nullptr;
+    Guardado g;
+    g.conexion = conexion;
+    g.sentencia = sentencia;
+    g.limitePeticiones = m_limitePeticiones;
+    g.llave = m_llave;
+    g.socket = SocketEnlace{m_socket, m_familiaSocket, m_puertoLocal, m_puertoRemoto};
+    g.reinicia = m_reinicia;
+    try {
+        reserva().devolver(std::move(g));
+    } catch (...) {
+        // out of memory: the link is left as it is rather than freed twice
     }
 }
 
@@ -712,8 +1251,7 @@ ErrorBd error(const QList<Diagnostico> &lista, bool alConectar, int segundos, co
     Diagnostico d = principal ? *principal : Diagnostico{};
     if (d.mensaje.isEmpty())
         d.mensaje = QStringLiteral("El controlador ODBC informó un error sin descripción.");
-    if (!clave.isEmpty())
-        d.mensaje.replace(clave, QStringLiteral("***"));
+    d.mensaje = sinClave(d.mensaje, clave);
     const ErrorBd::Clase clase = Odbc::clase(d.estado, d.nativo);
 
     long numero = d.nativo;
@@ -760,6 +1298,13 @@ ErrorBd::Clase clase(const QString &sqlState, long nativo)
         return ErrorBd::Clase::TiempoAgotado;
     if (sqlState.startsWith(QLatin1String("08")))
         return ErrorBd::Clase::Conexion;
+    // FreeTDS reports a link that broke under a statement with its own
+    // numbers and a general state ("Unexpected EOF from the server" is
+    // 01000/20017); the server's own messages never carry these states with
+    // these numbers.
+    if ((sqlState == QLatin1String("01000") || sqlState == QLatin1String("HY000"))
+        && (nativo == 20004 || nativo == 20006 || nativo == 20017 || nativo == 20047))
+        return ErrorBd::Clase::Conexion;
     // FreeTDS reports a refused login as 42000 with the server's number.
     if (sqlState == QLatin1String("28000") || nativo == 18456 || nativo == 18452 || nativo == 18470
         || nativo == 18486 || nativo == 18487 || nativo == 18488 || nativo == 4060)
@@ -771,6 +1316,66 @@ ErrorBd::Clase clase(const QString &sqlState, long nativo)
     if (nativo == 102 || nativo == 105 || nativo == 156 || nativo == 170)
         return ErrorBd::Clase::Sintaxis;
     return ErrorBd::Clase::General;
+}
+
+ErrorBd enlacePerdido(const ErrorBd &e)
+{
+    return ErrorBd(e.numero(), QStringLiteral("Se perdió la conexión con el servidor de base de datos. ") + e.descripcion(),
+                   ErrorBd::Clase::Conexion, e.sqlState());
+}
+
+QString sinClave(const QString &texto, const QString &clave)
+{
+    if (clave.isEmpty())
+        return texto;
+    // The password as written in the string: as it is, with "}" doubled
+    // (braced ODBC value) or with the quote doubled (quoted value).
+    QStringList formas{clave, QString(clave).replace(QLatin1String("}"), QLatin1String("}}")),
+                       QString(clave).replace(QLatin1String("\""), QLatin1String("\"\"")),
+                       QString(clave).replace(QLatin1String("'"), QLatin1String("''"))};
+    formas.removeDuplicates();
+    std::sort(formas.begin(), formas.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    const auto esValorDeClave = [&](const QString &t, qsizetype i) {
+        qsizetype j = i;
+        if (j > 0 && (t.at(j - 1) == QLatin1Char('{') || t.at(j - 1) == QLatin1Char('"') || t.at(j - 1) == QLatin1Char('\'')))
+            --j;
+        while (j > 0 && t.at(j - 1) == QLatin1Char(' '))
+            --j;
+        if (j == 0 || t.at(j - 1) != QLatin1Char('='))
+            return false;
+        --j;
+        while (j > 0 && t.at(j - 1) == QLatin1Char(' '))
+            --j;
+        for (const QLatin1String nombre : {QLatin1String("PWD"), QLatin1String("Password")}) {
+            const qsizetype desde = j - nombre.size();
+            if (desde >= 0 && QStringView(t).mid(desde, nombre.size()).compare(nombre, Qt::CaseInsensitive) == 0
+                && (desde == 0 || !t.at(desde - 1).isLetterOrNumber()))
+                return true;
+        }
+        return false;
+    };
+    QString r = texto;
+    for (const QString &forma : std::as_const(formas)) {
+        for (qsizetype i = r.indexOf(forma); i >= 0; i = r.indexOf(forma, i)) {
+            if (esValorDeClave(r, i)) {
+                r.replace(i, forma.size(), QStringLiteral("***"));
+                i += 3;
+            } else {
+                i += 1;
+            }
+        }
+    }
+    return r;
+}
+
+bool dejaEstadoDeSesion(const QString &sentencia)
+{
+    return dejaEstado(sentencia);
+}
+
+void cerrarEnlacesGuardados()
+{
+    reserva().vaciar();
 }
 
 QList<QPair<QString, QString>> partesCadena(const QString &cadena)

@@ -3,6 +3,7 @@
 #include "data/Conexion.h"
 #include "data/ErrorBd.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -16,6 +17,12 @@
 // connection's command time limit; its whole answer is read, the remaining
 // answers of the batch are drained (an error raised after the rows is still
 // an error), and the statement handle is freed before returning.
+//
+// Closing hands the open link to a reserve of the process, and opening with
+// the same connection string takes it back when it is still alive, so
+// operations that each open and close a connection log in once (see
+// OdbcConexion.cpp for how a link is checked and its session kept clean).
+// A link whose statement failed is logged out, never kept.
 class OdbcConexion : public Conexion
 {
 public:
@@ -46,11 +53,23 @@ private:
     // Sends a statement; leerPrimera reads the first answer with columns
     // (statement handle, column count); the rest of the batch is drained.
     void enviar(const QString &sentencia, const std::function<void(void *, short)> &leerPrimera);
-    void conectar(const QString &cadenaOdbc, const OpcionesConexion &opciones, const QString &clave);
+    void enviarEnLinea(const QString &sentencia, const std::function<void(void *, short)> &leerPrimera);
+    // Takes a live kept link of this key; false when there is none.
+    bool reusar(const QByteArray &llave, const OpcionesConexion &opciones);
+    void conectar(const QString &cadenaOdbc, const OpcionesConexion &opciones, const QString &clave,
+                  const QByteArray &llave);
 
-    void *m_entorno = nullptr;  // SQLHENV
     void *m_conexion = nullptr; // SQLHDBC
+    void *m_sentencia = nullptr; // SQLHSTMT of the link, allocated at its first statement
     int m_tiempoComando = 0;
+    int m_limitePeticiones = 0;  // SQL_ATTR_CONNECTION_TIMEOUT in force
+    QByteArray m_llave;          // SHA-256 of the connection string
+    bool m_reutilizable = false; // may go back to the reserve when closed
+    bool m_reinicia = false;     // the driver resets the session on reuse
+    int m_socket = -1;           // the link's socket where it was found
+    int m_familiaSocket = 0;
+    quint16 m_puertoLocal = 0;
+    quint16 m_puertoRemoto = 0;
 };
 
 namespace Odbc {
@@ -118,10 +137,31 @@ struct Diagnostico
 ErrorBd error(const QList<Diagnostico> &registros, bool alConectar, int segundos, const QString &clave);
 
 // The class of an error by its SQLSTATE and the server's own number: HYT00
-// and HYT01 time limit; 08xxx link; 28000 or the server's login refusals
-// (18456 and its kin, 4060 database not open) login; 2812 missing procedure;
-// 50000 and above raised by a procedure; 102, 105, 156, 170 syntax.
+// and HYT01 time limit; 08xxx link, and FreeTDS's own lost-link numbers
+// (20004 read failed, 20006 write failed, 20017 unexpected end of data, 20047
+// link dead) under 01000, HY000 or 08S01; 28000 or the server's login
+// refusals (18456 and its kin, 4060 database not open) login; 2812 missing
+// procedure; 50000 and above raised by a procedure; 102, 105, 156, 170 syntax.
 ErrorBd::Clase clase(const QString &sqlState, long nativo);
+
+// The error of a statement whose link the driver found dead, whatever its
+// records said: the lost-connection message with the driver's text.
+ErrorBd enlacePerdido(const ErrorBd &e);
+
+// A driver's text with the password hidden where it stands as a connection
+// string's value (PWD=..., Password=..., braced or quoted), the only place
+// a driver echoes it; the rest of the text is left as it is.
+QString sinClave(const QString &texto, const QString &clave);
+
+// True for a statement that may leave state on its session after it ends
+// (SET options, a transaction, a database change, temporary tables, cursors
+// or session context opened at the batch level): its link is not reused
+// where the driver does not reset sessions.
+bool dejaEstadoDeSesion(const QString &sentencia);
+
+// Closes every link kept for reuse (they are closed anyway when the process
+// ends or after TARVIXWMS_CONNECTION_IDLE seconds unused, default 60).
+void cerrarEnlacesGuardados();
 
 // Seconds allowed for connecting when the caller sets no limit of its own
 // (TARVIXWMS_CONNECT_TIMEOUT / ConnectTimeout, default 30).

@@ -30,6 +30,17 @@ void Resultado::agregarFila(std::vector<QVariant> &&valores)
 
 int Resultado::indice(const QString &columna) const
 {
+    // Answers have few columns: they are compared in place (no lower-case
+    // copy of the name for every cell read); the first of two equal names
+    // wins.
+    if (m_columnas.size() <= 16) {
+        for (qsizetype i = 0; i < m_columnas.size(); ++i) {
+            const QString &nombre = m_columnas.at(i);
+            if (nombre.size() == columna.size() && nombre.compare(columna, Qt::CaseInsensitive) == 0)
+                return int(i);
+        }
+        return -1;
+    }
     return m_porNombre.value(columna.toLower(), -1);
 }
 

@@ -12,16 +12,25 @@
 
 #include "support/Enchufes.h"
 
+#ifndef Q_OS_WIN
+#include <pthread.h>
+#endif
+
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
 // A scripted SQL Server on 127.0.0.1 that speaks just enough TDS 7.4 for
 // FreeTDS: the pre-login and login exchanges, then one answer per batch from
 // a script (an empty answer means silence, as a server busy for ever). It
 // records the batches it receives, so the exact text that reached the
-// server can be compared.
+// server can be compared, and counts its logins. Each link is served by a
+// thread of its own; an answer may end in a fault of the link.
 namespace tds {
 
 inline void le16(QByteArray &b, quint16 v)
@@ -162,7 +171,28 @@ inline QByteArray fila(const QList<QPair<char, QString>> &cols, const QVariantLi
 class ServidorTds
 {
 public:
-    using Guion = std::function<QByteArray(const QString &)>;
+    // How an answer ends: whole, or with a fault of the link once its bytes
+    // are sent: closed (FIN), reset (RST: SO_LINGER 0), or hung (nothing more
+    // is read or answered, not even a cancel, until the client leaves).
+    enum class Falla { Ninguna, Cerrar, Reiniciar, Colgar };
+    struct Respuesta
+    {
+        Respuesta(QByteArray d = QByteArray(), Falla f = Falla::Ninguna)
+            : datos(std::move(d))
+            , falla(f)
+        {
+        }
+        // Bytes joined with "+" (a string builder) are an answer too.
+        template <typename T, typename = std::enable_if_t<std::is_convertible_v<T, QByteArray>>>
+        Respuesta(T &&d, Falla f = Falla::Ninguna)
+            : datos(QByteArray(std::forward<T>(d)))
+            , falla(f)
+        {
+        }
+        QByteArray datos;
+        Falla falla;
+    };
+    using Guion = std::function<Respuesta(const QString &)>;
 
     explicit ServidorTds(Guion guion, bool rechazarLogin = false)
         : m_guion(std::move(guion))
@@ -173,7 +203,7 @@ public:
         dir.sin_family = AF_INET;
         dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t largo = sizeof dir;
-        if (::bind(m_escucha, reinterpret_cast<sockaddr *>(&dir), sizeof dir) == 0 && ::listen(m_escucha, 4) == 0
+        if (::bind(m_escucha, reinterpret_cast<sockaddr *>(&dir), sizeof dir) == 0 && ::listen(m_escucha, 16) == 0
             && ::getsockname(m_escucha, reinterpret_cast<sockaddr *>(&dir), &largo) == 0)
             m_puerto = ntohs(dir.sin_port);
         m_hilo = std::thread([this] { atender(); });
@@ -181,13 +211,39 @@ public:
     ~ServidorTds()
     {
         ::shutdown(m_escucha, enchufes::CerrarAmbos);
-        const int cliente = m_cliente.load();
-        if (cliente >= 0)
-            ::shutdown(cliente, enchufes::CerrarAmbos);
         m_hilo.join();
+        cerrarEnlaces();
+        std::vector<std::thread> hilos;
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            hilos.swap(m_conversaciones);
+        }
+        for (std::thread &h : hilos)
+            h.join();
         enchufes::cerrar(m_escucha);
     }
     int puerto() const { return m_puerto; }
+    // Logins accepted or refused since the server started.
+    int logins() const { return m_logins.load(); }
+    // Links open now.
+    int enlaces() const
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        return int(m_clientes.size());
+    }
+    // Ends every open link as a server that restarts would (FIN; RST with
+    // reiniciar), whatever it is doing.
+    void cerrarEnlaces(bool reiniciar = false)
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        for (int c : m_clientes) {
+            if (reiniciar) {
+                const linger sin{1, 0};
+                ::setsockopt(c, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&sin), sizeof sin);
+            }
+            ::shutdown(c, enchufes::CerrarAmbos);
+        }
+    }
     // What the last login carried: user, password (unscrambled), database.
     struct Login
     {
@@ -210,20 +266,28 @@ private:
     void atender()
     {
         for (;;) {
-            const int c = ::accept(m_escucha, nullptr, nullptr);
+            const int c = int(::accept(m_escucha, nullptr, nullptr));
             if (c < 0)
                 return;
-            m_cliente = c;
-            conversar(c);
-            m_cliente = -1;
-            enchufes::cerrar(c);
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_clientes.push_back(c);
+            m_conversaciones.emplace_back([this, c] {
+#ifndef Q_OS_WIN
+                ::pthread_setname_np(::pthread_self(), "servidor-tds"); // apart in profiles
+#endif
+                const bool cerrar = conversar(c);
+                std::lock_guard<std::mutex> l(m_mutex);
+                m_clientes.erase(std::find(m_clientes.begin(), m_clientes.end(), c));
+                if (cerrar)
+                    enchufes::cerrar(c);
+            });
         }
     }
 
     static bool leerTodo(int c, char *destino, qsizetype n)
     {
         while (n > 0) {
-            const auto r = ::recv(c, destino, size_t(n), 0);
+            const auto r = ::recv(c, destino, n, 0);
             if (r <= 0)
                 return false;
             destino += r;
@@ -250,19 +314,21 @@ private:
         }
     }
 
-    static void enviar(int c, const QByteArray &datos)
+    // Sends an answer in packets; the last one is marked as the end of the
+    // message unless the answer is cut short (a fault follows).
+    static void enviar(int c, const QByteArray &datos, bool completa = true)
     {
         constexpr qsizetype maximo = 4096 - 8;
         quint8 numero = 1;
         for (qsizetype i = 0; i < datos.size() || i == 0; i += maximo) {
             const QByteArray parte = datos.mid(i, maximo);
-            const bool ultimo = i + maximo >= datos.size();
+            const bool ultimo = completa && i + maximo >= datos.size();
             QByteArray paquete;
             paquete.append(char(0x04)).append(char(ultimo ? 0x01 : 0x00));
             paquete.append(char((parte.size() + 8) >> 8)).append(char((parte.size() + 8) & 0xFF));
             paquete.append(char(0)).append(char(0)).append(char(numero++)).append(char(0));
             paquete += parte;
-            ::send(c, paquete.constData(), size_t(paquete.size()), enchufes::SinSenal);
+            ::send(c, paquete.constData(), int(paquete.size()), enchufes::SinSenal);
         }
     }
 
@@ -320,7 +386,17 @@ private:
         return Login{texto(40, false), texto(44, true), texto(68, false)};
     }
 
-    void conversar(int c)
+    // Reads and drops whatever the client sends until it leaves.
+    static void descartar(int c)
+    {
+        char basura[4096];
+        while (::recv(c, basura, sizeof basura, 0) > 0) {
+        }
+    }
+
+    // Serves one link; true when the link is to be closed as usual (not
+    // already reset by a fault).
+    bool conversar(int c)
     {
         quint8 tipo = 0;
         QByteArray datos;
@@ -328,6 +404,7 @@ private:
             if (tipo == 0x12) {
                 enviar(c, prelogin());
             } else if (tipo == 0x10) {
+                ++m_logins;
                 {
                     std::lock_guard<std::mutex> l(m_mutex);
                     m_login = leerLogin(datos);
@@ -335,7 +412,7 @@ private:
                 if (m_rechazar) {
                     enviar(c, tds::error(18456, 14, QStringLiteral("Login failed for user 'orv'."))
                                   + tds::done(tds::ConError));
-                    return;
+                    return true;
                 }
                 enviar(c, loginAck());
             } else if (tipo == 0x01) {
@@ -349,23 +426,43 @@ private:
                     std::lock_guard<std::mutex> l(m_mutex);
                     m_recibidas << sql;
                 }
-                const QByteArray respuesta = m_guion(sql);
-                if (!respuesta.isEmpty())
-                    enviar(c, respuesta);
+                const Respuesta respuesta = m_guion(sql);
+                if (!respuesta.datos.isEmpty())
+                    enviar(c, respuesta.datos, respuesta.falla == Falla::Ninguna);
+                switch (respuesta.falla) {
+                case Falla::Ninguna:
+                    break;
+                case Falla::Cerrar:
+                    ::shutdown(c, enchufes::CerrarEnvio);
+                    descartar(c);
+                    return true;
+                case Falla::Reiniciar: {
+                    const linger sin{1, 0};
+                    ::setsockopt(c, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&sin), sizeof sin);
+                    enchufes::cerrar(c);
+                    return false;
+                }
+                case Falla::Colgar:
+                    descartar(c);
+                    return true;
+                }
             } else if (tipo == 0x06) {
                 enviar(c, tds::done(tds::Atencion)); // the cancel is acknowledged
             } else {
                 enviar(c, tds::done(0));
             }
         }
+        return true;
     }
 
     Guion m_guion;
     bool m_rechazar;
     int m_escucha = -1;
     int m_puerto = 0;
-    std::atomic<int> m_cliente{-1};
+    std::atomic<int> m_logins{0};
     std::thread m_hilo;
+    std::vector<int> m_clientes;             // links open now
+    std::vector<std::thread> m_conversaciones; // one per link accepted
     mutable std::mutex m_mutex;
     QStringList m_recibidas;
     Login m_login;

@@ -253,6 +253,23 @@ private slots:
         QTest::newRow("tiempo de conexion") << QStringLiteral("HYT01") << 0L << ErrorBd::Clase::TiempoAgotado;
         QTest::newRow("sin servidor") << QStringLiteral("08001") << 0L << ErrorBd::Clase::Conexion;
         QTest::newRow("enlace caido") << QStringLiteral("08S01") << 20004L << ErrorBd::Clase::Conexion;
+        // FreeTDS's lost links under general states.
+        QTest::newRow("freetds: fin inesperado") << QStringLiteral("01000") << 20017L << ErrorBd::Clase::Conexion;
+        QTest::newRow("freetds: lectura fallida") << QStringLiteral("HY000") << 20004L << ErrorBd::Clase::Conexion;
+        QTest::newRow("freetds: escritura fallida") << QStringLiteral("01000") << 20006L << ErrorBd::Clase::Conexion;
+        QTest::newRow("freetds: enlace muerto") << QStringLiteral("HY000") << 20047L << ErrorBd::Clase::Conexion;
+        // Microsoft's driver: the link states it documents.
+        QTest::newRow("conexion no abierta") << QStringLiteral("08003") << 0L << ErrorBd::Clase::Conexion;
+        QTest::newRow("caida durante una transaccion") << QStringLiteral("08007") << 0L << ErrorBd::Clase::Conexion;
+        QTest::newRow("servidor rechazo la conexion") << QStringLiteral("08004") << 0L << ErrorBd::Clase::Conexion;
+        QTest::newRow("sin enlace al servidor (driver 18)") << QStringLiteral("08S01") << 10054L
+                                                            << ErrorBd::Clase::Conexion;
+        // A general error without a number alone is not a lost link (the
+        // link's dead attribute decides, see tst_odbc_tds).
+        QTest::newRow("error general sin numero") << QStringLiteral("HY000") << 0L << ErrorBd::Clase::General;
+        // A message of the server with one of those numbers is not either.
+        QTest::newRow("mensaje del servidor con numero 20017")
+            << QStringLiteral("42000") << 20017L << ErrorBd::Clase::General;
         QTest::newRow("login") << QStringLiteral("28000") << 18456L << ErrorBd::Clase::Login;
         QTest::newRow("login por freetds") << QStringLiteral("42000") << 18456L << ErrorBd::Clase::Login;
         QTest::newRow("base no disponible") << QStringLiteral("42000") << 4060L << ErrorBd::Clase::Login;
@@ -320,6 +337,86 @@ private slots:
             << QStringLiteral("No se pudo conectar con el servidor de base de datos. Data source 'x;PWD=***' not found");
         QTest::newRow("sin registros") << QStringList{} << false << ErrorBd::Clase::General << NumeroError::Conexion
                                        << QStringLiteral("El controlador ODBC informó un error sin descripción.");
+        QTest::newRow("fin inesperado de FreeTDS en una sentencia")
+            << QStringList{QStringLiteral("01000|20017|Unexpected EOF from the server")} << false << ErrorBd::Clase::Conexion << 20017L
+            << QStringLiteral("Se perdió la conexión con el servidor de base de datos. Unexpected EOF from the server");
+    }
+
+    // The password is hidden where a driver echoes the connection string,
+    // and nowhere else: a short password is also part of ordinary words.
+    void sinClave_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("clave");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("clave corta dentro de palabras")
+            << QStringLiteral("Unexpected EOF from the server") << QStringLiteral("ser")
+            << QStringLiteral("Unexpected EOF from the server");
+        QTest::newRow("clave corta como palabra suelta")
+            << QStringLiteral("Login failed: the server is in single user mode") << QStringLiteral("the")
+            << QStringLiteral("Login failed: the server is in single user mode");
+        QTest::newRow("clave corta en la cadena")
+            << QStringLiteral("Data source 'Server=db;PWD=ser;UID=orv' not found") << QStringLiteral("ser")
+            << QStringLiteral("Data source 'Server=db;PWD=***;UID=orv' not found");
+        QTest::newRow("entre llaves, } doblada")
+            << QStringLiteral("Invalid attribute: PWD={a}}b;c}") << QStringLiteral("a}b;c")
+            << QStringLiteral("Invalid attribute: PWD={***}");
+        QTest::newRow("Password= entre comillas con espacios")
+            << QStringLiteral("Provider=SQLOLEDB.1;Password = \"x;y\";User ID=orv") << QStringLiteral("x;y")
+            << QStringLiteral("Provider=SQLOLEDB.1;Password = \"***\";User ID=orv");
+        QTest::newRow("otra clave con el mismo final no es la clave")
+            << QStringLiteral("APWD=ser") << QStringLiteral("ser") << QStringLiteral("APWD=ser");
+        QTest::newRow("dos veces") << QStringLiteral("pwd=k9;PWD=k9") << QStringLiteral("k9")
+                                   << QStringLiteral("pwd=***;PWD=***");
+        QTest::newRow("sin clave") << QStringLiteral("PWD=;x") << QString() << QStringLiteral("PWD=;x");
+    }
+    void sinClave()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, clave);
+        QFETCH(QString, esperado);
+        QCOMPARE(Odbc::sinClave(texto, clave), esperado);
+        // The error built from a driver's record gives the same text.
+        if (!clave.isEmpty()) {
+            const ErrorBd e = Odbc::error({Odbc::Diagnostico{QStringLiteral("42000"), 208, texto}}, false, 7, clave);
+            QCOMPARE(e.descripcion(), esperado);
+        }
+    }
+
+    // Statements that leave state on their session (their link is not kept
+    // where the driver does not reset sessions) and those that do not.
+    void dejaEstadoDeSesion_data()
+    {
+        QTest::addColumn<QString>("sentencia");
+        QTest::addColumn<bool>("deja");
+        QTest::newRow("procedimiento") << QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @IdAlmacen=3") << false;
+        QTest::newRow("procedimiento sin Exec")
+            << QStringLiteral("orvGetWMSAlmacenes @Opcion='03', @IdAlmacen=3") << false;
+        QTest::newRow("update con su set") << QStringLiteral("UPDATE Usuarios SET LastLogin = GETDATE() WHERE IdUsuario = 'ana'")
+                                           << false;
+        QTest::newRow("consulta") << QStringLiteral("SELECT * FROM SYSDATA") << false;
+        QTest::newRow("palabras dentro de un texto")
+            << QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='02', @Nombre='SET BEGIN TRAN #1 USE'") << false;
+        QTest::newRow("palabras en un comentario")
+            << QStringLiteral("-- SET NOCOUNT ON\nExec orvGetMenu @Opcion = 'A' /* BEGIN TRAN */") << false;
+        QTest::newRow("set de sesion") << QStringLiteral("SET NOCOUNT ON") << true;
+        QTest::newRow("set tras un update")
+            << QStringLiteral("UPDATE t SET a = 1; SET XACT_ABORT ON") << true;
+        QTest::newRow("transaccion abierta") << QStringLiteral("begin tran; Exec orvSetWMSTasks @Opcion='01'") << true;
+        QTest::newRow("transaccion con nombre") << QStringLiteral("BEGIN TRANSACTION t1") << true;
+        QTest::newRow("tabla temporal") << QStringLiteral("SELECT * INTO #copia FROM Almacenes") << true;
+        QTest::newRow("tabla temporal global") << QStringLiteral("CREATE TABLE ##t (a int)") << true;
+        QTest::newRow("cambio de base") << QStringLiteral("USE master") << true;
+        QTest::newRow("cursor") << QStringLiteral("DECLARE c CURSOR GLOBAL FOR SELECT 1") << true;
+        QTest::newRow("contexto de sesion") << QStringLiteral("EXEC sp_set_session_context 'k', 1") << true;
+        QTest::newRow("begin sin transaccion")
+            << QStringLiteral("IF 1 = 1 BEGIN SELECT 1 END") << false;
+    }
+    void dejaEstadoDeSesion()
+    {
+        QFETCH(QString, sentencia);
+        QFETCH(bool, deja);
+        QCOMPARE(Odbc::dejaEstadoDeSesion(sentencia), deja);
     }
     void error()
     {

@@ -4,12 +4,15 @@
 
 #include "data/Conexion.h"
 #include "data/ErrorBd.h"
+#include "data/Funciones.h"
 #include "data/OdbcConexion.h"
+#include "startup/Sesion.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 Q_DECLARE_METATYPE(ErrorBd::Clase)
@@ -43,7 +46,208 @@ class TstOdbcTds : public QObject
         return c;
     }
 
+    // One operation as the program does it: open, one statement, close.
+    static Resultado operacion(const ServidorTds &servidor, const QString &sentencia,
+                               const QString &clave = QStringLiteral("Clave*9"))
+    {
+        auto c = abrirTds(servidor, 0, clave);
+        return c->ejecutar(sentencia);
+    }
+
+    static QByteArray lista(int filas)
+    {
+        const QList<QPair<char, QString>> v{{'i', QStringLiteral("Id")}, {'t', QStringLiteral("Nombre")}};
+        QByteArray b = tds::columnas(v);
+        for (int i = 0; i < filas; ++i)
+            b += tds::fila(v, {qint64(i), QStringLiteral("Ubicación %1").arg(i)});
+        return b;
+    }
+
 private slots:
+    // Every test starts with no link kept from another.
+    void init() { Odbc::cerrarEnlacesGuardados(); }
+    void cleanup() { Odbc::cerrarEnlacesGuardados(); }
+
+    // Operations that each open and close a connection log in once; a link
+    // whose session may carry something over to the next use (a SET, a
+    // transaction, a temporary table, a failed statement) is logged out.
+    // Nothing but the statements themselves reaches the server.
+    void reuso_data()
+    {
+        QTest::addColumn<QStringList>("sentencias");
+        QTest::addColumn<int>("logins");
+        const QString proc = QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Nombre='SET'");
+        QTest::newRow("operaciones seguidas")
+            << QStringList{proc, proc, QStringLiteral("UPDATE Usuarios SET LastLogin = GETDATE()"), proc} << 1;
+        QTest::newRow("un SET de la sesion") << QStringList{QStringLiteral("SET NOCOUNT ON"), proc, proc} << 2;
+        QTest::newRow("una transaccion abierta") << QStringList{QStringLiteral("BEGIN TRAN"), proc} << 2;
+        QTest::newRow("una tabla temporal") << QStringList{QStringLiteral("CREATE TABLE #t (a int)"), proc} << 2;
+        QTest::newRow("un procedimiento que deja una transaccion abierta")
+            << QStringList{proc, QStringLiteral("Exec orvDejaTransaccion"), proc, proc} << 2;
+    }
+    void reuso()
+    {
+        QFETCH(QStringList, sentencias);
+        QFETCH(int, logins);
+        ServidorTds servidor([](const QString &sql) -> QByteArray {
+            if (sql.contains(QLatin1String("orvDejaTransaccion")))
+                return tds::error(266, 16,
+                                  QStringLiteral("Transaction count after EXECUTE indicates a mismatching number of "
+                                                 "BEGIN and COMMIT statements. Previous count = 0, current count = 1."))
+                       + tds::done(tds::ConError);
+            return lista(3) + tds::done(tds::ConCuenta, 3);
+        });
+        for (const QString &sentencia : sentencias) {
+            try {
+                QCOMPARE(operacion(servidor, sentencia).filas(), qsizetype(3));
+            } catch (const ErrorBd &e) {
+                QCOMPARE(e.numero(), 266L);
+            }
+        }
+        QCOMPARE(servidor.logins(), logins);
+        QCOMPARE(servidor.recibidas(), sentencias);
+        QTRY_COMPARE(servidor.enlaces(), 1); // a link logged out may take a moment to end on the server
+        Odbc::cerrarEnlacesGuardados();
+        QTRY_COMPARE(servidor.enlaces(), 0);
+    }
+
+    // Links are kept by their whole connection string: another password is
+    // another link, and each goes on being used by its own string.
+    void reusoPorCadena()
+    {
+        ServidorTds servidor([](const QString &) -> QByteArray { return lista(1) + tds::done(tds::ConCuenta, 1); });
+        const QString sentencia = QStringLiteral("Exec orvGetMenu @Opcion = 'A', @IdModulo = 'VJ'");
+        operacion(servidor, sentencia, QStringLiteral("uno"));
+        operacion(servidor, sentencia, QStringLiteral("dos"));
+        QCOMPARE(servidor.login().clave, QStringLiteral("dos"));
+        operacion(servidor, sentencia, QStringLiteral("uno"));
+        operacion(servidor, sentencia, QStringLiteral("dos"));
+        QCOMPARE(servidor.logins(), 2);
+        QCOMPARE(servidor.enlaces(), 2);
+    }
+
+    // A kept link the server closed or reset while it rested is found dead
+    // before anything is sent, and replaced by a new one: the statement
+    // reaches the server once and the operation succeeds.
+    void enlaceCaidoEnReposo_data()
+    {
+        QTest::addColumn<bool>("reiniciar");
+        QTest::newRow("cerrado (FIN)") << false;
+        QTest::newRow("reiniciado (RST)") << true;
+    }
+    void enlaceCaidoEnReposo()
+    {
+        QFETCH(bool, reiniciar);
+        ServidorTds servidor([](const QString &) -> QByteArray { return lista(2) + tds::done(tds::ConCuenta, 2); });
+        operacion(servidor, QStringLiteral("Exec orvUno"));
+        QCOMPARE(servidor.enlaces(), 1);
+        servidor.cerrarEnlaces(reiniciar);
+        QTRY_COMPARE(servidor.enlaces(), 0);
+        QCOMPARE(operacion(servidor, QStringLiteral("Exec orvDos")).filas(), qsizetype(2));
+        QCOMPARE(servidor.recibidas(), (QStringList{QStringLiteral("Exec orvUno"), QStringLiteral("Exec orvDos")}));
+        QCOMPARE(servidor.logins(), 2);
+        QCOMPARE(operacion(servidor, QStringLiteral("Exec orvTres")).filas(), qsizetype(2));
+        QCOMPARE(servidor.logins(), 2);
+    }
+
+    // A link unused for TARVIXWMS_CONNECTION_IDLE seconds is logged out,
+    // without waiting for another operation; 0 logs every link out at once.
+    void reposo_data()
+    {
+        QTest::addColumn<QByteArray>("segundos");
+        QTest::newRow("un segundo") << QByteArray("1");
+        QTest::newRow("sin reuso") << QByteArray("0");
+    }
+    void reposo()
+    {
+        QFETCH(QByteArray, segundos);
+        qputenv("TARVIXWMS_CONNECTION_IDLE", segundos);
+        auto restaurar = qScopeGuard([] { qunsetenv("TARVIXWMS_CONNECTION_IDLE"); });
+        ServidorTds servidor([](const QString &) -> QByteArray { return lista(1) + tds::done(tds::ConCuenta, 1); });
+        operacion(servidor, QStringLiteral("Exec orvUno"));
+        if (segundos != "0")
+            QCOMPARE(servidor.enlaces(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(servidor.enlaces(), 0, 5000);
+        operacion(servidor, QStringLiteral("Exec orvDos"));
+        QCOMPARE(servidor.logins(), 2);
+    }
+
+    // A link lost under a statement, as FreeTDS reports it, whatever the
+    // moment: the program's lost-connection message (a stall, its time
+    // limit), no connection left open, the link never kept, and the next
+    // operation connects again.
+    void enlacePerdido_data()
+    {
+        QTest::addColumn<int>("falla");
+        QTest::addColumn<int>("momento");
+        QTest::addColumn<ErrorBd::Clase>("clase");
+        QTest::addColumn<QString>("inicio"); // how the description starts
+        const QString perdida = QStringLiteral("Se perdió la conexión con el servidor de base de datos. ");
+        const QString tiempo = QStringLiteral("Se agotó el tiempo de espera de 1 segundos para la sentencia.");
+        const struct
+        {
+            const char *nombre;
+            ServidorTds::Falla falla;
+            ErrorBd::Clase clase;
+            QString inicio;
+        } fallas[] = {{"cerrado", ServidorTds::Falla::Cerrar, ErrorBd::Clase::Conexion, perdida},
+                      {"reiniciado", ServidorTds::Falla::Reiniciar, ErrorBd::Clase::Conexion, perdida},
+                      {"colgado", ServidorTds::Falla::Colgar, ErrorBd::Clase::TiempoAgotado, tiempo}};
+        const char *momentos[] = {"al inicio", "entre filas", "tras las filas antes del DONE final"};
+        for (const auto &f : fallas)
+            for (int m = 0; m < 3; ++m)
+                QTest::addRow("%s %s", f.nombre, momentos[m]) << int(f.falla) << m << f.clase << f.inicio;
+    }
+    void enlacePerdido()
+    {
+        QFETCH(int, falla);
+        QFETCH(int, momento);
+        QFETCH(ErrorBd::Clase, clase);
+        QFETCH(QString, inicio);
+        const QString sentencia = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='06', @IdAlmacen=1");
+        std::atomic<int> fase{momento};
+        ServidorTds servidor([&](const QString &sql) -> ServidorTds::Respuesta {
+            const int ahora = fase.load();
+            if (sql != sentencia || ahora < 0)
+                return lista(2) + tds::done(tds::ConCuenta, 2);
+            QByteArray parte;
+            if (ahora >= 1)
+                parte = lista(3000); // several packets
+            if (ahora == 1)
+                parte.chop(7); // within a row
+            return ServidorTds::Respuesta(parte, ServidorTds::Falla(falla));
+        });
+        qputenv("TARVIXWMS_ODBC_DRIVER", "FreeTDS");
+        qputenv("TARVIXWMS_STATEMENT_TIMEOUT", "1");
+        const QString antes = Sesion.CadenaConexion;
+        auto restaurar = qScopeGuard([&] {
+            qunsetenv("TARVIXWMS_ODBC_DRIVER");
+            qunsetenv("TARVIXWMS_STATEMENT_TIMEOUT");
+            Sesion.CadenaConexion = antes;
+        });
+        Sesion.CadenaConexion = CadenaConexionPara(QStringLiteral("127.0.0.1,%1").arg(servidor.puerto()));
+
+        QCOMPARE(Consultar(QStringLiteral("Exec orvGetMenu @Opcion = 'A'")).filas(), qsizetype(2));
+        try {
+            Consultar(sentencia);
+            QFAIL("the lost link was not reported");
+        } catch (const ErrorBd &e) {
+            QCOMPARE(e.clase(), clase);
+            QVERIFY2(e.descripcion().startsWith(inicio), qPrintable(e.descripcion()));
+            if (clase == ErrorBd::Clase::TiempoAgotado)
+                QCOMPARE(e.descripcion(), inicio);
+            else
+                QVERIFY2(e.descripcion().size() > inicio.size(), "the driver's own text is kept");
+        }
+        QVERIFY(!ConexionActiva);
+        QCOMPARE(servidor.logins(), 1);
+        fase = -1; // the server answers again
+        QCOMPARE(Consultar(sentencia).filas(), qsizetype(2));
+        QCOMPARE(servidor.logins(), 2);
+        QCOMPARE(Consultar(sentencia).filas(), qsizetype(2));
+        QCOMPARE(servidor.logins(), 2);
+        QCOMPARE(servidor.recibidas().count(sentencia), 3); // never sent again by the program itself
+    }
     // The login's user, password and catalog reach the server as written,
     // whatever characters the password holds.
     void login_data()

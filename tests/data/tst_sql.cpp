@@ -16,6 +16,32 @@ class TstSql : public QObject
 {
     Q_OBJECT
 private slots:
+    // A password of the statement is hidden where the server echoes it, and
+    // a short one does not garble the server's words.
+    void mascaraDelError_data()
+    {
+        QTest::addColumn<QString>("sentencia");
+        QTest::addColumn<QString>("descripcion");
+        QTest::addColumn<QString>("esperada");
+        const QString corta = QStringLiteral("Exec orvSetUsuarios @IDUSUARIO='ana', @CLAVE='ser', @NUEVA='on', @OPCION='02'");
+        QTest::newRow("clave corta dentro de palabras")
+            << corta << QStringLiteral("Se perdió la conexión con el servidor: Connection reset")
+            << QStringLiteral("Se perdió la conexión con el servidor: Connection reset");
+        QTest::newRow("clave corta citada")
+            << corta << QStringLiteral("Conversion failed when converting 'ser' to int; nueva: on.")
+            << QStringLiteral("Conversion failed when converting '***' to int; nueva: ***.");
+        QTest::newRow("clave con signos dentro de un texto")
+            << QStringLiteral("Exec orvSetUsuarios @CLAVE='#9!', @OPCION='02'") << QStringLiteral("valor ab#9!c")
+            << QStringLiteral("valor ab***c");
+    }
+    void mascaraDelError()
+    {
+        QFETCH(QString, sentencia);
+        QFETCH(QString, descripcion);
+        QFETCH(QString, esperada);
+        QCOMPARE(Bitacora::enmascararError(descripcion, sentencia), esperada);
+    }
+
     void texto_data()
     {
         QTest::addColumn<QString>("valor");

@@ -61,6 +61,8 @@ private slots:
     void grupoConTeclado_data();
     void grupoConTeclado();
     void sentenciaSinRespuesta();
+    void enlacePerdido_data();
+    void enlacePerdido();
     void busqueda_data();
     void busqueda();
     void menuEmergente_data();
@@ -213,6 +215,62 @@ void TstMenu::sentenciaSinRespuesta()
     elegirGrupo(m, QStringLiteral("WM"));
     QCOMPARE(env.cajas().size(), 1);
     QCOMPARE(filas(m->lvOpciones, 1), QStringList{QStringLiteral("WM01")});
+}
+
+void TstMenu::enlacePerdido_data()
+{
+    QTest::addColumn<bool>("reiniciar");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("cerrado por el servidor")
+        << false
+        << QStringLiteral("Error 20017\n\nSe perdió la conexión con el servidor de base de datos. Unexpected EOF from "
+                          "the server");
+    QTest::newRow("reiniciado") << true
+                                << QStringLiteral("Error -2147467259\n\nSe perdió la conexión con el servidor de base "
+                                                  "de datos. Unknown error");
+}
+
+void TstMenu::enlacePerdido()
+{
+    // A server that drops the link while it sends a group's options: the
+    // lost connection is shown in Spanish, the menu goes on working and the
+    // next click connects again.
+    QFETCH(bool, reiniciar);
+    QFETCH(QString, texto);
+    EntornoPrueba env;
+    const QList<QPair<char, QString>> grupos{{'t', QStringLiteral("IdMenu")}, {'t', QStringLiteral("Nombre")}};
+    const QList<QPair<char, QString>> opciones{
+        {'i', QStringLiteral("IdTabla")}, {'t', QStringLiteral("IdMenu")}, {'t', QStringLiteral("Nombre")}};
+    ServidorTds servidor([&](const QString &sql) -> ServidorTds::Respuesta {
+        if (sql.contains(QLatin1String("@Opcion = 'A'")))
+            return tds::columnas(grupos) + tds::fila(grupos, {QStringLiteral("WC"), QStringLiteral("Catalogos")})
+                   + tds::fila(grupos, {QStringLiteral("WM"), QStringLiteral("Movimientos")})
+                   + tds::done(tds::ConCuenta, 2);
+        const QByteArray respuesta = tds::columnas(opciones)
+                                     + tds::fila(opciones, {7, QStringLiteral("WM01"), QStringLiteral("Inicializar")});
+        if (sql.contains(QLatin1String("@IdPadre = 'WC'")))
+            return ServidorTds::Respuesta(respuesta, reiniciar ? ServidorTds::Falla::Reiniciar
+                                                               : ServidorTds::Falla::Cerrar);
+        return respuesta + tds::done(tds::ConCuenta, 1);
+    });
+    qputenv("TARVIXWMS_ODBC_DRIVER", "FreeTDS");
+    auto restaurar = qScopeGuard([] { qunsetenv("TARVIXWMS_ODBC_DRIVER"); });
+    Sesion.CadenaConexion = CadenaConexionPara(QStringLiteral("127.0.0.1,%1").arg(servidor.puerto()));
+    frmMenu *m = abrirMenu();
+    const int logins = servidor.logins();
+
+    elegirGrupo(m, QStringLiteral("WC"));
+    QCOMPARE(env.cajas().size(), 1);
+    QCOMPARE(env.cajas().at(0).titulo, QStringLiteral("Error"));
+    QCOMPARE(env.cajas().at(0).texto, texto);
+    QVERIFY(!env.terminado());
+    QVERIFY(!ConexionActiva);
+    QVERIFY(m->isVisible() && m->isEnabled());
+
+    elegirGrupo(m, QStringLiteral("WM"));
+    QCOMPARE(env.cajas().size(), 1);
+    QCOMPARE(filas(m->lvOpciones, 1), QStringList{QStringLiteral("WM01")});
+    QCOMPARE(servidor.logins(), logins + 1); // the lost link was not used again
 }
 
 void TstMenu::busqueda_data()

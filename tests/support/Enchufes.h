@@ -19,6 +19,7 @@ namespace enchufes {
 
 #ifdef Q_OS_WIN
 constexpr int CerrarAmbos = SD_BOTH;
+constexpr int CerrarEnvio = SD_SEND;
 constexpr int SinSenal = 0; // Winsock raises no signal on a closed peer
 
 // A new IPv4 socket of the given type (SOCK_STREAM, SOCK_DGRAM); -1 on failure.
@@ -39,6 +40,7 @@ inline void cerrar(int s)
 }
 #else
 constexpr int CerrarAmbos = SHUT_RDWR;
+constexpr int CerrarEnvio = SHUT_WR;
 constexpr int SinSenal = MSG_NOSIGNAL;
 
 inline int abrir(int tipo)
