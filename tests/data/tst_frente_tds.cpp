@@ -38,6 +38,7 @@ namespace {
 std::atomic<int> g_lecturas{0};       // SQLFetch calls
 std::atomic<qulonglong> g_mayorBloque{0}; // most rows one SQLFetch brought
 std::atomic<bool> g_rechazarArreglo{false};
+std::atomic<qulonglong> g_arregloPropio{0}; // > 0: the driver takes this many rows instead (01S02)
 SQLULEN *g_obtenidas = nullptr;
 
 void reiniciarCuentas()
@@ -52,8 +53,14 @@ extern "C" SQLRETURN SQL_API SQLSetStmtAttrW(SQLHSTMT st, SQLINTEGER atributo, S
 {
     using Funcion = SQLRETURN(SQL_API *)(SQLHSTMT, SQLINTEGER, SQLPOINTER, SQLINTEGER);
     static const auto real = reinterpret_cast<Funcion>(dlsym(RTLD_NEXT, "SQLSetStmtAttrW"));
-    if (atributo == SQL_ATTR_ROW_ARRAY_SIZE && reinterpret_cast<SQLULEN>(valor) > 1 && g_rechazarArreglo)
-        return SQL_ERROR;
+    if (atributo == SQL_ATTR_ROW_ARRAY_SIZE && reinterpret_cast<SQLULEN>(valor) > 1) {
+        if (g_rechazarArreglo)
+            return SQL_ERROR;
+        if (g_arregloPropio > 0) {
+            const SQLRETURN rc = real(st, atributo, reinterpret_cast<SQLPOINTER>(SQLULEN(g_arregloPropio)), largo);
+            return SQL_SUCCEEDED(rc) ? SQL_SUCCESS_WITH_INFO : rc;
+        }
+    }
     if (atributo == SQL_ATTR_ROWS_FETCHED_PTR)
         g_obtenidas = static_cast<SQLULEN *>(valor);
     return real(st, atributo, valor, largo);
@@ -114,6 +121,7 @@ private slots:
         m_entorno = std::make_unique<EntornoDatos>();
         reiniciarCuentas();
         g_rechazarArreglo = false;
+        g_arregloPropio = 0;
     }
     void cleanup() { m_entorno.reset(); }
 
@@ -260,25 +268,24 @@ private slots:
     void lectura_data()
     {
         QTest::addColumn<QString>("sentencia");
-        QTest::addColumn<bool>("rechazarArreglo");
-        QTest::addColumn<bool>("enBloques");
+        QTest::addColumn<int>("arreglo"); // what the driver does with the row array: 0 takes it, -1 refuses it, n takes n rows
+        QTest::addColumn<int>("bloque");  // most rows one fetch may bring; 1: row by row
         const QString ubicaciones = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='11', @IdAlmacen=2");
-        QTest::newRow("ubicaciones en bloques") << ubicaciones << false << true;
-        QTest::newRow("ubicaciones, el controlador rechaza el arreglo") << ubicaciones << true << false;
+        QTest::newRow("ubicaciones en bloques") << ubicaciones << 0 << 1024;
+        QTest::newRow("ubicaciones, el controlador rechaza el arreglo") << ubicaciones << -1 << 1;
+        QTest::newRow("ubicaciones, el controlador toma 7 filas") << ubicaciones << 7 << 7;
         QTest::newRow("pendientes en bloques (DATETIME, DECIMAL)")
-            << QStringLiteral("Exec orvGetWMSPendientes @Opcion='01', @IdUsuario='supervisor', @Tipo='E'") << false
-            << true;
-        QTest::newRow("SYSDATA fila por fila (VARBINARY(MAX))") << QStringLiteral("SELECT * FROM SYSDATA") << false
-                                                                << false;
-        QTest::newRow("NVARCHAR(MAX) fila por fila") << QStringLiteral("SELECT * FROM Largos") << false << false;
-        QTest::newRow("NVARCHAR(4001) fila por fila") << QStringLiteral("SELECT * FROM Anchos") << false << false;
-        QTest::newRow("NVARCHAR(4000) en bloques") << QStringLiteral("SELECT * FROM Justos") << false << true;
+            << QStringLiteral("Exec orvGetWMSPendientes @Opcion='01', @IdUsuario='supervisor', @Tipo='E'") << 0 << 1024;
+        QTest::newRow("SYSDATA fila por fila (VARBINARY(MAX))") << QStringLiteral("SELECT * FROM SYSDATA") << 0 << 1;
+        QTest::newRow("NVARCHAR(MAX) fila por fila") << QStringLiteral("SELECT * FROM Largos") << 0 << 1;
+        QTest::newRow("NVARCHAR(4001) fila por fila") << QStringLiteral("SELECT * FROM Anchos") << 0 << 1;
+        QTest::newRow("NVARCHAR(4000) en bloques") << QStringLiteral("SELECT * FROM Justos") << 0 << 1024;
     }
     void lectura()
     {
         QFETCH(QString, sentencia);
-        QFETCH(bool, rechazarArreglo);
-        QFETCH(bool, enBloques);
+        QFETCH(int, arreglo);
+        QFETCH(int, bloque);
         FrenteTds frente(m_entorno->cadenaConexion());
         frente.responderCon([](const QString &sql) -> std::optional<FrenteTds::Respuesta> {
             int largo = 0;
@@ -300,12 +307,17 @@ private slots:
         const Resultado entera = c->ejecutar(sentencia);
         QVERIFY(entera.filas() > 0);
         reiniciarCuentas();
-        g_rechazarArreglo = rechazarArreglo;
+        g_rechazarArreglo = arreglo < 0;
+        g_arregloPropio = qulonglong(qMax(arreglo, 0));
         compararLeida(*c, sentencia, entera);
         g_rechazarArreglo = false;
-        if (enBloques) {
-            QVERIFY2(g_mayorBloque > 1, qPrintable(QString::number(g_mayorBloque)));
-            QVERIFY2(g_lecturas < entera.filas(), qPrintable(QString::number(g_lecturas)));
+        g_arregloPropio = 0;
+        if (bloque > 1) {
+            const qulonglong mayor = g_mayorBloque;
+            QVERIFY2(mayor > 1 && mayor <= qulonglong(bloque), qPrintable(QString::number(mayor)));
+            if (arreglo > 0)
+                QCOMPARE(mayor, qMin(qulonglong(arreglo), qulonglong(entera.filas())));
+            QCOMPARE(qsizetype(g_lecturas.load()), (entera.filas() + qsizetype(mayor) - 1) / qsizetype(mayor) + 1);
         } else {
             QCOMPARE(g_mayorBloque.load(), 1ull);
             QCOMPARE(qsizetype(g_lecturas.load()), entera.filas() + 1);
