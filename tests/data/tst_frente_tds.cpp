@@ -144,6 +144,9 @@ private slots:
         }
         QTRY_COMPARE(frente.enlacesAbiertos(), 0);
         QCOMPARE(frente.logins(), 2);
+        // the statements reach the server as written, and nothing else does
+        QCOMPARE(frente.lotes(), (QStringList{QStringLiteral("SELECT VJVER FROM SYSDATA"),
+                                              QStringLiteral("Exec orvGetVersion @IdModulo='VJ', @Version='1.0.0.001'")}));
 
         FrenteTds otraClave(m_entorno->cadenaConexion(), Ajustes::usuarioBd(), QStringLiteral("otra"));
         try {
