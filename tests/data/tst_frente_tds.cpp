@@ -374,7 +374,7 @@ private slots:
     }
 
     // Messages (PRINT, informational tokens before the rows) are not errors
-    // and do not hide the rows.
+    // and do not hide the rows; the session's own statements are answered.
     void avisos()
     {
         FrenteTds frente(m_entorno->cadenaConexion());
@@ -388,6 +388,11 @@ private slots:
             return r;
         });
         auto c = abrir(frente);
+        // a session's own questions, as a driver or a pool asks them
+        QCOMPARE(Resultado::aTexto(c->ejecutar(QStringLiteral("SELECT 1")).valor(0, 0)), QStringLiteral("1"));
+        QCOMPARE(Resultado::aTexto(c->ejecutar(QStringLiteral("select @@trancount")).valor(0, 0)), QStringLiteral("0"));
+        QVERIFY(!c->ejecutar(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION")).tieneColumnas());
+        QVERIFY(!c->ejecutar(QStringLiteral("SET LOCK_TIMEOUT 5000")).tieneColumnas());
         const Resultado p = c->ejecutar(QStringLiteral("PRINT 'Hola desde el servidor'"));
         QVERIFY(!p.tieneColumnas());
         const Resultado r = c->ejecutar(QStringLiteral("SELECT v FROM Avisos"));

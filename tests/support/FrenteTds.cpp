@@ -791,6 +791,22 @@ Salida FrenteTds::Datos::responder(Conexion *base, const QString &lote)
     static const QRegularExpression set(QStringLiteral("^SET\\s"), QRegularExpression::CaseInsensitiveOption);
     if (texto.isEmpty() || set.match(texto).hasMatch())
         return armar({}, {}, {}, false, QString());
+    // What a driver or a pool asks of a session itself: a constant, the
+    // open transactions (none: every engine statement commits on its own),
+    // the session's number, a rollback of whatever is open.
+    static const QRegularExpression constante(QStringLiteral("^SELECT\\s+(-?\\d{1,9}|@@TRANCOUNT|@@SPID)\\s*;?$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = constante.match(texto); m.hasMatch()) {
+        const QString v = m.captured(1).toUpper();
+        const qint64 n = v == QLatin1String("@@TRANCOUNT") ? 0 : v == QLatin1String("@@SPID") ? 51 : v.toLongLong();
+        return armar({{QString(), Tipo::de(v == QLatin1String("@@SPID") ? Tipo::SmallInt : Tipo::Int, 0, false)}},
+                     {{n}}, {}, false, QString());
+    }
+    static const QRegularExpression deshacer(
+        QStringLiteral("^IF\\s+@@TRANCOUNT\\s*>\\s*0\\s+ROLLBACK(\\s+TRAN(SACTION)?)?\\s*;?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (deshacer.match(texto).hasMatch())
+        return armar({}, {}, {}, false, QString());
     static const QRegularExpression imprimir(QStringLiteral("^PRINT\\s+N?'((?:[^']|'')*)'\\s*;?$"),
                                              QRegularExpression::CaseInsensitiveOption);
     if (const auto m = imprimir.match(texto); m.hasMatch()) {
@@ -963,10 +979,14 @@ void FrenteTds::Datos::conversar(Enlace &e)
         }
     }
     base.reset();
-    // A reset link goes with SO_LINGER 0: close sends RST.
-    const int s = e.socket.exchange(-1);
-    if (s >= 0)
-        ::close(s);
+    {
+        // A reset link goes with SO_LINGER 0: close sends RST. Closed under
+        // the lock, so the destructor never shuts a number reused since.
+        std::lock_guard<std::mutex> l(mutex);
+        const int s = e.socket.exchange(-1);
+        if (s >= 0)
+            ::close(s);
+    }
     --abiertos;
     e.terminado = true;
 }

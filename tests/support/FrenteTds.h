@@ -24,7 +24,9 @@
 //   DONE. Each column goes with the type the SQL Server scripts give it
 //   (tipoDeColumna), falling back to one that holds the values.
 // - Errors go as ERROR tokens with SQL Server's number, state and class;
-//   "PRINT '...'" answers an INFO token; "SET ..." batches are taken.
+//   "PRINT '...'" answers an INFO token; "SET ..." batches are taken, and
+//   so are a session's own questions ("SELECT 1", "SELECT @@TRANCOUNT",
+//   "SELECT @@SPID", "IF @@TRANCOUNT > 0 ROLLBACK").
 // - An attention (the client cancelling) is answered with DONE(attention).
 // - Faults can be scripted per batch: the link closed, reset (RST) or
 //   stalled at the start of the answer, in the middle of its rows, or after
