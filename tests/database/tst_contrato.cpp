@@ -143,6 +143,7 @@ class TstContrato : public QObject
                         .arg(obtenidas.size())
                         .arg(c.filas.size());
             }
+            return QStringLiteral("filas distintas");
         }
         return {};
     }
@@ -172,7 +173,7 @@ private slots:
     {
         qputenv("TARVIXWMS_ODBC_DRIVER", "FreeTDS");
         m_entorno = std::make_unique<EntornoDatos>();
-        m_cadenaEmbebida = m_entorno->cadenaConexion();
+        m_cadenaEmbebida = CadenaConexionPara(QStringLiteral("sqlite:") + m_entorno->rutaBase());
         const QString guardada = qEnvironmentVariable("TARVIXWMS_TEST_CONTRATO_BASE");
         if (!guardada.isEmpty()) {
             m_cadenaEmbebida = CadenaConexionPara(QStringLiteral("sqlite:") + QFileInfo(guardada).absoluteFilePath());
