@@ -26,6 +26,19 @@ function(tarvix_add_test name)
     TIMEOUT 600)
 endfunction()
 
+# A second run of a screen test (already added) with its database reached as
+# SQL Server is: through FreeTDS and the TDS front of the embedded engine
+# (tests/support/FrenteTds), the same tables and checks.
+function(tarvix_add_test_frente name)
+  if(NOT TARVIX_GUI)
+    return()
+  endif()
+  add_test(NAME ${name}_frente COMMAND ${name} ${ARGN})
+  set_tests_properties(${name}_frente PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TARVIXWMS_TEST_FRENTE=1"
+    TIMEOUT 600)
+endfunction()
+
 # The same for a test that needs no screen: linked to the core only, built
 # with or without the GUI.
 function(tarvix_add_core_test name)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Tds.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -32,56 +34,6 @@
 // server can be compared, and counts its logins. Each link is served by a
 // thread of its own; an answer may end in a fault of the link.
 namespace tds {
-
-inline void le16(QByteArray &b, quint16 v)
-{
-    b.append(char(v & 0xFF)).append(char(v >> 8));
-}
-inline void le32(QByteArray &b, quint32 v)
-{
-    le16(b, quint16(v & 0xFFFF));
-    le16(b, quint16(v >> 16));
-}
-inline void le64(QByteArray &b, quint64 v)
-{
-    le32(b, quint32(v & 0xFFFFFFFFu));
-    le32(b, quint32(v >> 32));
-}
-inline QByteArray ucs2(const QString &s)
-{
-    QByteArray b;
-    for (QChar c : s)
-        le16(b, c.unicode());
-    return b;
-}
-inline QByteArray bVarchar(const QString &s)
-{
-    return QByteArray(1, char(s.size())) + ucs2(s);
-}
-
-constexpr quint16 HayMas = 0x0001, ConError = 0x0002, ConCuenta = 0x0010, Atencion = 0x0020;
-
-inline QByteArray done(quint16 estado, quint64 filas = 0)
-{
-    QByteArray b(1, char(0xFD));
-    le16(b, estado);
-    le16(b, 0xC1);
-    le64(b, filas);
-    return b;
-}
-
-inline QByteArray error(qint32 numero, quint8 gravedad, const QString &texto)
-{
-    QByteArray cuerpo;
-    le32(cuerpo, quint32(numero));
-    cuerpo.append(char(1)).append(char(gravedad));
-    le16(cuerpo, quint16(texto.size()));
-    cuerpo += ucs2(texto) + bVarchar(QStringLiteral("PRUEBA")) + bVarchar(QString());
-    le32(cuerpo, 1);
-    QByteArray b(1, char(0xAA));
-    le16(b, quint16(cuerpo.size()));
-    return b + cuerpo;
-}
 
 // Column kinds: 'i' bigint, 'f' float, 't' nvarchar, 'b' varbinary, 'd' datetime.
 inline QByteArray columnas(const QList<QPair<char, QString>> &cols)

@@ -1,21 +1,35 @@
-// The answers the program relies on, statement by statement: run against the
-// embedded database always, and against SQL Server when
-// TARVIXWMS_TEST_MSSQL holds an ODBC connection string to a database
-// installed with database/mssql and its demo data.
+// The answers the program relies on, statement by statement, as a table of
+// rows run on every backend (a column of the table, the global data):
+// - "embebida": the embedded database directly;
+// - "freetds": the same database through the FreeTDS driver and the TDS
+//   front of the embedded engine (tests/support/FrenteTds), the program's
+//   own path (Consultar / Leer with a profile server "127.0.0.1,<port>");
+// - "sqlserver": a real SQL Server, when TARVIXWMS_TEST_MSSQL holds an ODBC
+//   connection string to a database installed with database/mssql and its
+//   demo data (skipped, saying so, otherwise).
+// Every row stands alone: it reads, is refused (changing nothing), writes
+// what is already there, or first puts in place what it needs (its
+// preparation statements). All rows of the run share one database file (and
+// one server), so the suite passes in any order and again on the same
+// database: ordenCualquiera runs the table reversed, shuffled and forward
+// on that file, and TARVIXWMS_TEST_CONTRATO_BASE names a file to keep
+// between runs (created with the demo data when missing).
 
 #include "Contrato.h"
 #include "support/Entorno.h"
+#include "support/FrenteTds.h"
 #include "support/Recolector.h"
 
 #include "data/Conexion.h"
 #include "data/Funciones.h"
-
-#if __has_include("data/OdbcConexion.h")
 #include "data/OdbcConexion.h"
-#define TARVIX_PRUEBA_ODBC 1
-#endif
+#include "startup/Sesion.h"
 
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <algorithm>
 
 Q_DECLARE_METATYPE(Filas)
 
@@ -34,6 +48,21 @@ QStringList l(std::initializer_list<const char *> v)
     return r;
 }
 
+const QString Embebida = QStringLiteral("embebida");
+const QString FreeTds = QStringLiteral("freetds");
+const QString SqlServer = QStringLiteral("sqlserver");
+
+// One row of the table.
+struct Caso
+{
+    QString nombre;
+    QStringList preparacion; // run first, each must not fail
+    QString sentencia;
+    QStringList columnas;
+    Filas filas;
+    long numero = 0;
+};
+
 } // namespace
 
 class TstContrato : public QObject
@@ -42,36 +71,140 @@ class TstContrato : public QObject
 
     void fila(const char *nombre, const QString &sentencia, const QStringList &columnas, const Filas &filas)
     {
-        QTest::newRow(nombre) << sentencia << columnas << filas << 0L;
+        agregar(Caso{QString::fromUtf8(nombre), {}, sentencia, columnas, filas, 0});
     }
     void error(const char *nombre, const QString &sentencia, long numero)
     {
-        QTest::newRow(nombre) << sentencia << QStringList() << Filas() << numero;
+        agregar(Caso{QString::fromUtf8(nombre), {}, sentencia, {}, {}, numero});
+    }
+    // A row that first puts in place what it needs (the answers of the
+    // preparation are not compared; none may fail).
+    void filaPreparada(const char *nombre, const QStringList &preparacion, const QString &sentencia,
+                       const QStringList &columnas, const Filas &filas)
+    {
+        agregar(Caso{QString::fromUtf8(nombre), preparacion, sentencia, columnas, filas, 0});
+    }
+    void agregar(const Caso &c)
+    {
+        if (m_casos) {
+            m_casos->push_back(c);
+            return;
+        }
+        QTest::newRow(qPrintable(c.nombre)) << c.preparacion << c.sentencia << c.columnas << c.filas << c.numero;
     }
 
-    void comprobar(const std::function<Resultado(const QString &)> &enviar)
+    // The statement on the backend of this run, read whole or streamed.
+    Resultado enviar(const QString &sentencia, bool leida) const
     {
+        if (m_backend == SqlServer) {
+            OdbcConexion c;
+            c.abrirOdbc(qEnvironmentVariable("TARVIXWMS_TEST_MSSQL"), OpcionesConexion{});
+            if (!leida)
+                return EjecutarSentencia(c, sentencia);
+            Recolector r;
+            EjecutarLectura(c, sentencia, r);
+            return r.respuesta;
+        }
+        if (!leida)
+            return Consultar(sentencia);
+        Recolector r;
+        Leer(sentencia, r);
+        return r.respuesta;
+    }
+
+    // What differs between the row's answer and the one expected; empty when none.
+    QString diferencia(const Caso &c, bool leida) const
+    {
+        for (const QString &p : c.preparacion) {
+            QString descripcion;
+            const long n = numeroError([&] { enviar(p, false); }, &descripcion);
+            if (n != 0)
+                return QStringLiteral("la preparacion \"%1\" fallo: error %2 (%3)").arg(p).arg(n).arg(descripcion);
+        }
+        Resultado r;
+        QString descripcion;
+        const long obtenido = numeroError([&] { r = enviar(c.sentencia, leida); }, &descripcion);
+        if (obtenido != c.numero)
+            return QStringLiteral("error %1 (%2), se esperaba %3").arg(obtenido).arg(descripcion).arg(c.numero);
+        if (c.numero != 0)
+            return {};
+        if (r.columnas() != c.columnas)
+            return QStringLiteral("columnas %1, se esperaban %2")
+                .arg(r.columnas().join(QLatin1Char('|')), c.columnas.join(QLatin1Char('|')));
+        const Filas obtenidas = filasDe(r);
+        if (obtenidas != c.filas) {
+            for (qsizetype i = 0; i < qMax(obtenidas.size(), c.filas.size()); ++i) {
+                const QString a = i < obtenidas.size() ? obtenidas[i].join(QLatin1Char('|')) : QStringLiteral("(ninguna)");
+                const QString b = i < c.filas.size() ? c.filas[i].join(QLatin1Char('|')) : QStringLiteral("(ninguna)");
+                if (a != b)
+                    return QStringLiteral("fila %1: %2, se esperaba %3 (%4 filas, se esperaban %5)")
+                        .arg(i)
+                        .arg(a, b)
+                        .arg(obtenidas.size())
+                        .arg(c.filas.size());
+            }
+            return QStringLiteral("filas distintas");
+        }
+        return {};
+    }
+
+    void comprobar(bool leida)
+    {
+        QFETCH(QStringList, preparacion);
         QFETCH(QString, sentencia);
         QFETCH(QStringList, columnas);
         QFETCH(Filas, filas);
         QFETCH(long, numero);
-        Resultado r;
-        QString descripcion;
-        const long obtenido = numeroError([&] { r = enviar(sentencia); }, &descripcion);
-        QVERIFY2(obtenido == numero, qPrintable(QStringLiteral("error %1 (%2)").arg(obtenido).arg(descripcion)));
-        if (numero != 0)
-            return;
-        QCOMPARE(r.columnas(), columnas);
-        QCOMPARE(filasDe(r), filas);
+        const QString d = diferencia(Caso{QString(), preparacion, sentencia, columnas, filas, numero}, leida);
+        QVERIFY2(d.isEmpty(), qPrintable(d));
     }
 
 private slots:
+    void initTestCase_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("embebida") << Embebida;
+        QTest::newRow("freetds") << FreeTds;
+        if (!qEnvironmentVariableIsEmpty("TARVIXWMS_TEST_MSSQL"))
+            QTest::newRow("sqlserver") << SqlServer;
+    }
+
+    void initTestCase()
+    {
+        qputenv("TARVIXWMS_ODBC_DRIVER", "FreeTDS");
+        m_entorno = std::make_unique<EntornoDatos>();
+        m_cadenaEmbebida = CadenaConexionPara(QStringLiteral("sqlite:") + m_entorno->rutaBase());
+        const QString guardada = qEnvironmentVariable("TARVIXWMS_TEST_CONTRATO_BASE");
+        if (!guardada.isEmpty()) {
+            m_cadenaEmbebida = CadenaConexionPara(QStringLiteral("sqlite:") + QFileInfo(guardada).absoluteFilePath());
+            qInfo("base de datos guardada: %s", qPrintable(QFileInfo(guardada).absoluteFilePath()));
+        }
+        m_frente = std::make_unique<FrenteTds>(m_cadenaEmbebida);
+    }
+    void cleanupTestCase()
+    {
+        m_frente.reset();
+        m_entorno.reset();
+        qunsetenv("TARVIXWMS_ODBC_DRIVER");
+    }
+
+    void init()
+    {
+        QFETCH_GLOBAL(QString, backend);
+        m_backend = backend;
+        Sesion.CadenaConexion = m_backend == FreeTds ? CadenaConexionPara(m_frente->servidor()) : m_cadenaEmbebida;
+    }
+    void cleanup() { CerrarConexion(); }
+
     void contrato_data()
     {
-        QTest::addColumn<QString>("sentencia");
-        QTest::addColumn<QStringList>("columnas");
-        QTest::addColumn<Filas>("filas");
-        QTest::addColumn<long>("numero");
+        if (!m_casos) {
+            QTest::addColumn<QStringList>("preparacion");
+            QTest::addColumn<QString>("sentencia");
+            QTest::addColumn<QStringList>("columnas");
+            QTest::addColumn<Filas>("filas");
+            QTest::addColumn<long>("numero");
+        }
 
         // Login.
         fila("ingreso admin", Login.arg(s("admin"), s("admin123")), ColsLogin, {l({"", "Administrador General", "0"})});
@@ -276,7 +409,16 @@ private slots:
              s("Exec orvSetWmsAlmacenes @Opcion='05',@Descripcion='Abc',@Tipo='SEL',@IdBodega='B01',@IdAlmacen=1,"
                "@Alto=1.5,@Ancho=0,@Profundidad=0,@Niveles=4,@Columnas=3,@Particiones=2,@IdUsuario='admin'"),
              l({"Error"}), {l({"La descripcion debe tener al menos 4 caracteres"})});
-        fila("rack cambiado",
+        // Rack 1 as the demo data has it (3 levels, 4 sections, 1 partition),
+        // and rack 4 with only its first level generated: what the rows on
+        // them start from, whatever ran before.
+        const QString rack1 = s("Exec orvSetWmsAlmacenes @Opcion='06', @IdRack=1,@Descripcion='Rack A - Pasillo 1',"
+                                "@Tipo='SEL',@IdBodega='B01',@IdAlmacen=1,@Alto=6,@Ancho=12,@Profundidad=1.2,@Niveles=3,"
+                                "@Columnas=4,@Particiones=1,@IdUsuario='admin'");
+        const QString rack4 = s("Exec orvSetWmsAlmacenes @Opcion='06', @IdRack=4,@Descripcion='Rack C - Pasillo 2',"
+                                "@Tipo='SEL',@IdBodega='B01',@IdAlmacen=1,@Alto=6,@Ancho=10,@Profundidad=1.2,@Niveles=%1,"
+                                "@Columnas=5,@Particiones=1,@IdUsuario='admin'");
+        filaPreparada("rack cambiado", {rack1},
              s("Exec orvSetWmsAlmacenes @Opcion='06', @IdRack=1,@Descripcion='Rack A - Pasillo 1',@Tipo='SEL',"
                "@IdBodega='B01',@IdAlmacen=1,@Alto=6,@Ancho=12,@Profundidad=1.2,@Niveles=3,@Columnas=4,@Particiones=2,"
                "@IdUsuario='admin'"),
@@ -288,10 +430,12 @@ private slots:
              l({"Error"}),
              {l({"No se puede reducir el rack: 1 ubicaciones que quedarian fuera de los nuevos niveles, tramos y "
                  "particiones tienen existencias"})});
-        fila("ubicaciones generadas", s("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=4,@IdUsuario='admin'"),
-             l({"Error"}), {l({""})});
-        fila("ubicaciones ya generadas", s("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=1,@IdUsuario='admin'"),
-             l({"Error"}), {l({"Las ubicaciones de este rack ya existen; no se genero ninguna"})});
+        filaPreparada("ubicaciones generadas", {rack4.arg(1), rack4.arg(4)},
+                      s("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=4,@IdUsuario='admin'"), l({"Error"}),
+                      {l({""})});
+        filaPreparada("ubicaciones ya generadas", {s("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=1,@IdUsuario='admin'")},
+                      s("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=1,@IdUsuario='admin'"), l({"Error"}),
+                      {l({"Las ubicaciones de este rack ya existen; no se genero ninguna"})});
         fila("ubicaciones de un rack inexistente",
              s("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=99,@IdUsuario='admin'"), l({"Error"}),
              {l({"El rack no existe"})});
@@ -375,46 +519,57 @@ private slots:
         error("pendientes con opcion desconocida", s("Exec orvGetWMSPendientes @Opcion='03'"), 50000);
     }
 
-    void contrato() { comprobar([](const QString &t) { return Consultar(t); }); }
-
-    // The same statements read as a stream give the same columns and texts.
-    void contratoLeido_data() { contrato_data(); }
-    void contratoLeido()
-    {
-        comprobar([](const QString &t) {
-            Recolector r;
-            Leer(t, r);
-            return r.respuesta;
-        });
-    }
-
-    void contratoSqlServer_data()
+    // Without a server the SQL Server column is missing: said once per backend run.
+    void sqlServer()
     {
         if (qEnvironmentVariableIsEmpty("TARVIXWMS_TEST_MSSQL"))
             QSKIP("TARVIXWMS_TEST_MSSQL holds no ODBC connection string: SQL Server not tried");
-        contrato_data();
-    }
-    void contratoSqlServer()
-    {
-        const QString cadena = qEnvironmentVariable("TARVIXWMS_TEST_MSSQL");
-#ifdef TARVIX_PRUEBA_ODBC
-        comprobar([&](const QString &t) {
-            OdbcConexion c;
-            c.abrirOdbc(cadena, OpcionesConexion{});
-            Resultado r = EjecutarSentencia(c, t);
-            c.cerrar();
-            return r;
-        });
-#else
-        QSKIP("this build has no ODBC backend yet");
-#endif
     }
 
-    void init() { m_entorno = std::make_unique<EntornoDatos>(); }
-    void cleanup() { m_entorno.reset(); }
+    void contrato() { comprobar(false); }
+
+    // The same statements read as a stream give the same columns and texts.
+    void contratoLeido_data() { contrato_data(); }
+    void contratoLeido() { comprobar(true); }
+
+    // No row depends on another's leftovers: the whole table reversed, then
+    // shuffled, then forward again, on the same database (the seed is
+    // printed; TARVIXWMS_TEST_SEMILLA repeats an order).
+    void ordenCualquiera()
+    {
+        std::vector<Caso> casos;
+        m_casos = &casos;
+        contrato_data();
+        m_casos = nullptr;
+        bool ok = false;
+        quint32 semilla = qEnvironmentVariable("TARVIXWMS_TEST_SEMILLA").toUInt(&ok);
+        if (!ok)
+            semilla = QRandomGenerator::global()->generate();
+        qInfo("semilla %u", semilla);
+        QRandomGenerator azar(semilla);
+        QStringList fallas;
+        const auto pasar = [&](const QString &orden, const std::vector<Caso> &lista) {
+            for (const Caso &c : lista) {
+                const QString d = diferencia(c, false);
+                if (!d.isEmpty())
+                    fallas << QStringLiteral("%1, \"%2\": %3").arg(orden, c.nombre, d);
+            }
+        };
+        std::vector<Caso> invertidos(casos.rbegin(), casos.rend());
+        pasar(QStringLiteral("al reves"), invertidos);
+        std::vector<Caso> mezclados = casos;
+        std::shuffle(mezclados.begin(), mezclados.end(), azar);
+        pasar(QStringLiteral("mezclados"), mezclados);
+        pasar(QStringLiteral("en orden"), casos);
+        QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join(QLatin1Char('\n'))));
+    }
 
 private:
     std::unique_ptr<EntornoDatos> m_entorno;
+    std::unique_ptr<FrenteTds> m_frente;
+    QString m_cadenaEmbebida;
+    QString m_backend;
+    std::vector<Caso> *m_casos = nullptr;
 };
 
 QTEST_MAIN(TstContrato)

@@ -1,5 +1,7 @@
 #include "Entorno.h"
 
+#include "FrenteTds.h"
+
 #include "data/Bitacora.h"
 #include "data/Conexion.h"
 #include "data/Funciones.h"
@@ -51,12 +53,28 @@ EntornoDatos::EntornoDatos()
     Sesion.CadenaConexion = cadenaConexion();
 
     m_observador = Bitacora::agregarObservador([this](const RegistroSentencia &r) { m_sentencias.append(r.sentencia); });
+    if (qEnvironmentVariable("TARVIXWMS_TEST_FRENTE") == QLatin1String("1"))
+        porFrente();
+}
+
+FrenteTds &EntornoDatos::porFrente()
+{
+    if (!m_frente) {
+        qputenv("TARVIXWMS_ODBC_DRIVER", "FreeTDS");
+        m_frente = std::make_unique<FrenteTds>(CadenaConexionPara(QStringLiteral("sqlite:") + rutaBase()));
+    }
+    Sesion.CadenaConexion = cadenaConexion();
+    return *m_frente;
 }
 
 EntornoDatos::~EntornoDatos()
 {
     Bitacora::quitarObservador(m_observador);
     CerrarConexion();
+    if (m_frente) {
+        m_frente.reset();
+        qunsetenv("TARVIXWMS_ODBC_DRIVER");
+    }
     ReiniciarEstadoGlobal();
     qunsetenv("TARVIXWMS_PROGRAM_DIR");
     qunsetenv("TARVIXWMS_REGISTRY_FILE");
@@ -64,7 +82,10 @@ EntornoDatos::~EntornoDatos()
 
 QString EntornoDatos::carpeta() const { return m_dir.path(); }
 QString EntornoDatos::rutaBase() const { return m_dir.filePath(QStringLiteral("demo.db")); }
-QString EntornoDatos::servidor() const { return QStringLiteral("sqlite:demo.db"); }
+QString EntornoDatos::servidor() const
+{
+    return m_frente ? m_frente->servidor() : QStringLiteral("sqlite:demo.db");
+}
 
 QString EntornoDatos::cadenaConexion() const
 {

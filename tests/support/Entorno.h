@@ -4,9 +4,19 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
+
+class FrenteTds;
+
 // One test's data world, without screens: a temporary program folder
 // holding a fresh copy of the demo database and a registry file, the session
 // reset, every statement sent recorded. The destructor undoes all.
+//
+// With TARVIXWMS_TEST_FRENTE=1 (or after porFrente()) the database is
+// reached as SQL Server is: through the FreeTDS driver and the TDS front of
+// the embedded engine (FrenteTds) on 127.0.0.1; servidor() and
+// cadenaConexion() then name the front, so a screen test runs the same
+// table over the wire.
 class EntornoDatos
 {
 public:
@@ -17,10 +27,15 @@ public:
 
     QString carpeta() const;        // the program's folder for this test
     QString rutaBase() const;       // the embedded database file
-    QString servidor() const;       // a profile SERVER value that reaches it ("sqlite:...")
+    QString servidor() const;       // a profile SERVER value that reaches it ("sqlite:..." or the front's)
     // A connection string as the login builds it, for that server; also set
     // into Sesion.CadenaConexion by the constructor.
     QString cadenaConexion() const;
+
+    // From now on the database is served through the TDS front (also set
+    // into Sesion.CadenaConexion); the front, or null when not in use.
+    FrenteTds &porFrente();
+    FrenteTds *frente() const { return m_frente.get(); }
 
     // Statements sent since the start or the last limpiarSentencias().
     QStringList sentencias() const;
@@ -39,4 +54,5 @@ private:
     QTemporaryDir m_dir;
     QStringList m_sentencias;
     int m_observador = 0;
+    std::unique_ptr<FrenteTds> m_frente;
 };
