@@ -40,6 +40,7 @@ EntornoDatos::EntornoDatos()
 {
     ReiniciarEstadoGlobal();
     CerrarConexion();
+    BaseEmbebida::fijarReloj(QDateTime());
     // Logins stay quick: the lowest work factor for password hashes (a
     // test of its own proves the default).
     qputenv("TARVIXWMS_PASSWORD_ITERATIONS", "1000");
@@ -57,6 +58,7 @@ EntornoDatos::~EntornoDatos()
 {
     Bitacora::quitarObservador(m_observador);
     CerrarConexion();
+    BaseEmbebida::fijarReloj(QDateTime());
     ReiniciarEstadoGlobal();
     qunsetenv("TARVIXWMS_PROGRAM_DIR");
     qunsetenv("TARVIXWMS_REGISTRY_FILE");
@@ -113,4 +115,12 @@ void EntornoDatos::escribirKavoIni(const QString &contenido) const
     QString t = contenido;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     f.write(aWindows1252(t));
+}
+
+void EntornoDatos::fijarReloj(const QString &momento) const
+{
+    QDateTime d = QDateTime::fromString(momento, Qt::ISODate);
+    if (!d.isValid())
+        d = QDateTime::fromString(momento, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    BaseEmbebida::fijarReloj(d);
 }
