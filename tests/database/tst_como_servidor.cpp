@@ -9,8 +9,11 @@
 
 #include "data/Funciones.h"
 #include "database/embedded/BaseEmbebida.h"
+#include "database/embedded/Interno.h"
 
 #include <QtTest>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -219,6 +222,43 @@ private slots:
                                                   s("UPDATE Ubicaciones SET Estado = 'AB' WHERE IdUbicacion = 1"));
                 })
                 != 0);
+    }
+
+    // A file written before step 007 keeps its rows: a state stored as a
+    // number becomes its letter, and codes written in another case are then
+    // found as the server finds them.
+    void migracionAlServidor()
+    {
+        const QString ruta = m_entorno->carpeta() + s("/anterior.db");
+        {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(ruta.toUtf8().constData(), &db), SQLITE_OK);
+            for (int i = 0; i < Embebida::numeroMigraciones && Embebida::migraciones[i].version <= 6; ++i)
+                QCOMPARE(sqlite3_exec(db, Embebida::migraciones[i].sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db,
+                                  "INSERT INTO Almacenes (IdAlmacen, CodigoAlmacen, Almacen, Tipo, Estado) VALUES (7, 'AN007', "
+                                  "'ANTERIOR', 'W', 'A');"
+                                  "INSERT INTO Bodegas (IdBodega, Nombre) VALUES ('B07', 'Bodega anterior');"
+                                  "INSERT INTO AlmacenBodegas (IdAlmacen, IdBodega) VALUES (7, 'B07');"
+                                  "INSERT INTO TiposRack (Tipo, Descripcion) VALUES ('SEL', 'Selectivo');"
+                                  "INSERT INTO TiposUbicacion (Tipo, Descripcion) VALUES (1, 'Picking');"
+                                  "INSERT INTO Racks (IdRack, IdAlmacen, Tipo, Descripcion, IdBodega) VALUES (7, 7, 'SEL', "
+                                  "'Rack anterior', 'B07');"
+                                  "INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado) VALUES (7, 1, 1, 1, "
+                                  "1, 1), (7, 1, 1, 2, 1, 'A');"
+                                  "PRAGMA user_version = 6;",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        }
+        BaseEmbebida::preparar(ruta);
+        const auto una = [&](const char *sql) {
+            return Resultado::aTexto(BaseEmbebida::consultaDirecta(ruta, s(sql)).valor(0, 0));
+        };
+        QCOMPARE(una("SELECT group_concat(typeof(Estado) || ':' || Estado, ',') FROM Ubicaciones"), s("text:1,text:A"));
+        QCOMPARE(una("SELECT count(*) FROM Racks r JOIN Bodegas b ON b.IdBodega = 'b07' JOIN TiposRack t ON t.Tipo = 'sel'"),
+                 s("1"));
+        QCOMPARE(una("PRAGMA user_version"), QString::number(BaseEmbebida::versionEsquema()));
     }
 
 private:

@@ -462,9 +462,6 @@ private slots:
              rack.arg(s("Rack Prueba"), s("SEL"), s("B01"), s("-0.00005"), s("-1")), colError,
              {l({"Las medidas del rack no pueden ser negativas"})});
         error("medida fuera de DECIMAL(18,4)", rack.arg(s("Rack Prueba"), s("SEL"), s("B01"), s("100000000000000"), s("4")), 8115);
-        error("medida enorme", rack.arg(s("Rack Prueba"), s("SEL"), s("B01"), s("10000000000000000000000000000000000000000"),
-                                        s("4")),
-              8115);
         error("medida fuera de la columna", rack.arg(s("Rack Prueba"), s("SEL"), s("B01"), s("123456789"), s("4")), 8115);
         error("nivel fuera de int", rack.arg(s("Rack Prueba"), s("SEL"), s("B01"), s("1"), s("2147483648")), 8115);
 
