@@ -226,6 +226,46 @@ void Base::olvidarSentencias()
     m_sentencias.clear();
 }
 
+namespace {
+
+// Whether the unique key a write broke is an index made with CREATE UNIQUE
+// INDEX (SQL Server: 2601) rather than a key or UNIQUE of the table (2627).
+// SQLite names the key's columns ("UNIQUE constraint failed: T.a, T.b") or,
+// for an index on expressions, the index itself.
+bool esIndiceUnico(sqlite3 *db, const QString &mensaje)
+{
+    const QString prefijo = QStringLiteral("UNIQUE constraint failed: ");
+    if (!mensaje.startsWith(prefijo))
+        return false;
+    const QString resto = mensaje.mid(prefijo.size());
+    if (resto.startsWith(QLatin1String("index '")))
+        return true;
+    QString tabla;
+    QStringList columnas;
+    for (const QString &c : resto.split(QStringLiteral(", "))) {
+        const qsizetype punto = c.indexOf(QLatin1Char('.'));
+        if (punto < 0)
+            return false;
+        tabla = c.left(punto);
+        columnas.append(c.mid(punto + 1));
+    }
+    sqlite3_stmt *st = nullptr;
+    const char *consulta = "SELECT count(*) FROM sqlite_master m WHERE m.type = 'index' AND m.tbl_name = ?1"
+                           " AND m.sql IS NOT NULL"
+                           " AND (SELECT group_concat(i.name, ', ') FROM pragma_index_info(m.name) i) = ?2";
+    if (sqlite3_prepare_v2(db, consulta, -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    const QByteArray t = tabla.toUtf8();
+    const QByteArray c = columnas.join(QStringLiteral(", ")).toUtf8();
+    sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, c.constData(), int(c.size()), SQLITE_TRANSIENT);
+    const bool indice = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
+    sqlite3_finalize(st);
+    return indice;
+}
+
+} // namespace
+
 void Base::fallo(const char *sql) const
 {
     const int codigo = sqlite3_errcode(m_db);
@@ -246,7 +286,7 @@ void Base::fallo(const char *sql) const
     else if (mensaje.startsWith(QLatin1String("no such column")))
         numero = 207;
     else if (extendido == SQLITE_CONSTRAINT_UNIQUE || extendido == SQLITE_CONSTRAINT_PRIMARYKEY)
-        numero = 2627;
+        numero = esIndiceUnico(m_db, mensaje) ? 2601 : 2627;
     else if (extendido == SQLITE_CONSTRAINT_NOTNULL)
         numero = 515;
     else if (codigo == SQLITE_CONSTRAINT)
