@@ -442,6 +442,11 @@ private slots:
              s("Exec orvSetWMSTasks @Opcion='01 ', @IdTask=77,@IdOperario='operario1', @IdUsuario='supervisor'"), colError,
              {l({"La tarea 77 no existe"})});
         error("opcion con blanco al principio", s("Exec orvGetMenu @Opcion = ' A', @IdModulo = 'VJ'"), 50000);
+        fila("pendientes de tipo en minuscula", pendientes.arg(s("supervisor"), s("s ")), colsPend,
+             {l({"4", "CENTRAL", "Bodega Principal", "FACTURA", "F", "7001", "2024-05-04 08:20:00", "Pedido cliente mayorista", "1"}),
+              l({"5", "NORTE", "Bodega Norte", "FACTURA", "F", "7002", "2024-05-04 11:45:00", "Pedido ruta norte", "2"}),
+              l({"41", "OCCIDENTE", "Bodega Occidente", "FACTURA", "F", "7120", "2024-05-06 13:05:00",
+                 "Pedido supermercados Occidente", "40"})});
 
         // Texts: LTRIM/RTRIM drop spaces only; rack type and storage area compare without regard to
         // case. Each of these is refused by a later rule, which shows the earlier ones passed.

@@ -117,8 +117,8 @@ Resultado inicializar(const Parametros &p, Base &b)
     return estado();
 }
 
-// Tasks of kind @Tipo with lines not handed over yet, in the warehouses
-// that @IdUsuario administers.
+// Tasks of kind @Tipo (without regard to case or trailing blanks) with
+// lines not handed over yet, in the warehouses that @IdUsuario administers.
 Resultado tareasPendientes(const Parametros &p, Base &b)
 {
     return b.respuesta("SELECT t.IdTask AS IdTask, a.Almacen AS Almacen, bo.Nombre AS Bodega,"
@@ -127,7 +127,7 @@ Resultado tareasPendientes(const Parametros &p, Base &b)
                       " FROM Tasks t"
                       " JOIN Almacenes a ON a.IdAlmacen = t.IdAlmacen"
                       " JOIN Bodegas bo ON bo.IdBodega = t.IdBodega"
-                      " WHERE t.Tipo = ?1"
+                      " WHERE t.Tipo = rtrim(?1, ' ') COLLATE NOCASE"
                       " AND EXISTS (SELECT 1 FROM TaskLineas l WHERE l.IdTask = t.IdTask AND l.IdOperario IS NULL)"
                       " AND EXISTS (SELECT 1 FROM AlmacenAdministradores ad"
                       " WHERE ad.IdAlmacen = t.IdAlmacen AND ad.IdUsuario = ?2)"
