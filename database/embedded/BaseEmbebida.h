@@ -3,6 +3,7 @@
 #include "data/Lectura.h"
 #include "data/Resultado.h"
 
+#include <QDateTime>
 #include <QString>
 
 // The embedded database: one SQLite file that answers the program's
@@ -28,5 +29,11 @@ void leerDirecta(const QString &ruta, const QString &sql, ReceptorFilas &recepto
 
 // Closes the idle database handles kept for reuse by this process.
 void cerrarConexionesLibres();
+
+// For tests: the embedded database's clock (GETDATE(): the dates it writes,
+// the business hours it checks) reads this moment instead of the real time,
+// for every file of this process; an invalid QDateTime gives the real clock
+// back. Nothing a statement sends or a file holds can set it.
+void fijarReloj(const QDateTime &momento);
 
 } // namespace BaseEmbebida

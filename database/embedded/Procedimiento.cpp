@@ -1,6 +1,9 @@
 #include "database/embedded/Procedimiento.h"
+#include "database/embedded/BaseEmbebida.h"
 
 #include <QLocale>
+#include <QMutex>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -13,7 +16,7 @@ void registrarProcedimientos(Procedimientos &p);
 
 // ---------------------------------------------------------------- Parametros
 
-Parametros::Parametros(const QString &procedimiento, const QStringList &declarados,
+Parametros::Parametros(const QString &procedimiento, const QStringList &declarados, const QStringList &requeridos,
                        const std::vector<ParametroEscrito> &escritos)
     : m_procedimiento(procedimiento)
 {
@@ -29,6 +32,11 @@ Parametros::Parametros(const QString &procedimiento, const QStringList &declarad
                                          .arg(p.nombre));
         m_valores.insert(clave, p.valor);
     }
+    for (const QString &d : declarados) {
+        if (requeridos.contains(d, Qt::CaseInsensitive) && !m_valores.contains(d.toLower()))
+            errorProcedimiento(201, QStringLiteral("El procedimiento '%1' espera el parámetro '@%2', que no se proporcionó.")
+                                        .arg(m_procedimiento, d));
+    }
 }
 
 const Valor *Parametros::buscar(const QString &nombre) const
@@ -37,13 +45,12 @@ const Valor *Parametros::buscar(const QString &nombre) const
     return it == m_valores.cend() ? nullptr : &it.value();
 }
 
+// The value given, or NULL for one left out (its default).
 const Valor &Parametros::requerido(const QString &nombre) const
 {
+    static const Valor nulo = Valor::nulo();
     const Valor *v = buscar(nombre);
-    if (!v)
-        errorProcedimiento(201, QStringLiteral("El procedimiento '%1' espera el parámetro '@%2', que no se proporcionó.")
-                                    .arg(m_procedimiento, m_nombres.value(nombre.toLower(), nombre)));
-    return *v;
+    return v ? *v : nulo;
 }
 
 bool Parametros::tiene(const QString &nombre) const { return buscar(nombre) != nullptr; }
@@ -69,9 +76,20 @@ QString Parametros::texto(const QString &nombre, const QString &porDefecto) cons
 
 void Parametros::conversion(const Valor &v, const char *tipo) const
 {
-    Q_UNUSED(tipo);
-    errorProcedimiento(8114, QStringLiteral("Error al convertir el tipo de datos de '%1'.").arg(v.texto.left(60)));
+    const char *desde = v.tipo == Valor::Tipo::Numero ? "numeric" : "varchar";
+    errorProcedimiento(8114, QStringLiteral("Error al convertir el tipo de datos %1 a %2.")
+                                 .arg(QLatin1String(desde), QLatin1String(tipo)));
 }
+
+namespace {
+
+[[noreturn]] void desbordamiento(const char *desde, const char *hacia)
+{
+    errorProcedimiento(8115, QStringLiteral("Error de desbordamiento aritmético al convertir %1 al tipo de datos %2.")
+                                 .arg(QLatin1String(desde), QLatin1String(hacia)));
+}
+
+} // namespace
 
 qint64 Parametros::entero(const QString &nombre) const
 {
@@ -79,14 +97,21 @@ qint64 Parametros::entero(const QString &nombre) const
     if (v.tipo == Valor::Tipo::Nulo)
         conversion(v, "int");
     bool ok = false;
-    const qint64 n = v.texto.trimmed().toLongLong(&ok);
-    if (ok)
+    const QString t = sinBlancos(v.texto);
+    const qint64 n = t.toLongLong(&ok);
+    if (ok) {
+        if (n > 2147483647LL || n < -2147483648LL)
+            desbordamiento(v.tipo == Valor::Tipo::Numero ? "numeric" : "varchar", "int");
         return n;
+    }
     if (v.tipo == Valor::Tipo::Numero) {
         // A decimal number given for a whole one is cut, as the server does.
-        const double d = QLocale::c().toDouble(v.texto, &ok);
-        if (ok && std::isfinite(d) && std::fabs(d) < 9.2e18)
+        const double d = QLocale::c().toDouble(t, &ok);
+        if (ok && std::isfinite(d)) {
+            if (std::fabs(d) >= 2147483648.0)
+                desbordamiento("numeric", "int");
             return qint64(std::trunc(d));
+        }
     }
     conversion(v, "int");
 }
@@ -102,10 +127,65 @@ double Parametros::numero(const QString &nombre) const
 {
     const Valor &v = requerido(nombre);
     bool ok = false;
-    const double d = QLocale::c().toDouble(v.texto.trimmed(), &ok);
+    const double d = QLocale::c().toDouble(sinBlancos(v.texto), &ok);
     if (v.tipo == Valor::Tipo::Nulo || !ok || !std::isfinite(d))
         conversion(v, "numeric");
     return d;
+}
+
+std::optional<double> Parametros::decimal(const QString &nombre, int precision, int escala) const
+{
+    const Valor &v = requerido(nombre);
+    if (v.tipo == Valor::Tipo::Nulo)
+        return std::nullopt;
+    const QString t = sinBlancos(v.texto);
+    // The digits of the value as written: sign, whole part, decimals and an
+    // exponent (a number in E notation is the server's float).
+    static const QRegularExpression forma(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?(?:[eE]([+-]?[0-9]+))?$"));
+    const QRegularExpressionMatch m = forma.match(t);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
+        conversion(v, "numeric");
+    const bool flotante = !m.captured(4).isEmpty();
+    const char *desde = flotante ? "float" : (v.tipo == Valor::Tipo::Numero ? "numeric" : "varchar");
+    QString cifras = m.captured(2) + m.captured(3);
+    qint64 exponente = m.captured(4).isEmpty() ? 0 : m.captured(4).toLongLong();
+    if (exponente > 1000 || exponente < -1000) {
+        if (exponente > 0 && cifras.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+            desbordamiento(desde, "numeric");
+        return 0.0;
+    }
+    // The position of the decimal point within the digits.
+    qint64 punto = m.captured(2).size() + exponente;
+    while (punto < 0) {
+        cifras.prepend(QLatin1Char('0'));
+        ++punto;
+    }
+    while (cifras.size() < punto + escala + 1)
+        cifras.append(QLatin1Char('0'));
+    // Kept: the whole part and `escala` decimals; the next digit rounds.
+    QString guardadas = cifras.left(punto + escala);
+    const bool sube = cifras.at(punto + escala) >= QLatin1Char('5');
+    if (sube) {
+        qsizetype i = guardadas.size() - 1;
+        while (i >= 0 && guardadas[i] == QLatin1Char('9'))
+            guardadas[i--] = QLatin1Char('0');
+        if (i >= 0)
+            guardadas[i] = QChar(guardadas[i].unicode() + 1);
+        else
+            guardadas.prepend(QLatin1Char('1'));
+    }
+    qsizetype inicio = 0;
+    while (inicio < guardadas.size() - escala && guardadas[inicio] == QLatin1Char('0'))
+        ++inicio;
+    guardadas = guardadas.mid(inicio);
+    if (guardadas.size() - escala > precision - escala)
+        desbordamiento(desde, "numeric");
+    const QString entera = guardadas.left(guardadas.size() - escala);
+    const QString texto = (m.captured(1) == QLatin1String("-") ? QStringLiteral("-") : QString())
+                          + (entera.isEmpty() ? QStringLiteral("0") : entera) + QLatin1Char('.')
+                          + guardadas.right(escala);
+    const double d = QLocale::c().toDouble(texto);
+    return d == 0 ? 0.0 : d;
 }
 
 QVariant Parametros::comoTexto(const QString &nombre) const
@@ -146,6 +226,46 @@ void Base::olvidarSentencias()
     m_sentencias.clear();
 }
 
+namespace {
+
+// Whether the unique key a write broke is an index made with CREATE UNIQUE
+// INDEX (SQL Server: 2601) rather than a key or UNIQUE of the table (2627).
+// SQLite names the key's columns ("UNIQUE constraint failed: T.a, T.b") or,
+// for an index on expressions, the index itself.
+bool esIndiceUnico(sqlite3 *db, const QString &mensaje)
+{
+    const QString prefijo = QStringLiteral("UNIQUE constraint failed: ");
+    if (!mensaje.startsWith(prefijo))
+        return false;
+    const QString resto = mensaje.mid(prefijo.size());
+    if (resto.startsWith(QLatin1String("index '")))
+        return true;
+    QString tabla;
+    QStringList columnas;
+    for (const QString &c : resto.split(QStringLiteral(", "))) {
+        const qsizetype punto = c.indexOf(QLatin1Char('.'));
+        if (punto < 0)
+            return false;
+        tabla = c.left(punto);
+        columnas.append(c.mid(punto + 1));
+    }
+    sqlite3_stmt *st = nullptr;
+    const char *consulta = "SELECT count(*) FROM sqlite_master m WHERE m.type = 'index' AND m.tbl_name = ?1"
+                           " AND m.sql IS NOT NULL"
+                           " AND (SELECT group_concat(i.name, ', ') FROM pragma_index_info(m.name) i) = ?2";
+    if (sqlite3_prepare_v2(db, consulta, -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    const QByteArray t = tabla.toUtf8();
+    const QByteArray c = columnas.join(QStringLiteral(", ")).toUtf8();
+    sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, c.constData(), int(c.size()), SQLITE_TRANSIENT);
+    const bool indice = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
+    sqlite3_finalize(st);
+    return indice;
+}
+
+} // namespace
+
 void Base::fallo(const char *sql) const
 {
     const int codigo = sqlite3_errcode(m_db);
@@ -166,7 +286,7 @@ void Base::fallo(const char *sql) const
     else if (mensaje.startsWith(QLatin1String("no such column")))
         numero = 207;
     else if (extendido == SQLITE_CONSTRAINT_UNIQUE || extendido == SQLITE_CONSTRAINT_PRIMARYKEY)
-        numero = 2627;
+        numero = esIndiceUnico(m_db, mensaje) ? 2601 : 2627;
     else if (extendido == SQLITE_CONSTRAINT_NOTNULL)
         numero = 515;
     else if (codigo == SQLITE_CONSTRAINT)
@@ -385,15 +505,19 @@ QVariant Base::valor(const char *sql, std::initializer_list<QVariant> valores)
 
 qint64 Base::ultimoId() const { return sqlite3_last_insert_rowid(m_db); }
 
+namespace {
+
+QMutex g_mutexReloj;
+QDateTime g_relojFijo;
+
+} // namespace
+
 QDateTime Base::reloj()
 {
-    const QString t = valor("SELECT Valor FROM Parametros WHERE Clave = 'RelojServidor'").toString().trimmed();
-    if (!t.isEmpty()) {
-        QDateTime d = QDateTime::fromString(t, Qt::ISODate);
-        if (!d.isValid())
-            d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (d.isValid())
-            return d;
+    {
+        QMutexLocker bloqueo(&g_mutexReloj);
+        if (g_relojFijo.isValid())
+            return g_relojFijo;
     }
     return QDateTime::currentDateTime();
 }
@@ -423,6 +547,12 @@ void Procedimientos::agregar(Procedimiento p)
     actual.escribe = actual.escribe || p.escribe;
     actual.audita = actual.audita || p.audita;
     actual.padresComprobados.merge(p.padresComprobados);
+    if (actual.auditados.empty())
+        actual.auditados = std::move(p.auditados);
+    for (const QString &nombre : std::as_const(p.requeridos)) {
+        if (!actual.requeridos.contains(nombre, Qt::CaseInsensitive))
+            actual.requeridos.append(nombre);
+    }
 }
 
 QStringList Procedimientos::nombres() const
@@ -510,30 +640,35 @@ private:
 
 } // namespace
 
-// One audit row: who, when, what, and the values given (the user apart).
-void auditar(const Sentencia &s, const Procedimiento &p, const Parametros &parametros, Base &base)
+// One audit row: who, when, what, and the values the procedure audits,
+// written as the server writes them: a number as its number, a text quoted
+// with its quotes doubled, a NULL left out.
+void auditar(const Procedimiento &p, const Parametros &parametros, Base &base)
 {
     QStringList valores;
-    for (const ParametroEscrito &e : s.parametros) {
-        if (e.nombre.compare(QLatin1String("IdUsuario"), Qt::CaseInsensitive) == 0
-            || e.nombre.compare(p.parametroOpcion, Qt::CaseInsensitive) == 0)
+    for (const Procedimiento::Auditado &a : p.auditados) {
+        if (parametros.esNulo(a.parametro))
             continue;
-        QString v;
-        if (e.valor.tipo == Valor::Tipo::Nulo)
-            v = QStringLiteral("NULL");
-        else if (e.valor.tipo == Valor::Tipo::Numero)
-            v = e.valor.texto;
-        else
-            v = QLatin1Char('\'') + QString(e.valor.texto).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
-        valores.append(QLatin1Char('@') + e.nombre + QLatin1Char('=') + v);
+        const QString v = a.entero ? QString::number(parametros.entero(a.parametro))
+                                   : QLatin1Char('\'') + parametros.texto(a.parametro).replace(QLatin1Char('\''), QLatin1String("''"))
+                                         + QLatin1Char('\'');
+        valores.append(QLatin1Char('@') + a.parametro + QLatin1Char('=') + v);
     }
-    const QVariant usuario = parametros.tiene(QStringLiteral("IdUsuario"))
-                                 ? parametros.comoTexto(QStringLiteral("IdUsuario"))
-                                 : QVariant();
+    const QVariant usuario = parametros.comoTexto(QStringLiteral("IdUsuario"));
     const QVariant opcion = p.opciones.empty() ? QVariant() : parametros.comoTexto(p.parametroOpcion);
     base.ejecutar("INSERT INTO Auditoria (IdUsuario, Fecha, Procedimiento, Opcion, Valores)"
                   " VALUES (?1, ?2, ?3, ?4, ?5)",
                   {usuario, base.relojTexto(), p.nombre, opcion, valores.join(QStringLiteral(", "))});
+}
+
+// The option code as the procedure's table keeps it: the server's
+// VARCHAR(10) parameter, compared without regard to case or trailing blanks.
+QString codigoOpcion(const QString &escrito)
+{
+    QString c = escrito.left(10);
+    while (c.endsWith(QLatin1Char(' ')))
+        c.chop(1);
+    return c.toUpper();
 }
 
 Resultado ejecutarProcedimiento(const Sentencia &s, Base &base, ReceptorFilas *receptor)
@@ -543,14 +678,19 @@ Resultado ejecutarProcedimiento(const Sentencia &s, Base &base, ReceptorFilas *r
         throw ErrorBd(NumeroError::SentenciaDesconocida,
                       QStringLiteral("No se encontró el procedimiento almacenado '%1'.").arg(s.procedimiento),
                       ErrorBd::Clase::ProcedimientoInexistente);
-    const Parametros parametros(p->nombre, p->parametros, s.parametros);
+    QStringList requeridos = p->requeridos;
+    if (requeridos.isEmpty() && !p->opciones.empty())
+        requeridos.append(p->parametroOpcion);
+    const Parametros parametros(p->nombre, p->parametros, requeridos, s.parametros);
     const Funcion *f = &p->funcion;
     QString opcion;
     if (!p->opciones.empty()) {
-        opcion = parametros.texto(p->parametroOpcion);
+        const QString escrita = parametros.texto(p->parametroOpcion);
+        opcion = codigoOpcion(escrita);
         const auto it = p->opciones.find(opcion);
         if (it == p->opciones.end())
-            errorProcedimiento(50000, QStringLiteral("La opcion '%1' no es valida para %2.").arg(opcion.left(60), p->nombre));
+            errorProcedimiento(50000, QStringLiteral("La opcion '%1' no es valida para %2.")
+                                          .arg(escrita.isNull() ? QStringLiteral("(null)") : escrita.left(10), p->nombre));
         f = &it->second;
     }
     const SinClavesForaneas claves(base, p->escribe && p->padresComprobados.count(opcion) > 0);
@@ -566,7 +706,7 @@ Resultado ejecutarProcedimiento(const Sentencia &s, Base &base, ReceptorFilas *r
     const bool entregada = base.entregada();
     if (p->audita && !(r.filas() > 0 && r.indice(QStringLiteral("Error")) >= 0
                        && !r.texto(0, QStringLiteral("Error")).isEmpty()))
-        auditar(s, *p, parametros, base);
+        auditar(*p, parametros, base);
     t.confirmar();
     if (receptor && !entregada) {
         if (r.tieneColumnas())
@@ -574,6 +714,16 @@ Resultado ejecutarProcedimiento(const Sentencia &s, Base &base, ReceptorFilas *r
         return Resultado();
     }
     return r;
+}
+
+QString sinBlancos(const QString &t)
+{
+    qsizetype i = 0, j = t.size();
+    while (i < j && t[i] == QLatin1Char(' '))
+        ++i;
+    while (j > i && t[j - 1] == QLatin1Char(' '))
+        --j;
+    return t.mid(i, j - i);
 }
 
 Resultado estado(const QString &error)
@@ -594,3 +744,9 @@ void errorProcedimiento(long numero, const QString &mensaje)
 }
 
 } // namespace Embebida
+
+void BaseEmbebida::fijarReloj(const QDateTime &momento)
+{
+    QMutexLocker bloqueo(&Embebida::g_mutexReloj);
+    Embebida::g_relojFijo = momento;
+}

@@ -40,23 +40,32 @@ namespace Embebida {
 class Parametros
 {
 public:
-    Parametros(const QString &procedimiento, const QStringList &declarados,
+    // A parameter of `requeridos` (those the server declares without a
+    // default) that the call leaves out: error 201, the first in declared
+    // order. Any other parameter left out reads as NULL, as on the server.
+    Parametros(const QString &procedimiento, const QStringList &declarados, const QStringList &requeridos,
                const std::vector<ParametroEscrito> &escritos);
 
     bool tiene(const QString &nombre) const;
     bool esNulo(const QString &nombre) const; // missing or NULL
 
-    // Required text: a number is taken as written; NULL gives a null QString.
-    // Missing: error 201.
+    // Text: a number is taken as written; missing or NULL gives a null QString.
     QString texto(const QString &nombre) const;
     QString texto(const QString &nombre, const QString &porDefecto) const;
-    // Required whole number. Text that is not a whole number: error 8114.
+    // Whole number (the server's int). Text that is not a whole number:
+    // error 8114; beyond int: 8115. Missing or NULL: error 8114 (entero) or
+    // no value (enteroOpcional).
     qint64 entero(const QString &nombre) const;
     std::optional<qint64> enteroOpcional(const QString &nombre) const;
-    // Required number (decimals allowed).
+    // Number (decimals allowed).
     double numero(const QString &nombre) const;
+    // A DECIMAL(precision, escala) parameter: rounded to `escala` decimals
+    // (half away from zero) as the server converts it; a value that does not
+    // fit: error 8115. Missing or NULL: no value.
+    std::optional<double> decimal(const QString &nombre, int precision, int escala) const;
 
-    // The value to bind: text as QString, numbers as qint64/double, NULL as null.
+    // The value to bind: text as QString, numbers as their text, NULL (or
+    // missing) as a null QVariant.
     QVariant comoTexto(const QString &nombre) const;
 
     const QString &procedimiento() const { return m_procedimiento; }
@@ -106,7 +115,8 @@ public:
     QVariant valor(const char *sql, std::initializer_list<QVariant> valores = {});
     qint64 ultimoId() const;
 
-    // The server clock: Parametros.RelojServidor when set, else the local time.
+    // The server clock (GETDATE()): the local time, or the time a test fixed
+    // with BaseEmbebida::fijarReloj.
     QDateTime reloj();
     // The clock as stored in datetime columns ("yyyy-MM-dd HH:mm:ss").
     QString relojTexto();
@@ -148,15 +158,29 @@ struct Procedimiento
 {
     QString nombre;                 // as the errors name it, e.g. "orvGetMenu"
     QStringList parametros;         // every parameter it accepts, without "@"
+    // Those the server declares without a default (missing: error 201);
+    // every other one defaults to NULL. Empty: the option parameter only
+    // (the procedures with options), or none.
+    QStringList requeridos;
     bool escribe = false;           // runs in a write transaction
     Funcion funcion;                // when there are no options
-    std::map<QString, Funcion> opciones; // dispatch on @Opcion (exact code)
+    // Dispatch on @Opcion, compared as the server compares the code: without
+    // regard to case or trailing blanks (codes are kept in capitals).
+    std::map<QString, Funcion> opciones;
     QString parametroOpcion = QStringLiteral("Opcion");
     // Writes one row of the change audit (Auditoria) in the same transaction
     // after each call whose answer is not a refusal (no "Error" text): the
     // user (@IdUsuario), the server time, the procedure, the option and the
-    // other parameters as given.
+    // values of `auditados` (see Auditado).
     bool audita = false;
+    struct Auditado
+    {
+        QString parametro;
+        bool entero = false; // an int parameter: written as its number, else quoted text
+    };
+    // The values the audit writes, in this order, as the server writes them:
+    // "@Name=value" joined by ", ", a NULL one left out.
+    std::vector<Auditado> auditados;
     // Options that check the parent rows of what they write themselves,
     // inside their write transaction, and then write many rows at once: the
     // file's per-row foreign key checks are off for the call (and back on
@@ -187,6 +211,11 @@ private:
 // With a receiver, the answer is streamed to it (see Base::respuesta) and
 // an empty Resultado comes back.
 Resultado ejecutarProcedimiento(const Sentencia &s, Base &base, ReceptorFilas *receptor = nullptr);
+
+// LTRIM(RTRIM(t)) of the server: the blanks (spaces) around a text dropped,
+// not tabs or line ends. A text of blanks only is what the server's "= ''"
+// finds empty.
+QString sinBlancos(const QString &t);
 
 // Answers.
 Resultado estado(const QString &error = QString());              // one row "Error"

@@ -27,7 +27,7 @@ END;
 GO
 
 -- Is the option closed now: Monday to Friday 07:00-17:59, Saturday
--- 07:00-12:59, on the server clock (or Parametros.RelojServidor).
+-- 07:00-12:59, on the server clock.
 CREATE OR ALTER PROCEDURE dbo.orvRepRestringido
     @IdMenu VARCHAR(20)
 AS
@@ -37,9 +37,6 @@ BEGIN
     DECLARE @dia INT;
     DECLARE @hora INT;
     SET @ahora = GETDATE();
-    SELECT @ahora = ISNULL(TRY_CONVERT(DATETIME, p.Valor, 126), @ahora)
-    FROM dbo.Parametros AS p
-    WHERE p.Clave = 'RelojServidor';
     SET @dia = (DATEPART(WEEKDAY, @ahora) + @@DATEFIRST - 2) % 7 + 1;
     SET @hora = DATEPART(HOUR, @ahora);
     IF EXISTS (SELECT 1 FROM dbo.OpcionesRestringidas AS r WHERE r.IdMenu = @IdMenu)

@@ -23,7 +23,7 @@ BEGIN
     DECLARE @reset BIT;
     DECLARE @ok BIT;
     SET @fallo = N'Usuario o contraseña incorrectos';
-    IF @Opcion <> '03'
+    IF @Opcion IS NULL OR @Opcion <> '03'
     BEGIN
         RAISERROR (N'La opcion ''%s'' no es valida para orvGetUsuarios.', 16, 1, @Opcion);
         RETURN;
@@ -82,7 +82,7 @@ BEGIN
     SET NOCOUNT ON;
     SET XACT_ABORT ON;
     DECLARE @hash VARCHAR(200);
-    IF @OPCION <> '02'
+    IF @OPCION IS NULL OR @OPCION <> '02'
     BEGIN
         RAISERROR (N'La opcion ''%s'' no es valida para orvSetUsuarios.', 16, 1, @OPCION);
         RETURN;

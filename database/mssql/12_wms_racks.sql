@@ -255,7 +255,11 @@ BEGIN
     INNER JOIN dbo.Existencias AS e ON u.IdUbicacion = e.IdUbicacion
     WHERE
         u.IdRack = @IdRack
-        AND (u.Nivel > @Niveles OR u.Columna > @Columnas OR u.Particion > @Particiones);
+        AND (
+            u.Nivel > ISNULL(@Niveles, 0)
+            OR u.Columna > ISNULL(@Columnas, 0)
+            OR u.Particion > ISNULL(@Particiones, 0)
+        );
     IF @conExistencias > 0
     BEGIN
         SELECT
@@ -269,7 +273,11 @@ BEGIN
     FROM dbo.Ubicaciones AS u
     WHERE
         u.IdRack = @IdRack
-        AND (u.Nivel > @Niveles OR u.Columna > @Columnas OR u.Particion > @Particiones);
+        AND (
+            u.Nivel > ISNULL(@Niveles, 0)
+            OR u.Columna > ISNULL(@Columnas, 0)
+            OR u.Particion > ISNULL(@Particiones, 0)
+        );
     UPDATE dbo.Racks
     SET
         Tipo = LTRIM(RTRIM(@Tipo)),

@@ -317,7 +317,7 @@ BEGIN
     DECLARE @valores NVARCHAR(MAX);
     DECLARE @sel TABLE (IdTabla BIGINT NOT NULL PRIMARY KEY);
 
-    IF @Opcion NOT IN ('01', '02')
+    IF @Opcion IS NULL OR @Opcion NOT IN ('01', '02')
     BEGIN
         RAISERROR (N'La opcion ''%s'' no es valida para orvSetWMSTasks.', 16, 1, @Opcion);
         RETURN;

@@ -68,7 +68,8 @@ BEGIN
     SET XACT_ABORT ON;
     DECLARE @r TABLE (Error NVARCHAR(4000) NULL);
     DECLARE @valores NVARCHAR(MAX);
-    IF @Opcion NOT IN ('01', '02', '03', '04', '05', '06', '07', '08', '09', '10', '11')
+    -- A NULL option is no option (NOT IN alone would let it through).
+    IF @Opcion IS NULL OR @Opcion NOT IN ('01', '02', '03', '04', '05', '06', '07', '08', '09', '10', '11')
     BEGIN
         RAISERROR (N'La opcion ''%s'' no es valida para orvSetWmsAlmacenes.', 16, 1, @Opcion);
         RETURN;

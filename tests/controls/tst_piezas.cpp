@@ -91,7 +91,7 @@ private slots:
     {
         EntornoPrueba env;
         // WM04 is restricted on weekday mornings: the server clock says Monday 10:00.
-        env.sql(t("INSERT OR REPLACE INTO Parametros (Clave, Valor) VALUES ('RelojServidor', '2024-05-06 10:00:00')"));
+        env.fijarReloj(t("2024-05-06 10:00:00"));
         QVERIFY(!EjecutarEstado(t("Exec orvRepRestringido @IdMenu='WM04'")));
         QCOMPARE(env.cajas().size(), 1);
         QCOMPARE(env.cajas()[0].titulo, t("Error"));

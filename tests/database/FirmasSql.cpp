@@ -114,12 +114,18 @@ QList<FirmaSql> firmasSql(const QString &script)
                 continue; // DECIMAL(18, 4)
             if (esperaNombre && x.startsWith(QLatin1Char('@'))) {
                 firma.parametros << x.mid(1);
+                firma.sinDefecto << x.mid(1);
                 esperaNombre = false;
                 trasNombre = true;
                 continue;
             }
             if (x == QLatin1String(",")) {
                 esperaNombre = true;
+                continue;
+            }
+            if (x == QLatin1String("=") && !esperaNombre && !firma.sinDefecto.isEmpty()
+                && firma.sinDefecto.last() == firma.parametros.last()) {
+                firma.sinDefecto.removeLast();
                 continue;
             }
             if (trasNombre && es(x, "AS")) { // "@p AS INT"

@@ -10,6 +10,7 @@ struct FirmaSql
 {
     QString nombre; // without schema or brackets
     QStringList parametros;
+    QStringList sinDefecto; // those declared without "= default" (a call must give them)
 };
 
 QList<FirmaSql> firmasSql(const QString &script);

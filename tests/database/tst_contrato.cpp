@@ -442,7 +442,7 @@ private slots:
 
         // Refusals.
         error("procedimiento desconocido", s("Exec orvNoExiste @Opcion='01'"), 2812);
-        error("falta parametro", s("Exec orvGetMenu @Opcion = 'A'"), 201);
+        error("falta parametro", s("Exec orvGetMenu @IdModulo = 'VJ'"), 201);
         error("parametro desconocido", s("Exec orvGetMenu @Opcion = 'A', @IdModulo = 'VJ', @Otro = 1"), 8145);
         error("opcion desconocida", s("Exec orvGetMenu @Opcion = 'Z', @IdModulo = 'VJ'"), 50000);
         error("texto por numero", s("Exec orvSetMenu @Opcion='B', @IdTabla='uno'"), 8114);
@@ -517,6 +517,116 @@ private slots:
              {l({"La tarea 77 no existe"})});
         error("entrega con opcion desconocida", s("Exec orvSetWMSTasks @Opcion='03', @IdTask=2"), 50000);
         error("pendientes con opcion desconocida", s("Exec orvGetWMSPendientes @Opcion='03'"), 50000);
+
+        // SQL Server's own behaviour where an engine could answer otherwise. Nothing here
+        // changes anything lasting (reads, refusals, or a write undone by its own error).
+        const QStringList colsGrupos = l({"IdMenu", "Nombre"});
+        const QStringList colsUbic = l({"IdUbicacion", "Descripcion", "Nivel", "Columna", "Particion", "Tipo", "Estado"});
+        const QStringList colsRack = l({"Tipo", "DTipo", "IdBodega", "Bodega", "Descripcion", "Alto", "Ancho", "Profundidad",
+                                        "Niveles", "Columnas", "Particiones", "IdUsuarioCrea", "FechaCrea",
+                                        "IdUsuarioModifica", "FechaModifica"});
+        const QString rack = QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='05',@Descripcion='%1',@Tipo='%2',@IdBodega='%3',"
+                                            "@IdAlmacen=1,@Alto=%4,@Ancho=0,@Profundidad=0,@Niveles=%5,@Columnas=3,"
+                                            "@Particiones=2,@IdUsuario='admin'");
+        // A parameter left out (or NULL) is NULL: every parameter but the option has that default.
+        fila("nulo: grupos sin modulo", s("Exec orvGetMenu @Opcion = 'A'"), colsGrupos, {});
+        fila("nulo: grupos con modulo NULL", s("Exec orvGetMenu @Opcion = 'A', @IdModulo = NULL"), colsGrupos, {});
+        fila("nulo: favoritos sin usuario", s("Exec orvGetMenu @Opcion = 'B', @IdPadre = 'FV', @IdModulo = 'VJ'"), colsOpc, {});
+        fila("nulo: opciones sin grupo", s("Exec orvGetMenu @Opcion = 'B', @IdModulo = 'VJ'"), colsOpc, {});
+        fila("nulo: buscar sin texto", s("Exec orvGetMenu @Opcion = 'C', @IdModulo = 'VJ'"), colsOpc,
+             {l({"1", "WC01", "Almacenes"}), l({"6", "VA01", "Consulta de Existencias"}),
+              l({"2", "WM01", "Inicializar Almacenes"}), l({"4", "WM03", "Pendientes de Despachar"}),
+              l({"3", "WM02", "Pendientes de Ubicar"}), l({"5", "WM04", "Reporte de Movimientos"})});
+        fila("nulo: favorito sin opcion", s("Exec orvSetMenu @Opcion='A', @IdUsuario='admin'"), colError,
+             {l({"La opcion seleccionada no existe"})});
+        fila("nulo: quitar favorito sin numero", s("Exec orvSetMenu @Opcion='B'"), colError, {l({""})});
+        fila("nulo: ingreso sin usuario ni clave", s("Exec orvGetUsuarios @Opcion='03'"), ColsLogin,
+             {QStringList{Incorrecto, s(""), s("0")}});
+        fila("nulo: racks sin almacen", s("Exec orvGetWMSAlmacenes @Opcion='06'"), colsRacks, {});
+        fila("nulo: racks de almacen NULL", s("Exec orvGetWMSAlmacenes @Opcion='06', @IdAlmacen=NULL"), colsRacks, {});
+        fila("nulo: rack sin numero", s("Exec orvGetWMSAlmacenes @Opcion='08'"), colsRack, {});
+        fila("nulo: bodegas sin almacen", s("Exec orvGetWMSAlmacenes @Opcion='10'"), l({"IdBodega", "Bodega"}), {});
+        fila("nulo: ubicaciones sin almacen", s("Exec orvGetWMSAlmacenes @Opcion='11'"), colsUbic, {});
+        fila("nulo: rack nuevo sin datos", s("Exec orvSetWmsAlmacenes @Opcion='05'"), colError, {l({"El almacen no existe"})});
+        fila("nulo: rack nuevo sin tipo",
+             s("Exec orvSetWmsAlmacenes @Opcion='05', @IdAlmacen=1, @Descripcion='Rack Prueba', @IdBodega='B01'"), colError,
+             {l({"El tipo de rack no existe"})});
+        fila("nulo: rack nuevo sin descripcion", s("Exec orvSetWmsAlmacenes @Opcion='05', @IdAlmacen=1, @Tipo='SEL'"), colError,
+             {l({"La descripcion debe tener al menos 4 caracteres"})});
+        fila("nulo: rack nuevo sin bodega",
+             s("Exec orvSetWmsAlmacenes @Opcion='05', @IdAlmacen=1, @Tipo='SEL', @Descripcion='Rack Prueba'"), colError,
+             {l({"La bodega  no esta asignada al almacen del rack"})});
+        fila("nulo: cambio de rack sin numero", s("Exec orvSetWmsAlmacenes @Opcion='06'"), colError, {l({"El rack no existe"})});
+        fila("nulo: cambio de rack sin almacen", s("Exec orvSetWmsAlmacenes @Opcion='06', @IdRack=1"), colError,
+             {l({"El almacen no existe"})});
+        fila("nulo: pendientes sin usuario", s("Exec orvGetWMSPendientes @Opcion='01', @Tipo='E'"), colsPend, {});
+        fila("nulo: lineas sin tarea", s("Exec orvGetWMSPendientes @Opcion='02'"), colsLin, {});
+        fila("nulo: entrega sin tarea", s("Exec orvSetWMSTasks @Opcion='01'"), colError, {l({"La tarea  no existe"})});
+        fila("nulo: entrega de lineas sin seleccion", s("Exec orvSetWMSTasks @Opcion='02', @IdTask=2"), colError,
+             {QStringList{invalida}});
+        fila("nulo: inicializar almacen NULL", inicializa.arg(s("NULL"), s("B40"), s("supervisor")), colError,
+             {l({"El almacen no existe"})});
+        error("nulo: inicializar sin bodega", s("Exec orvSetWMSInicializar @IdAlmacen=40, @IdUsuario='supervisor'"), 201);
+        error("nulo: entrega sin opcion", s("Exec orvSetWMSTasks @IdTask=2"), 201);
+        // A NULL option is no option: refused, nothing done.
+        error("opcion NULL en cambios de almacen",
+              s("Exec orvSetWmsAlmacenes @Opcion=NULL, @IdAdministrador='supervisor', @IdUsuario='admin', @IdAlmacen=21"), 50000);
+        error("opcion NULL en entregas",
+              s("Exec orvSetWMSTasks @Opcion=NULL, @IdTask=2, @IdOperario='operario1', @IdUsuario='supervisor'"), 50000);
+        error("opcion NULL en cambio de clave",
+              s("Exec orvSetUsuarios @IDUSUARIO='operario2', @CLAVE='op5678', @NUEVA='op5678', @OPCION=NULL"), 50000);
+        error("opcion NULL en ingreso", s("Exec orvGetUsuarios @Opcion=NULL, @IdUsuario='admin', @Contrasena='admin123'"), 50000);
+        error("opcion NULL en menu", s("Exec orvGetMenu @Opcion=NULL, @IdModulo='VJ'"), 50000);
+
+        // Option codes compare without regard to case or trailing blanks (not leading ones).
+        fila("opcion en minuscula", s("Exec orvGetMenu @Opcion = 'a', @IdModulo = 'VJ'"), colsGrupos,
+             {l({"WC", "Catalogos"}), l({"WM", "Movimientos"}), l({"VA", "Varios"})});
+        fila("opcion con blancos al final", s("Exec orvGetWMSAlmacenes @Opcion='05  ', @IdAlmacen=21"), colError, {l({""})});
+        fila("opcion de cambio con blanco al final",
+             s("Exec orvSetWMSTasks @Opcion='01 ', @IdTask=77,@IdOperario='operario1', @IdUsuario='supervisor'"), colError,
+             {l({"La tarea 77 no existe"})});
+        error("opcion con blanco al principio", s("Exec orvGetMenu @Opcion = ' A', @IdModulo = 'VJ'"), 50000);
+        fila("pendientes de tipo en minuscula", pendientes.arg(s("supervisor"), s("s ")), colsPend,
+             {l({"4", "CENTRAL", "Bodega Principal", "FACTURA", "F", "7001", "2024-05-04 08:20:00", "Pedido cliente mayorista", "1"}),
+              l({"5", "NORTE", "Bodega Norte", "FACTURA", "F", "7002", "2024-05-04 11:45:00", "Pedido ruta norte", "2"}),
+              l({"41", "OCCIDENTE", "Bodega Occidente", "FACTURA", "F", "7120", "2024-05-06 13:05:00",
+                 "Pedido supermercados Occidente", "40"})});
+
+        // Texts: LTRIM/RTRIM drop spaces only; rack type and storage area compare without regard to
+        // case. Each of these is refused by a later rule, which shows the earlier ones passed.
+        fila("rack con tipo y bodega en minusculas", rack.arg(s("Rack Prueba"), s("sel"), s("b01"), s("-1"), s("4")),
+             colError, {l({"Las medidas del rack no pueden ser negativas"})});
+        fila("rack con tipo y bodega entre blancos", rack.arg(s("Rack Prueba"), s(" SEL "), s(" B01 "), s("-1"), s("4")),
+             colError, {l({"Las medidas del rack no pueden ser negativas"})});
+        fila("rack con tabulador que no se recorta", rack.arg(s("Abc\t"), s("SEL"), s("B01"), s("-1"), s("4")), colError,
+             {l({"Las medidas del rack no pueden ser negativas"})});
+        fila("rack con descripcion de blancos", rack.arg(s("  Abc  "), s("SEL"), s("B01"), s("-1"), s("4")), colError,
+             {l({"La descripcion debe tener al menos 4 caracteres"})});
+
+        // Measures: DECIMAL(18, 4) parameters, rounded to 4 decimals; beyond, arithmetic overflow (8115),
+        // also when the value overflows the rack's column (DECIMAL(12, 4)), which undoes the write.
+        fila("medida negativa que redondea a cero", rack.arg(s("Rack Prueba"), s("SEL"), s("B01"), s("-0.00004"), s("-1")),
+             colError, {l({"Los niveles, tramos y particiones no pueden ser negativos"})});
+        fila("medida negativa que redondea hacia abajo",
+             rack.arg(s("Rack Prueba"), s("SEL"), s("B01"), s("-0.00005"), s("-1")), colError,
+             {l({"Las medidas del rack no pueden ser negativas"})});
+        error("medida fuera de DECIMAL(18,4)", rack.arg(s("Rack Prueba"), s("SEL"), s("B01"), s("100000000000000"), s("4")), 8115);
+        error("medida fuera de la columna", rack.arg(s("Rack Prueba"), s("SEL"), s("B01"), s("123456789"), s("4")), 8115);
+        error("nivel fuera de int", rack.arg(s("Rack Prueba"), s("SEL"), s("B01"), s("1"), s("2147483648")), 8115);
+
+        // Storage-area and warehouse codes sort as in a case-insensitive collation.
+        fila("almacenes por codigo sin importar mayusculas", buscarAlm.arg(QString()), colsAlm,
+             {l({"1", "AL001", "CENTRAL", "(G) - ALMACEN GENERAL", "A"}), l({"2", "AL002", "NORTE", "(T) - TIENDAS", "A"}),
+              l({"3", "AL003", "SUR", "(W) - WMS", "I"}), l({"40", "AL040", "OCCIDENTE", "(W) - WMS", "A"}),
+              l({"21", "CD001", "CENTRO DE DISTRIBUCION", "(W) - WMS", "A"}),
+              l({"24", "cd002", "DEPOSITO D'ARCY", "(W) - WMS", "A"}),
+              l({"23", "GN001", "BODEGA GENERAL ANTIGUA", "(G) - ALMACEN GENERAL", "I"}),
+              l({"22", "TD001", "TIENDA ZONA 10", "(T) - TIENDAS", "I"})});
+
+        // System errors: the number is SQL Server's (the text is in the login's language).
+        error("parametro repetido", s("Exec orvGetMenu @Opcion = 'A', @IdModulo = 'VJ', @IDMODULO = 'VJ'"), 8143);
+        error("texto sin comilla de cierre", s("Exec orvGetMenu @Opcion = 'A', @IdModulo = 'VJ"), 105);
+        error("texto por numero en un parametro int", s("Exec orvGetWMSAlmacenes @Opcion='06', @IdAlmacen='uno'"), 8114);
     }
 
     // Without a server the SQL Server column is missing: said once per backend run.

@@ -303,7 +303,7 @@ private slots:
         QFETCH(QString, reloj);
         QFETCH(QString, opcion);
         QFETCH(bool, restringida);
-        m_entorno->sql(QStringLiteral("INSERT INTO Parametros (Clave, Valor) VALUES ('RelojServidor', '%1')").arg(reloj));
+        m_entorno->fijarReloj(reloj);
         const Resultado r = Consultar(QStringLiteral("Exec orvRepRestringido @IdMenu=") + Sql::texto(opcion));
         QCOMPARE(r.columnas(), QStringList{QStringLiteral("Error")});
         QCOMPARE(r.texto(0, QStringLiteral("Error")),

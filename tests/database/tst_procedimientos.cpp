@@ -33,6 +33,7 @@ struct Lado
     QString nombre;     // as written
     QStringList parametros;
     QString donde;
+    QStringList sinDefecto; // a call that leaves one out is refused (201)
 };
 
 // lower-case name -> SQL Server side (and a note when two scripts create it)
@@ -56,7 +57,7 @@ QMap<QString, Lado> ladoServidor(QStringList *repetidos)
             const QString clave = p.nombre.toLower();
             if (r.contains(clave) && repetidos)
                 *repetidos << p.nombre + QStringLiteral(": created in ") + r[clave].donde + QStringLiteral(" and ") + archivo;
-            r[clave] = {p.nombre, p.parametros, archivo};
+            r[clave] = {p.nombre, p.parametros, archivo, p.sinDefecto};
         }
     }
     return r;
@@ -67,8 +68,13 @@ QMap<QString, Lado> ladoEmbebido()
     QMap<QString, Lado> r;
     const auto &todos = Embebida::Procedimientos::todos();
     for (const QString &n : todos.nombres())
-        if (delPrograma(n))
-            r[n.toLower()] = {n, todos.buscar(n)->parametros, QStringLiteral("embedded")};
+        if (delPrograma(n)) {
+            const Embebida::Procedimiento *p = todos.buscar(n);
+            QStringList requeridos = p->requeridos;
+            if (requeridos.isEmpty() && !p->opciones.empty())
+                requeridos << p->parametroOpcion;
+            r[n.toLower()] = {n, p->parametros, QStringLiteral("embedded"), requeridos};
+        }
     return r;
 }
 
@@ -80,6 +86,7 @@ class tst_Procedimientos : public QObject
 private slots:
     void lectura_data();
     void lectura();
+    void sinDefecto();
     void mismosParametros_data();
     void mismosParametros();
     void unSoloScript();
@@ -117,12 +124,24 @@ void tst_Procedimientos::lectura()
     QCOMPARE(leidas, firmas);
 }
 
+// The parameters declared without a default, whatever the default is.
+void tst_Procedimientos::sinDefecto()
+{
+    const QList<FirmaSql> f =
+        firmasSql(QStringLiteral("CREATE PROCEDURE dbo.orvF @a INT, @b NVARCHAR(20) = N'x, @y = 1', @c DECIMAL(18, 4) = NULL,"
+                                 " @d VARCHAR(10) AS SELECT @a = 1;"));
+    QCOMPARE(f.size(), 1);
+    QCOMPARE(f[0].sinDefecto, (QStringList{QStringLiteral("a"), QStringLiteral("d")}));
+}
+
 void tst_Procedimientos::mismosParametros_data()
 {
     QTest::addColumn<QString>("servidor");  // "" = missing there
     QTest::addColumn<QStringList>("parametrosServidor");
     QTest::addColumn<QString>("embebida");
     QTest::addColumn<QStringList>("parametrosEmbebida");
+    QTest::addColumn<QStringList>("sinDefectoServidor");
+    QTest::addColumn<QStringList>("sinDefectoEmbebida");
 
     const QMap<QString, Lado> servidor = ladoServidor(nullptr);
     const QMap<QString, Lado> embebida = ladoEmbebido();
@@ -136,7 +155,8 @@ void tst_Procedimientos::mismosParametros_data()
         const Lado e = embebida.value(c);
         QTest::newRow(qPrintable(s.nombre.isEmpty() ? e.nombre : s.nombre))
             << (s.nombre.isEmpty() ? QString() : s.donde) << normalizados(s.parametros)
-            << (e.nombre.isEmpty() ? QString() : e.donde) << normalizados(e.parametros);
+            << (e.nombre.isEmpty() ? QString() : e.donde) << normalizados(e.parametros) << normalizados(s.sinDefecto)
+            << normalizados(e.sinDefecto);
     }
 }
 
@@ -149,6 +169,11 @@ void tst_Procedimientos::mismosParametros()
     QVERIFY2(!servidor.isEmpty(), "missing from the SQL Server scripts (database/mssql)");
     QVERIFY2(!embebida.isEmpty(), "missing from the embedded database (database/embedded/procedimientos)");
     QCOMPARE(parametrosServidor, parametrosEmbebida);
+    // A parameter without default on SQL Server is the one the embedded
+    // database refuses to miss (201); every other reads as NULL on both.
+    QFETCH(QStringList, sinDefectoServidor);
+    QFETCH(QStringList, sinDefectoEmbebida);
+    QCOMPARE(sinDefectoEmbebida, sinDefectoServidor);
 }
 
 void tst_Procedimientos::unSoloScript()

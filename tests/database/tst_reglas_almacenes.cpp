@@ -143,7 +143,7 @@ private slots:
     void init()
     {
         m_entorno = std::make_unique<EntornoPrueba>();
-        m_entorno->sql(QStringLiteral("INSERT INTO Parametros (Clave, Valor) VALUES ('RelojServidor', '%1')").arg(Reloj));
+        m_entorno->fijarReloj(Reloj);
     }
     void cleanup() { m_entorno.reset(); }
 

@@ -125,7 +125,7 @@ private slots:
     {
         QFETCH(QString, sentencia);
         QFETCH(QString, usuario);
-        m_entorno->sql(QStringLiteral("INSERT INTO Parametros (Clave, Valor) VALUES ('RelojServidor', '2024-05-06 10:11:12')"));
+        m_entorno->fijarReloj(QStringLiteral("2024-05-06 10:11:12"));
         const Resultado r = Consultar(sentencia);
         QVERIFY(!r.tieneColumnas());
         const Resultado cambiados = BaseEmbebida::consultaDirecta(
@@ -171,10 +171,10 @@ private slots:
         QTest::newRow("parametro desconocido") << QStringLiteral("Exec orvGetVersion @IdModulo='VJ', @Version='1', @Extra='x'") << 8145L << QStringLiteral("@Extra no es un parámetro del procedimiento orvGetVersion.");
         QTest::newRow("parametro repetido") << QStringLiteral("Exec orvGetMenu @Opcion='A', @opcion='B', @IdModulo='VJ'") << 8143L << QString();
         QTest::newRow("opcion desconocida") << QStringLiteral("Exec orvSetMenu @Opcion='C', @IdTabla=1") << 50000L << QStringLiteral("La opcion 'C' no es valida para orvSetMenu.");
-        QTest::newRow("opcion en minusculas") << QStringLiteral("Exec orvGetMenu @Opcion='a', @IdModulo='VJ'") << 50000L << QString();
+        QTest::newRow("opcion con blanco delante") << QStringLiteral("Exec orvGetMenu @Opcion=' a', @IdModulo='VJ'") << 50000L << QStringLiteral("La opcion ' a' no es valida para orvGetMenu.");
         QTest::newRow("texto decimal por entero") << QStringLiteral("Exec orvSetMenu @Opcion='B', @IdTabla='1.5'") << 8114L << QString();
-        QTest::newRow("texto por numero") << QStringLiteral("Exec orvSetMenu @Opcion='B', @IdTabla='1 OR 1=1'") << 8114L << QStringLiteral("Error al convertir el tipo de datos de '1 OR 1=1'.");
-        QTest::newRow("NULL por numero") << QStringLiteral("Exec orvSetMenu @Opcion='B', @IdTabla=NULL") << 8114L << QString();
+        QTest::newRow("texto por numero") << QStringLiteral("Exec orvSetMenu @Opcion='B', @IdTabla='1 OR 1=1'") << 8114L << QStringLiteral("Error al convertir el tipo de datos varchar a int.");
+        QTest::newRow("texto NULL por numero") << QStringLiteral("Exec orvSetMenu @Opcion='B', @IdTabla='NULL'") << 8114L << QString();
     }
     void rechazos()
     {

@@ -109,9 +109,7 @@ void TstAcceso::abrirOpcion()
     QFETCH(bool, claveAbierta);
 
     EntornoPrueba env;
-    env.sql(QStringLiteral("DELETE FROM Parametros WHERE Clave='RelojServidor';"
-                           "INSERT INTO Parametros(Clave, Valor) VALUES('RelojServidor', '%1');")
-                .arg(reloj));
+    env.fijarReloj(reloj);
     Sesion.IdModulo = QStringLiteral("VJ");
     Sesion.IdUsuario = usuario;
     frmMenu *m = frmMenu::instancia();

@@ -189,8 +189,7 @@ void TstInicializar::inicializar()
 void TstInicializar::tareaQueda()
 {
     EntornoPrueba env;
-    env.sql(QStringLiteral("DELETE FROM Parametros WHERE Clave = 'RelojServidor';"
-                           "INSERT INTO Parametros (Clave, Valor) VALUES ('RelojServidor', '2026-12-14T10:20:30')"));
+    env.fijarReloj(QStringLiteral("2026-12-14T10:20:30"));
     frmMov_Inicializar *f = abrirDesdeMenu(env);
     f->vsData->setRow(2);
     QVERIFY(pulsarBoton(f, QStringLiteral("I")));

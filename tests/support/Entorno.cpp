@@ -42,6 +42,7 @@ EntornoDatos::EntornoDatos()
 {
     ReiniciarEstadoGlobal();
     CerrarConexion();
+    BaseEmbebida::fijarReloj(QDateTime());
     // Logins stay quick: the lowest work factor for password hashes (a
     // test of its own proves the default).
     qputenv("TARVIXWMS_PASSWORD_ITERATIONS", "1000");
@@ -75,6 +76,7 @@ EntornoDatos::~EntornoDatos()
         m_frente.reset();
         qunsetenv("TARVIXWMS_ODBC_DRIVER");
     }
+    BaseEmbebida::fijarReloj(QDateTime());
     ReiniciarEstadoGlobal();
     qunsetenv("TARVIXWMS_PROGRAM_DIR");
     qunsetenv("TARVIXWMS_REGISTRY_FILE");
@@ -134,4 +136,12 @@ void EntornoDatos::escribirKavoIni(const QString &contenido) const
     QString t = contenido;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     f.write(aWindows1252(t));
+}
+
+void EntornoDatos::fijarReloj(const QString &momento) const
+{
+    QDateTime d = QDateTime::fromString(momento, Qt::ISODate);
+    if (!d.isValid())
+        d = QDateTime::fromString(momento, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    BaseEmbebida::fijarReloj(d);
 }

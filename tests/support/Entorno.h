@@ -46,6 +46,10 @@ public:
     // The first column of the first row of a query on the file, as text.
     QString valorSql(const QString &consulta) const;
 
+    // The embedded database's clock reads this moment ("yyyy-MM-dd HH:mm:ss"
+    // or ISO) until the end of the test; an empty text: the real clock.
+    void fijarReloj(const QString &momento) const;
+
     // Writes "Kavo.ini" in the program's folder (Windows-1252, CRLF).
     void escribirKavoIni(const QString &contenido) const;
     QString rutaKavoIni() const;

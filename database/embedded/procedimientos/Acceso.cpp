@@ -46,12 +46,14 @@ void registrarAcceso(Procedimientos &lista)
     Procedimiento permisos;
     permisos.nombre = QStringLiteral("orvPermisos");
     permisos.parametros = {QStringLiteral("USUARIO"), QStringLiteral("IDMENU"), QStringLiteral("Especial")};
+    permisos.requeridos = {QStringLiteral("USUARIO"), QStringLiteral("IDMENU")};
     permisos.funcion = permiso;
     lista.agregar(std::move(permisos));
 
     Procedimiento horario;
     horario.nombre = QStringLiteral("orvRepRestringido");
     horario.parametros = {QStringLiteral("IdMenu")};
+    horario.requeridos = {QStringLiteral("IdMenu")};
     horario.funcion = restringido;
     lista.agregar(std::move(horario));
 }

@@ -124,11 +124,11 @@ QString revisarAlmacen(const QString &codigo, const QString &nombre, const QStri
 {
     if (codigo.size() != 5)
         return QStringLiteral("El largo del codigo es de 5 caracteres obligatorios");
-    if (codigo.trimmed().isEmpty())
+    if (sinBlancos(codigo).isEmpty())
         return QStringLiteral("El codigo del almacen no puede quedar en blanco");
     if (nombre.size() < 5)
         return QStringLiteral("El Nombre del Almacen debe ser mayor o igual a 5 caracteres");
-    if (nombre.trimmed().isEmpty())
+    if (sinBlancos(nombre).isEmpty())
         return QStringLiteral("El Nombre del Almacen no puede quedar en blanco");
     if (nombre.size() > 100)
         return QStringLiteral("El Nombre del Almacen no puede pasar de 100 caracteres");
@@ -140,12 +140,13 @@ QString revisarAlmacen(const QString &codigo, const QString &nombre, const QStri
 }
 
 // The code another warehouse already holds (as SQL Server compares codes:
-// without regard to case or trailing blanks), or a null QString.
+// without regard to case, accented letters and Ñ included, or to trailing
+// blanks), or a null QString.
 QString codigoRepetido(Base &b, const QString &codigo, const QVariant &excepto)
 {
     const Resultado r = b.consulta("SELECT CodigoAlmacen FROM Almacenes"
-                                   " WHERE rtrim(CodigoAlmacen) = rtrim(?1) COLLATE NOCASE"
-                                   " AND (?2 IS NULL OR IdAlmacen <> ?2)",
+                                   " WHERE minusculas(rtrim(CodigoAlmacen, ' ')) = minusculas(rtrim(?1, ' '))"
+                                   " AND (?2 IS NULL OR IdAlmacen <> ?2) ORDER BY IdAlmacen LIMIT 1",
                                    {codigo, excepto});
     return r.filas() == 0 ? QString() : r.texto(0, QStringLiteral("CodigoAlmacen"));
 }
@@ -157,7 +158,7 @@ Resultado guardarAlmacen(const Parametros &p, Base &b, bool nuevo)
     const QString nombre = texto(p, QStringLiteral("Almacen"));
     const QString tipo = texto(p, QStringLiteral("Tipo")).toUpper();
     const QString est = texto(p, QStringLiteral("Estado")).toUpper();
-    const QVariant usuario = p.esNulo(IdUsuario) ? QVariant() : QVariant(p.texto(IdUsuario));
+    const QVariant usuario = p.esNulo(IdUsuario) ? QVariant() : QVariant(p.texto(IdUsuario).left(20));
     const QVariant id = nuevo ? QVariant() : numero(p, IdAlmacen);
     if (!nuevo && codigoAlmacen(b, id).isNull())
         return estado(NoExisteAlmacen);
@@ -210,7 +211,7 @@ Resultado agregarBodega(const Parametros &p, Base &b)
     const QString pedida = texto(p, IdBodega);
     if (codigoAlmacen(b, almacen).isNull())
         return estado(NoExisteAlmacen);
-    if (pedida.trimmed().isEmpty())
+    if (sinBlancos(pedida).isEmpty())
         return estado(QStringLiteral("Debe indicar la bodega"));
     const QVariant bodega = b.valor("SELECT IdBodega FROM Bodegas WHERE IdBodega = ?1 COLLATE NOCASE", {pedida});
     if (bodega.isNull())
@@ -301,7 +302,7 @@ Resultado agregar(const Vinculo &v, const Parametros &p, Base &b)
     const QString pedido = texto(p, QString::fromLatin1(v.parametro));
     if (codigoAlmacen(b, almacen).isNull())
         return estado(NoExisteAlmacen);
-    if (pedido.trimmed().isEmpty())
+    if (sinBlancos(pedido).isEmpty())
         return estado(DebeIndicarUsuario);
     const Resultado u = b.consulta("SELECT IdUsuario, Activo FROM Usuarios WHERE IdUsuario = ?1", {pedido});
     if (u.filas() == 0)
@@ -319,7 +320,7 @@ Resultado agregar(const Vinculo &v, const Parametros &p, Base &b)
 Resultado quitar(const Vinculo &v, const Parametros &p, Base &b)
 {
     const QString usuario = texto(p, QString::fromLatin1(v.parametro));
-    if (usuario.trimmed().isEmpty())
+    if (sinBlancos(usuario).isEmpty())
         return estado(DebeIndicarUsuario);
     if (b.ejecutar(v.borrar, {numero(p, IdAlmacen), usuario}) == 0)
         return estado(QStringLiteral("El usuario %1 no es %2 de este almacen").arg(usuario, QString::fromLatin1(v.rol)));

@@ -13,44 +13,61 @@ Resultado grupos(const Parametros &p, Base &b)
 }
 
 // The options of a group; for "FV" the user's favourites, numbered by the
-// favourite itself.
+// favourite itself. A parameter left out is NULL and matches nothing.
 Resultado opciones(const Parametros &p, Base &b)
 {
-    const QString padre = p.texto(QStringLiteral("IdPadre"));
+    const QVariant padre = p.comoTexto(QStringLiteral("IdPadre"));
     const QVariant modulo = p.comoTexto(QStringLiteral("IdModulo"));
-    if (padre.compare(QLatin1String("FV"), Qt::CaseInsensitive) == 0)
+    QString codigo = padre.toString();
+    while (codigo.endsWith(QLatin1Char(' ')))
+        codigo.chop(1);
+    if (!padre.isNull() && codigo.compare(QLatin1String("FV"), Qt::CaseInsensitive) == 0)
         return b.respuesta("SELECT f.IdTabla AS IdTabla, o.IdMenu AS IdMenu, o.Nombre AS Nombre"
                           " FROM Favoritos f JOIN MenuOpciones o ON o.IdTabla = f.IdOpcion"
                           " WHERE f.IdUsuario = ?1 AND o.IdModulo = ?2 ORDER BY f.IdTabla",
-                          {p.texto(QStringLiteral("IdUsuario"), QString()).toLower(), modulo});
+                          {p.esNulo(QStringLiteral("IdUsuario")) ? QVariant()
+                                                                  : QVariant(p.texto(QStringLiteral("IdUsuario")).toLower()),
+                           modulo});
     return b.respuesta("SELECT IdTabla, IdMenu, Nombre FROM MenuOpciones"
                       " WHERE IdModulo = ?1 AND IdPadre = ?2 ORDER BY Orden, IdTabla",
                       {modulo, padre});
 }
 
-// Options whose name or code holds the text, without regard to case.
+// Options whose name or code holds the text, without regard to case; no
+// text (or NULL): every option of the module.
 Resultado buscar(const Parametros &p, Base &b)
 {
     return b.respuesta("SELECT IdTabla, IdMenu, Nombre FROM MenuOpciones"
                       " WHERE IdModulo = ?1 AND (instr(minusculas(Nombre), minusculas(?2)) > 0"
                       " OR instr(minusculas(IdMenu), minusculas(?2)) > 0)"
                       " ORDER BY Nombre COLLATE NOCASE, IdTabla",
-                      {p.comoTexto(QStringLiteral("IdModulo")), p.texto(QStringLiteral("Consulta"))});
+                      {p.comoTexto(QStringLiteral("IdModulo")), QVariant(p.texto(QStringLiteral("Consulta"), QString()) + QStringLiteral(""))});
 }
 
+// A whole-number parameter as a value to bind; missing or NULL binds NULL.
+QVariant numero(const Parametros &p, const QString &nombre)
+{
+    const std::optional<qint64> n = p.enteroOpcional(nombre);
+    return n ? QVariant(qlonglong(*n)) : QVariant();
+}
+
+// A NULL option is no option; a NULL user cannot hold a favourite (515).
 Resultado agregarFavorito(const Parametros &p, Base &b)
 {
-    const QString usuario = p.texto(QStringLiteral("IdUsuario")).toLower();
-    const qint64 opcion = p.entero(QStringLiteral("IdTabla"));
-    if (b.valor("SELECT count(*) FROM MenuOpciones WHERE IdTabla = ?1", {qlonglong(opcion)}).toLongLong() == 0)
+    const QVariant usuario = p.esNulo(QStringLiteral("IdUsuario"))
+                                 ? QVariant()
+                                 : QVariant(p.texto(QStringLiteral("IdUsuario")).toLower());
+    const QVariant opcion = numero(p, QStringLiteral("IdTabla"));
+    if (b.valor("SELECT count(*) FROM MenuOpciones WHERE IdTabla = ?1", {opcion}).toLongLong() == 0)
         return estado(QStringLiteral("La opcion seleccionada no existe"));
-    b.ejecutar("INSERT OR IGNORE INTO Favoritos (IdUsuario, IdOpcion) VALUES (?1, ?2)", {usuario, qlonglong(opcion)});
+    if (b.valor("SELECT count(*) FROM Favoritos WHERE IdUsuario = ?1 AND IdOpcion = ?2", {usuario, opcion}).toLongLong() == 0)
+        b.ejecutar("INSERT INTO Favoritos (IdUsuario, IdOpcion) VALUES (?1, ?2)", {usuario, opcion});
     return estado();
 }
 
 Resultado quitarFavorito(const Parametros &p, Base &b)
 {
-    b.ejecutar("DELETE FROM Favoritos WHERE IdTabla = ?1", {qlonglong(p.entero(QStringLiteral("IdTabla")))});
+    b.ejecutar("DELETE FROM Favoritos WHERE IdTabla = ?1", {numero(p, QStringLiteral("IdTabla"))});
     return estado();
 }
 

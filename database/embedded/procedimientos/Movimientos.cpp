@@ -17,6 +17,7 @@ using namespace Embebida;
 namespace {
 
 const QString PendienteDeUbicar = QStringLiteral("Pendiente de Ubicar");
+const QString IdBodegaColumna = QStringLiteral("IdBodega");
 
 // Storage areas attached to an active "W" warehouse and not initialised yet.
 Resultado bodegasPorInicializar(const Parametros &, Base &b)
@@ -27,10 +28,10 @@ Resultado bodegasPorInicializar(const Parametros &, Base &b)
                       " JOIN Almacenes a ON a.IdAlmacen = ab.IdAlmacen"
                       " JOIN Bodegas bo ON bo.IdBodega = ab.IdBodega"
                       " WHERE a.Tipo = 'W' AND a.Estado = 'A' AND ab.Inicializada = 0"
-                      " ORDER BY a.CodigoAlmacen, ab.IdBodega");
+                      " ORDER BY a.CodigoAlmacen COLLATE NOCASE, ab.IdBodega COLLATE NOCASE");
 }
 
-bool esAdministrador(Base &b, qint64 almacen, const QString &usuario)
+bool esAdministrador(Base &b, qint64 almacen, const QVariant &usuario)
 {
     return b.valor("SELECT count(*) FROM AlmacenAdministradores WHERE IdAlmacen = ?1 AND IdUsuario = ?2",
                    {qlonglong(almacen), usuario})
@@ -53,7 +54,7 @@ qint64 ubicacionPendiente(Base &b, qint64 almacen)
     if (!id.isNull())
         return id.toLongLong();
     b.ejecutar("INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado, IdAlmacen, Descripcion)"
-               " VALUES (NULL, 0, 0, ?1, NULL, 1, ?1, ?2)",
+               " VALUES (NULL, 0, 0, ?1, NULL, '1', ?1, ?2)",
                {qlonglong(almacen), PendienteDeUbicar});
     return b.ultimoId();
 }
@@ -63,14 +64,15 @@ qint64 ubicacionPendiente(Base &b, qint64 almacen)
 // are the moved stock.
 Resultado inicializar(const Parametros &p, Base &b)
 {
-    const qint64 almacen = p.entero(QStringLiteral("IdAlmacen"));
+    const std::optional<qint64> idAlmacen = p.enteroOpcional(QStringLiteral("IdAlmacen"));
     const QString bodega = p.texto(QStringLiteral("IdBodega"));
-    const QString usuario = p.texto(QStringLiteral("IdUsuario"));
+    const QVariant usuario = p.comoTexto(QStringLiteral("IdUsuario"));
 
     const Resultado a = b.consulta("SELECT CodigoAlmacen, Almacen, Tipo, Estado FROM Almacenes WHERE IdAlmacen = ?1",
-                                   {qlonglong(almacen)});
+                                   {idAlmacen ? QVariant(qlonglong(*idAlmacen)) : QVariant()});
     if (a.filas() == 0)
         return estado(QStringLiteral("El almacen no existe"));
+    const qint64 almacen = *idAlmacen;
     const QString nombre = a.texto(0, QStringLiteral("Almacen"));
     if (a.texto(0, QStringLiteral("Tipo")) != QLatin1String("W"))
         return estado(QStringLiteral("El almacen %1 no es de tipo W, sus bodegas no se inicializan").arg(nombre));
@@ -78,17 +80,20 @@ Resultado inicializar(const Parametros &p, Base &b)
         return estado(QStringLiteral("El almacen %1 esta inactivo").arg(nombre));
     if (!esAdministrador(b, almacen, usuario))
         return estado(sinAcceso(nombre));
-    const Resultado ab = b.consulta("SELECT ab.IdTabla, ab.Inicializada, bo.Nombre FROM AlmacenBodegas ab"
+    // The area's code compares without regard to case; the task keeps it as
+    // written, its stock is found by the code as kept.
+    const Resultado ab = b.consulta("SELECT ab.IdTabla, ab.Inicializada, bo.Nombre, ab.IdBodega FROM AlmacenBodegas ab"
                                     " JOIN Bodegas bo ON bo.IdBodega = ab.IdBodega"
-                                    " WHERE ab.IdAlmacen = ?1 AND ab.IdBodega = ?2",
-                                    {qlonglong(almacen), bodega});
+                                    " WHERE ab.IdAlmacen = ?1 AND ab.IdBodega = ?2 COLLATE NOCASE",
+                                    {qlonglong(almacen), p.comoTexto(QStringLiteral("IdBodega"))});
     if (ab.filas() == 0)
         return estado(QStringLiteral("La bodega %1 no pertenece al almacen %2").arg(bodega, nombre));
     if (ab.entero(0, QStringLiteral("Inicializada")) != 0)
         return estado(QStringLiteral("La bodega %1 ya fue inicializada en el almacen %2").arg(bodega, nombre));
 
+    const QString guardada = ab.texto(0, IdBodegaColumna);
     const qint64 ubicacion = ubicacionPendiente(b, almacen);
-    const qint64 lineas = b.valor("SELECT count(*) FROM Existencias WHERE IdBodega = ?1 AND Cantidad > 0", {bodega})
+    const qint64 lineas = b.valor("SELECT count(*) FROM Existencias WHERE IdBodega = ?1 AND Cantidad > 0", {guardada})
                               .toLongLong();
     if (lineas > 0) {
         const qint64 numero = b.valor("SELECT coalesce(max(Numero), 0) + 1 FROM Tasks"
@@ -104,16 +109,16 @@ Resultado inicializar(const Parametros &p, Base &b)
                    " Cantidad, IdOperario)"
                    " SELECT ?1, IdPresentacion, Descripcion, '', '', Numero_Lote, Cantidad, NULL"
                    " FROM Existencias WHERE IdBodega = ?2 AND Cantidad > 0 ORDER BY IdExistencia",
-                   {qlonglong(tarea), bodega});
+                   {qlonglong(tarea), guardada});
     }
-    b.ejecutar("UPDATE Existencias SET IdUbicacion = ?1 WHERE IdBodega = ?2", {qlonglong(ubicacion), bodega});
+    b.ejecutar("UPDATE Existencias SET IdUbicacion = ?1 WHERE IdBodega = ?2", {qlonglong(ubicacion), guardada});
     b.ejecutar("UPDATE AlmacenBodegas SET Inicializada = 1 WHERE IdTabla = ?1",
                {qlonglong(ab.entero(0, QStringLiteral("IdTabla")))});
     return estado();
 }
 
-// Tasks of kind @Tipo with lines not handed over yet, in the warehouses
-// that @IdUsuario administers.
+// Tasks of kind @Tipo (without regard to case or trailing blanks) with
+// lines not handed over yet, in the warehouses that @IdUsuario administers.
 Resultado tareasPendientes(const Parametros &p, Base &b)
 {
     return b.respuesta("SELECT t.IdTask AS IdTask, a.Almacen AS Almacen, bo.Nombre AS Bodega,"
@@ -122,12 +127,12 @@ Resultado tareasPendientes(const Parametros &p, Base &b)
                       " FROM Tasks t"
                       " JOIN Almacenes a ON a.IdAlmacen = t.IdAlmacen"
                       " JOIN Bodegas bo ON bo.IdBodega = t.IdBodega"
-                      " WHERE t.Tipo = ?1"
+                      " WHERE t.Tipo = rtrim(?1, ' ') COLLATE NOCASE"
                       " AND EXISTS (SELECT 1 FROM TaskLineas l WHERE l.IdTask = t.IdTask AND l.IdOperario IS NULL)"
                       " AND EXISTS (SELECT 1 FROM AlmacenAdministradores ad"
                       " WHERE ad.IdAlmacen = t.IdAlmacen AND ad.IdUsuario = ?2)"
                       " ORDER BY t.Fecha, t.IdTask",
-                      {p.texto(QStringLiteral("Tipo")), p.texto(QStringLiteral("IdUsuario"))});
+                      {p.comoTexto(QStringLiteral("Tipo")), p.comoTexto(QStringLiteral("IdUsuario"))});
 }
 
 // The lines of the task not handed over yet.
@@ -135,7 +140,7 @@ Resultado lineasPendientes(const Parametros &p, Base &b)
 {
     return b.respuesta("SELECT IdTabla, IdPresentacion, Descripcion, Presentacion, Proveedor, Numero_Lote, Cantidad"
                       " FROM TaskLineas WHERE IdTask = ?1 AND IdOperario IS NULL ORDER BY IdTabla",
-                      {qlonglong(p.entero(QStringLiteral("IdTask")))});
+                      {p.esNulo(QStringLiteral("IdTask")) ? QVariant() : QVariant(qlonglong(p.entero(QStringLiteral("IdTask"))))});
 }
 
 // What every hand-over checks: the task exists, the user administers its
@@ -151,16 +156,17 @@ struct Entrega
 Entrega comprobarEntrega(const Parametros &p, Base &b)
 {
     Entrega e;
-    e.tarea = p.entero(QStringLiteral("IdTask"));
+    const std::optional<qint64> tarea = p.enteroOpcional(QStringLiteral("IdTask"));
     const QString operario = p.texto(QStringLiteral("IdOperario"));
-    const QString usuario = p.texto(QStringLiteral("IdUsuario"));
+    const QVariant usuario = p.comoTexto(QStringLiteral("IdUsuario"));
     const Resultado t = b.consulta("SELECT t.IdAlmacen, a.Almacen FROM Tasks t JOIN Almacenes a ON a.IdAlmacen = t.IdAlmacen"
                                    " WHERE t.IdTask = ?1",
-                                   {qlonglong(e.tarea)});
+                                   {tarea ? QVariant(qlonglong(*tarea)) : QVariant()});
     if (t.filas() == 0) {
-        e.error = QStringLiteral("La tarea %1 no existe").arg(e.tarea);
+        e.error = QStringLiteral("La tarea %1 no existe").arg(tarea ? QString::number(*tarea) : QString());
         return e;
     }
+    e.tarea = *tarea;
     const qint64 almacen = t.entero(0, QStringLiteral("IdAlmacen"));
     const QString nombre = t.texto(0, QStringLiteral("Almacen"));
     if (!esAdministrador(b, almacen, usuario)) {
@@ -168,7 +174,7 @@ Entrega comprobarEntrega(const Parametros &p, Base &b)
         return e;
     }
     const QVariant codigo = b.valor("SELECT IdUsuario FROM AlmacenOperarios WHERE IdAlmacen = ?1 AND IdUsuario = ?2",
-                                    {qlonglong(almacen), operario});
+                                    {qlonglong(almacen), p.comoTexto(QStringLiteral("IdOperario"))});
     if (codigo.isNull()) {
         e.error = QStringLiteral("El usuario %1 no es operario del almacen %2").arg(operario, nombre);
         return e;
@@ -273,9 +279,11 @@ void registrarMovimientos(Procedimientos &lista)
     Procedimiento inicializa;
     inicializa.nombre = QStringLiteral("orvSetWMSInicializar");
     inicializa.parametros = {QStringLiteral("IdAlmacen"), QStringLiteral("IdBodega"), QStringLiteral("IdUsuario")};
+    inicializa.requeridos = inicializa.parametros;
     inicializa.funcion = inicializar;
     inicializa.escribe = true;
     inicializa.audita = true;
+    inicializa.auditados = {{QStringLiteral("IdAlmacen"), true}, {QStringLiteral("IdBodega")}};
     lista.agregar(std::move(inicializa));
 
     Procedimiento pendientes;
@@ -294,5 +302,6 @@ void registrarMovimientos(Procedimientos &lista)
     tareas.opciones[QStringLiteral("02")] = entregarLineas;
     tareas.escribe = true;
     tareas.audita = true;
+    tareas.auditados = {{QStringLiteral("IdTask"), true}, {QStringLiteral("Seleccion")}, {QStringLiteral("IdOperario")}};
     lista.agregar(std::move(tareas));
 }

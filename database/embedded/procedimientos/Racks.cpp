@@ -9,14 +9,27 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 using namespace Embebida;
 
 namespace {
 
 // Largest number of locations one rack may hold.
 constexpr qint64 MaximoUbicaciones = 10000000;
-// Counts are whole numbers of the server's int type.
-constexpr qint64 MaximoEntero = 2147483647;
+// The measures: parameters DECIMAL(18, 4), kept in columns DECIMAL(12, 4).
+constexpr int PrecisionMedida = 18;
+constexpr int EscalaMedida = 4;
+constexpr double LimiteColumnaMedida = 1e8;
+
+// A whole-number parameter as a value to bind; missing or NULL binds NULL
+// (and matches nothing).
+QVariant numero(const Parametros &p, const QString &nombre)
+{
+    const std::optional<qint64> n = p.enteroOpcional(nombre);
+    return n ? QVariant(qlonglong(*n)) : QVariant();
+}
+
 
 QString miles(qint64 n)
 {
@@ -33,7 +46,7 @@ Resultado racks(const Parametros &p, Base &b)
                       " r.Particiones AS Particiones"
                       " FROM Racks r LEFT JOIN TiposRack t ON t.Tipo = r.Tipo"
                       " WHERE r.IdAlmacen = ?1 ORDER BY r.IdRack",
-                      {qlonglong(p.entero(QStringLiteral("IdAlmacen")))});
+                      {numero(p, QStringLiteral("IdAlmacen"))});
 }
 
 Resultado tiposRack(const Parametros &, Base &b)
@@ -52,7 +65,7 @@ Resultado rack(const Parametros &p, Base &b)
                       " FROM Racks r LEFT JOIN TiposRack t ON t.Tipo = r.Tipo"
                       " LEFT JOIN Bodegas g ON g.IdBodega = r.IdBodega"
                       " WHERE r.IdRack = ?1",
-                      {qlonglong(p.entero(QStringLiteral("IdRack")))});
+                      {numero(p, QStringLiteral("IdRack"))});
 }
 
 Resultado tiposUbicacion(const Parametros &, Base &b)
@@ -64,8 +77,8 @@ Resultado bodegasDelAlmacen(const Parametros &p, Base &b)
 {
     return b.respuesta("SELECT ab.IdBodega AS IdBodega, COALESCE(g.Nombre, ab.IdBodega) AS Bodega"
                       " FROM AlmacenBodegas ab LEFT JOIN Bodegas g ON g.IdBodega = ab.IdBodega"
-                      " WHERE ab.IdAlmacen = ?1 ORDER BY ab.IdBodega",
-                      {qlonglong(p.entero(QStringLiteral("IdAlmacen")))});
+                      " WHERE ab.IdAlmacen = ?1 ORDER BY ab.IdBodega COLLATE NOCASE",
+                      {numero(p, QStringLiteral("IdAlmacen"))});
 }
 
 // Every location of the warehouse's racks, rack by rack, in level, section
@@ -81,17 +94,20 @@ Resultado ubicaciones(const Parametros &p, Base &b)
                       " FROM Racks r JOIN Ubicaciones u ON u.IdRack = r.IdRack"
                       " LEFT JOIN TiposUbicacion t ON t.Tipo = u.Tipo"
                       " WHERE r.IdAlmacen = ?1 ORDER BY r.IdRack, u.Nivel, u.Columna, u.Particion",
-                      {qlonglong(p.entero(QStringLiteral("IdAlmacen")))});
+                      {numero(p, QStringLiteral("IdAlmacen"))});
 }
 
 // ---------------------------------------------------------------- racks
 
+// A rack as the call gives it, each value as the server reads its
+// parameter: a NULL measure or count counts as 0, a NULL text stays NULL.
 struct DatosRack
 {
-    QString descripcion;
-    QString tipo;
-    QString bodega;
-    qint64 almacen = 0;
+    QString descripcion; // blanks around dropped
+    QString tipo;        // blanks around dropped, as written (compared without regard to case)
+    QString bodega;      // idem
+    bool sinDescripcion = false, sinTipo = false, sinBodega = false;
+    std::optional<qint64> almacen;
     double alto = 0, ancho = 0, profundidad = 0;
     qint64 niveles = 0, columnas = 0, particiones = 0;
 };
@@ -99,40 +115,41 @@ struct DatosRack
 DatosRack leerRack(const Parametros &p)
 {
     DatosRack d;
-    d.descripcion = p.texto(QStringLiteral("Descripcion")).trimmed();
-    d.tipo = p.texto(QStringLiteral("Tipo")).trimmed();
-    d.bodega = p.texto(QStringLiteral("IdBodega")).trimmed();
-    d.almacen = p.entero(QStringLiteral("IdAlmacen"));
-    d.alto = p.numero(QStringLiteral("Alto"));
-    d.ancho = p.numero(QStringLiteral("Ancho"));
-    d.profundidad = p.numero(QStringLiteral("Profundidad"));
-    d.niveles = p.entero(QStringLiteral("Niveles"));
-    d.columnas = p.entero(QStringLiteral("Columnas"));
-    d.particiones = p.entero(QStringLiteral("Particiones"));
-    for (qint64 n : {d.niveles, d.columnas, d.particiones}) {
-        if (n > MaximoEntero)
-            errorProcedimiento(8115, QStringLiteral("Error de desbordamiento aritmético al convertir %1 al tipo de datos int.")
-                                         .arg(n));
-    }
+    d.sinDescripcion = p.esNulo(QStringLiteral("Descripcion"));
+    d.sinTipo = p.esNulo(QStringLiteral("Tipo"));
+    d.sinBodega = p.esNulo(QStringLiteral("IdBodega"));
+    d.descripcion = sinBlancos(p.texto(QStringLiteral("Descripcion")));
+    d.tipo = sinBlancos(p.texto(QStringLiteral("Tipo")));
+    d.bodega = sinBlancos(p.texto(QStringLiteral("IdBodega")));
+    d.almacen = p.enteroOpcional(QStringLiteral("IdAlmacen"));
+    d.alto = p.decimal(QStringLiteral("Alto"), PrecisionMedida, EscalaMedida).value_or(0.0);
+    d.ancho = p.decimal(QStringLiteral("Ancho"), PrecisionMedida, EscalaMedida).value_or(0.0);
+    d.profundidad = p.decimal(QStringLiteral("Profundidad"), PrecisionMedida, EscalaMedida).value_or(0.0);
+    d.niveles = p.enteroOpcional(QStringLiteral("Niveles")).value_or(0);
+    d.columnas = p.enteroOpcional(QStringLiteral("Columnas")).value_or(0);
+    d.particiones = p.enteroOpcional(QStringLiteral("Particiones")).value_or(0);
     return d;
 }
 
 // The rules every rack meets, in the order they are checked; empty when it
-// meets them all.
-QString revisarRack(const DatosRack &d, qint64 almacenDelRack, Base &b)
+// meets them all. Type and storage area compare without regard to case.
+QString revisarRack(const DatosRack &d, Base &b)
 {
-    if (b.valor("SELECT count(*) FROM Almacenes WHERE IdAlmacen = ?1", {qlonglong(almacenDelRack)}).toLongLong() == 0)
+    const QVariant almacen = d.almacen ? QVariant(qlonglong(*d.almacen)) : QVariant();
+    if (b.valor("SELECT count(*) FROM Almacenes WHERE IdAlmacen = ?1", {almacen}).toLongLong() == 0)
         return QStringLiteral("El almacen no existe");
-    if (b.valor("SELECT count(*) FROM TiposRack WHERE Tipo = ?1", {d.tipo}).toLongLong() == 0)
+    if (d.sinTipo
+        || b.valor("SELECT count(*) FROM TiposRack WHERE Tipo = ?1 COLLATE NOCASE", {d.tipo}).toLongLong() == 0)
         return QStringLiteral("El tipo de rack no existe");
     if (d.descripcion.size() < 4)
         return QStringLiteral("La descripcion debe tener al menos 4 caracteres");
     if (d.descripcion.size() > 50)
         return QStringLiteral("La descripcion no puede tener mas de 50 caracteres");
-    if (b.valor("SELECT count(*) FROM AlmacenBodegas WHERE IdAlmacen = ?1 AND IdBodega = ?2",
-                {qlonglong(almacenDelRack), d.bodega})
-            .toLongLong()
-        == 0)
+    if (d.sinBodega
+        || b.valor("SELECT count(*) FROM AlmacenBodegas WHERE IdAlmacen = ?1 AND IdBodega = ?2 COLLATE NOCASE",
+                   {almacen, d.bodega})
+                   .toLongLong()
+               == 0)
         return QStringLiteral("La bodega %1 no esta asignada al almacen del rack").arg(d.bodega);
     if (d.alto < 0 || d.ancho < 0 || d.profundidad < 0)
         return QStringLiteral("Las medidas del rack no pueden ser negativas");
@@ -141,16 +158,28 @@ QString revisarRack(const DatosRack &d, qint64 almacenDelRack, Base &b)
     return QString();
 }
 
+// The measures go into columns of 8 whole digits: a larger one overflows
+// there (8115), as on the server, and nothing is kept.
+void comprobarColumnasMedida(const DatosRack &d)
+{
+    for (const double m : {d.alto, d.ancho, d.profundidad}) {
+        if (std::fabs(m) >= LimiteColumnaMedida)
+            errorProcedimiento(8115, QStringLiteral("Error de desbordamiento aritmético al convertir numeric al tipo de "
+                                                    "datos numeric."));
+    }
+}
+
 Resultado nuevoRack(const Parametros &p, Base &b)
 {
     const DatosRack d = leerRack(p);
-    const QString error = revisarRack(d, d.almacen, b);
+    const QString error = revisarRack(d, b);
     if (!error.isEmpty())
         return estado(error);
+    comprobarColumnasMedida(d);
     b.ejecutar("INSERT INTO Racks (IdAlmacen, Tipo, Descripcion, IdBodega, Alto, Ancho, Profundidad, Niveles,"
                " Columnas, Particiones, IdUsuarioCrea, FechaCrea)"
                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
-               {qlonglong(d.almacen), d.tipo, d.descripcion, d.bodega, d.alto, d.ancho, d.profundidad,
+               {qlonglong(*d.almacen), d.tipo, d.descripcion, d.bodega, d.alto, d.ancho, d.profundidad,
                 qlonglong(d.niveles), qlonglong(d.columnas), qlonglong(d.particiones),
                 p.comoTexto(QStringLiteral("IdUsuario")), b.relojTexto()});
     return estado();
@@ -158,14 +187,15 @@ Resultado nuevoRack(const Parametros &p, Base &b)
 
 Resultado cambiarRack(const Parametros &p, Base &b)
 {
-    const qint64 idRack = p.entero(QStringLiteral("IdRack"));
+    const QVariant idRack = numero(p, QStringLiteral("IdRack"));
     const DatosRack d = leerRack(p);
-    const QVariant almacen = b.valor("SELECT IdAlmacen FROM Racks WHERE IdRack = ?1", {qlonglong(idRack)});
+    const QVariant almacen = b.valor("SELECT IdAlmacen FROM Racks WHERE IdRack = ?1", {idRack});
     if (almacen.isNull())
         return estado(QStringLiteral("El rack no existe"));
-    if (almacen.toLongLong() != d.almacen)
+    // No warehouse given: the rules below refuse it as unknown.
+    if (d.almacen && almacen.toLongLong() != *d.almacen)
         return estado(QStringLiteral("El rack no pertenece a este almacen"));
-    const QString error = revisarRack(d, d.almacen, b);
+    const QString error = revisarRack(d, b);
     if (!error.isEmpty())
         return estado(error);
 
@@ -175,19 +205,20 @@ Resultado cambiarRack(const Parametros &p, Base &b)
         b.valor("SELECT count(DISTINCT u.IdUbicacion) FROM Ubicaciones u"
                 " JOIN Existencias e ON e.IdUbicacion = u.IdUbicacion"
                 " WHERE u.IdRack = ?1 AND (u.Nivel > ?2 OR u.Columna > ?3 OR u.Particion > ?4)",
-                {qlonglong(idRack), qlonglong(d.niveles), qlonglong(d.columnas), qlonglong(d.particiones)})
+                {idRack, qlonglong(d.niveles), qlonglong(d.columnas), qlonglong(d.particiones)})
             .toLongLong();
     if (conExistencias > 0)
         return estado(QStringLiteral("No se puede reducir el rack: %1 ubicaciones que quedarian fuera de los nuevos "
                                      "niveles, tramos y particiones tienen existencias")
                           .arg(miles(conExistencias)));
+    comprobarColumnasMedida(d);
     b.ejecutar("DELETE FROM Ubicaciones"
                " WHERE IdRack = ?1 AND (Nivel > ?2 OR Columna > ?3 OR Particion > ?4)",
-               {qlonglong(idRack), qlonglong(d.niveles), qlonglong(d.columnas), qlonglong(d.particiones)});
+               {idRack, qlonglong(d.niveles), qlonglong(d.columnas), qlonglong(d.particiones)});
     b.ejecutar("UPDATE Racks SET Tipo = ?2, Descripcion = ?3, IdBodega = ?4, Alto = ?5, Ancho = ?6,"
                " Profundidad = ?7, Niveles = ?8, Columnas = ?9, Particiones = ?10, IdUsuarioModifica = ?11,"
                " FechaModifica = ?12 WHERE IdRack = ?1",
-               {qlonglong(idRack), d.tipo, d.descripcion, d.bodega, d.alto, d.ancho, d.profundidad,
+               {idRack, d.tipo, d.descripcion, d.bodega, d.alto, d.ancho, d.profundidad,
                 qlonglong(d.niveles), qlonglong(d.columnas), qlonglong(d.particiones),
                 p.comoTexto(QStringLiteral("IdUsuario")), b.relojTexto()});
     return estado();
@@ -200,13 +231,13 @@ Resultado cambiarRack(const Parametros &p, Base &b)
 // partition; the unique index skips the ones already there.
 Resultado generarUbicaciones(const Parametros &p, Base &b)
 {
-    const qint64 idRack = p.entero(QStringLiteral("IdRack"));
-    const Resultado r = b.consulta("SELECT Niveles, Columnas, Particiones FROM Racks WHERE IdRack = ?1",
-                                   {qlonglong(idRack)});
+    const QVariant rack = numero(p, QStringLiteral("IdRack"));
+    const Resultado r = b.consulta("SELECT Niveles, Columnas, Particiones FROM Racks WHERE IdRack = ?1", {rack});
     if (r.filas() == 0)
         return estado(QStringLiteral("El rack no existe"));
+    const qint64 idRack = rack.toLongLong();
     bool esNumero = false;
-    const qint64 tipo = p.texto(QStringLiteral("Tipo")).trimmed().toLongLong(&esNumero);
+    const qint64 tipo = sinBlancos(p.texto(QStringLiteral("Tipo"))).toLongLong(&esNumero);
     if (!esNumero || b.valor("SELECT count(*) FROM TiposUbicacion WHERE Tipo = ?1", {qlonglong(tipo)}).toLongLong() == 0)
         return estado(QStringLiteral("El tipo de ubicacion no existe"));
     const qint64 niveles = r.entero(0, QStringLiteral("Niveles"));

@@ -65,7 +65,7 @@ Resultado cambiarClave(const Parametros &p, Base &b)
     const QString anterior = p.texto(QStringLiteral("CLAVE"));
     const QString nueva = p.texto(QStringLiteral("NUEVA"));
     const QString guardado = b.valor("SELECT ClaveHash FROM Usuarios WHERE IdUsuario = ?1", {usuario}).toString();
-    if (!Clave::verificar(anterior, guardado) || nueva.trimmed().isEmpty())
+    if (!Clave::verificar(anterior, guardado) || sinBlancos(nueva).isEmpty())
         return respuestaCambio(0);
     b.ejecutar("UPDATE Usuarios SET ClaveHash = ?1, ResetPassword = 0 WHERE IdUsuario = ?2",
                {Clave::hash(nueva), usuario});
@@ -88,6 +88,7 @@ void registrarUsuarios(Procedimientos &lista)
     cambio.parametros = {QStringLiteral("IDUSUARIO"), QStringLiteral("CLAVE"), QStringLiteral("NUEVA"),
                          QStringLiteral("OPCION")};
     cambio.parametroOpcion = QStringLiteral("OPCION");
+    cambio.requeridos = {QStringLiteral("IDUSUARIO"), QStringLiteral("OPCION")};
     cambio.escribe = true;
     cambio.opciones[QStringLiteral("02")] = cambiarClave;
     lista.agregar(std::move(cambio));

@@ -36,6 +36,7 @@ void registrarVersion(Procedimientos &lista)
     Procedimiento p;
     p.nombre = QStringLiteral("orvGetVersion");
     p.parametros = {QStringLiteral("IdModulo"), QStringLiteral("Version")};
+    p.requeridos = p.parametros;
     p.funcion = version;
     lista.agregar(std::move(p));
 }

@@ -2,7 +2,9 @@
 
 // The parameters of the warehouse procedures, declared once: each area file
 // (Almacenes, Racks, Movimientos) adds its options to the same procedure.
-// The SQL Server scripts declare the same lists (database/mssql).
+// The SQL Server scripts declare the same lists (database/mssql). Every
+// parameter but @Opcion defaults to NULL; the audit writes the values the
+// server's dispatcher writes (the measures never).
 
 #include "database/embedded/Procedimiento.h"
 
@@ -30,6 +32,20 @@ inline Procedimiento setAlmacenes()
                     QStringLiteral("Particiones")};
     p.escribe = true;
     p.audita = true;
+    p.auditados = {{QStringLiteral("IdAlmacen"), true},
+                   {QStringLiteral("CodigoAlmacen")},
+                   {QStringLiteral("Almacen")},
+                   {QStringLiteral("Tipo")},
+                   {QStringLiteral("Estado")},
+                   {QStringLiteral("IdBodega")},
+                   {QStringLiteral("IdTabla"), true},
+                   {QStringLiteral("IdOperario")},
+                   {QStringLiteral("IdAdministrador")},
+                   {QStringLiteral("IdRack"), true},
+                   {QStringLiteral("Descripcion")},
+                   {QStringLiteral("Niveles"), true},
+                   {QStringLiteral("Columnas"), true},
+                   {QStringLiteral("Particiones"), true}};
     return p;
 }
 
