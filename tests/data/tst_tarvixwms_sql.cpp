@@ -3,6 +3,7 @@
 
 #include "app/sql/Salida.h"
 #include "data/Ajustes.h"
+#include "database/embedded/BaseEmbebida.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -191,6 +192,8 @@ private slots:
         QTest::newRow("dos sentencias") << QStringList{S, srv, sel, sel} << QStringLiteral("Sobra el argumento");
         QTest::newRow("sentencia vacia") << QStringList{S, srv, QStringLiteral("  ")}
                                          << QStringLiteral("No hay sentencia");
+        QTest::newRow("comprobar con sentencia") << QStringList{S, srv, QStringLiteral("--comprobar"), sel}
+                                                 << QStringLiteral("--comprobar no lleva sentencia");
     }
     void uso()
     {
@@ -203,6 +206,26 @@ private slots:
         QVERIFY2(c.errores.contains(motivo), qPrintable(c.errores));
         QVERIFY(c.errores.contains(QStringLiteral("Uso: tarvixwms-sql")));
         QCOMPARE(c.salida, QString());
+    }
+
+    // --comprobar on a new demo database: one line per check, all "ok", the
+    // verdict last, status 0.
+    void comprobarDemo()
+    {
+        EntornoDatos env;
+        const Corrida c = correr({QStringLiteral("-S"), env.servidor(), QStringLiteral("--comprobar")});
+        QVERIFY2(c.estado == 0, qPrintable(c.salida + c.errores));
+        QCOMPARE(c.errores, QString());
+        const QStringList lineas = c.salida.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(lineas.size() > 50);
+        QCOMPARE(lineas.first(), QStringLiteral("ok     Servidor: base embebida (SQLite %1), esquema %2")
+                                     .arg(QString::fromLatin1(sqlite3_libversion()))
+                                     .arg(BaseEmbebida::versionEsquema()));
+        for (qsizetype i = 0; i + 1 < lineas.size(); ++i)
+            QVERIFY2(lineas.at(i).startsWith(QLatin1String("ok     ")), qPrintable(lineas.at(i)));
+        QCOMPARE(lineas.last(), QStringLiteral("Resultado: correcto (%1 comprobaciones)").arg(lineas.size() - 1));
+        QVERIFY(lineas.contains(QStringLiteral("ok     orvSetWMSTasks '02' (@Opcion, @IdTask, @Seleccion, @IdOperario, "
+                                               "@IdUsuario): existe")));
     }
 
     // SQL Server through its driver: a scripted server stands in for it.

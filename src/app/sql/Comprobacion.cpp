@@ -205,8 +205,8 @@ public:
     // The parameters of a procedure (lower case, without "@"); nothing when
     // it does not exist.
     virtual std::optional<QStringList> parametros(const QString &procedimiento) = 0;
-    // Whether the procedure serves the option.
-    virtual bool tieneOpcion(const Punto &p) = 0;
+    // Why the procedure does not serve the option; empty when it does.
+    virtual QString faltaOpcion(const Punto &p) = 0;
     virtual Linea indice(const Punto &p) = 0;
     virtual Linea marca(const Punto &p) = 0;
     virtual bool esTabla(const Punto &p) { return QLatin1String(p.nombre) == QLatin1String("SYSDATA"); }
@@ -279,13 +279,14 @@ public:
         return nombres;
     }
 
-    bool tieneOpcion(const Punto &p) override
+    QString faltaOpcion(const Punto &p) override
     {
         // each option of the warehouse dispatchers is a procedure of its own
-        if (!*p.servidor)
-            return true;
-        return !valor(QStringLiteral("SELECT OBJECT_ID(%1, N'P')").arg(Sql::texto(QStringLiteral("dbo.") + s(p.servidor))))
-                    .isNull();
+        if (!*p.servidor
+            || !valor(QStringLiteral("SELECT OBJECT_ID(%1, N'P')").arg(Sql::texto(QStringLiteral("dbo.") + s(p.servidor))))
+                    .isNull())
+            return QString();
+        return QStringLiteral("el procedimiento no tiene la opcion '%1' (falta dbo.%2)").arg(s(p.opcion), s(p.servidor));
     }
 
     Linea indice(const Punto &p) override
@@ -380,12 +381,12 @@ public:
         return r;
     }
 
-    bool tieneOpcion(const Punto &p) override
+    QString faltaOpcion(const Punto &p) override
     {
         const Embebida::Procedimiento *x = Embebida::Procedimientos::todos().buscar(s(p.nombre));
-        if (!x || !*p.opcion)
-            return x != nullptr;
-        return x->opciones.count(s(p.opcion)) > 0;
+        if (!*p.opcion || (x && x->opciones.count(s(p.opcion)) > 0))
+            return QString();
+        return QStringLiteral("el procedimiento no tiene la opcion '%1'").arg(s(p.opcion));
     }
 
     Linea indice(const Punto &p) override
@@ -462,9 +463,9 @@ Linea llamada(Conexion &conexion, Catalogo &catalogo, const Punto &p)
         for (const QString &e : enviados)
             if (!declarados->contains(e.toLower()))
                 return mal(t + QStringLiteral(": el procedimiento no tiene el parametro @%1 que el programa envia").arg(e));
-        if (!catalogo.tieneOpcion(p))
-            return mal(t + QStringLiteral(": el procedimiento no tiene la opcion '%1'").arg(s(p.opcion))
-                       + (*p.servidor ? QStringLiteral(" (falta %1)").arg(s(p.servidor)) : QString()));
+        const QString falta = catalogo.faltaOpcion(p);
+        if (!falta.isEmpty())
+            return mal(t + QStringLiteral(": ") + falta);
     }
     if (!*p.lectura)
         return bien(t + QStringLiteral(": existe"));
