@@ -291,6 +291,24 @@ BEGIN
         SELECT 1 FROM sys.parameters AS p
         WHERE p.object_id = OBJECT_ID(N'dbo.' + x.Procedimiento, N'P') AND p.name = x.Parametro
     );
+    -- The module's tables refer to the storage areas with foreign keys: the
+    -- key must be the same type and length, and unique.
+    IF
+        OBJECT_ID(N'dbo.Bodegas', N'U') IS NOT NULL
+        AND NOT EXISTS (
+            SELECT 1
+            FROM sys.columns AS c
+            INNER JOIN sys.index_columns AS ic ON c.object_id = ic.object_id AND c.column_id = ic.column_id
+            INNER JOIN sys.indexes AS i ON ic.object_id = i.object_id AND ic.index_id = i.index_id
+            WHERE
+                c.object_id = OBJECT_ID(N'dbo.Bodegas') AND c.name = N'IdBodega'
+                AND TYPE_NAME(c.system_type_id) = 'nvarchar' AND c.max_length = 40
+                AND i.is_unique = 1
+                AND (SELECT COUNT(*) FROM sys.index_columns AS k WHERE k.object_id = i.object_id AND k.index_id = i.index_id) = 1
+        )
+        INSERT INTO @fallas (Texto) VALUES (
+            N'La columna dbo.Bodegas.IdBodega debe ser NVARCHAR(20) y clave primaria o unica: las tablas del modulo la referencian'
+        );
 END;
 
 IF EXISTS (SELECT 1 FROM @fallas)
