@@ -229,7 +229,7 @@ BEGIN
 
     -- The area's stock is read under the locks the move takes, so no row
     -- of it changes between the task's lines and the move.
-    SELECT @conCantidad = COUNT(CASE WHEN e.Cantidad > 0 THEN 1 END)
+    SELECT @conCantidad = ISNULL(SUM(CASE WHEN e.Cantidad > 0 THEN 1 ELSE 0 END), 0)
     FROM dbo.Existencias AS e WITH (UPDLOCK, HOLDLOCK)
     WHERE e.IdBodega = @IdBodega;
 
