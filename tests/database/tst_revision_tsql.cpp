@@ -69,6 +69,7 @@ private slots:
     void scriptsDelRepositorio();
     void fallaPlantada_data();
     void fallaPlantada();
+    void pantallaConColumnaAjena();
 };
 
 void tst_RevisionTsql::scriptsDelRepositorio()
@@ -117,6 +118,34 @@ void tst_RevisionTsql::fallaPlantada_data()
         << "        END AS TipoDescripcion,\n        a.Estado\n    FROM dbo.Almacenes AS a\n    WHERE\n" << true
         << "orvGetWMSAlmacenes 01: el T-SQL responde IdAlmacen, CodigoAlmacen, Almacen, TipoDescripcion, Estado; "
            "la base embebida IdAlmacen, CodigoAlmacen, Almacen, TipoD, Estado";
+}
+
+// A screen that reads a column none of its options answers: a copy of the
+// pending-movement list reading "Nota" instead of "Notas".
+void tst_RevisionTsql::pantallaConColumnaAjena()
+{
+    QTemporaryDir copia;
+    QVERIFY(copia.isValid());
+    QVERIFY(QDir(copia.path()).mkpath(QStringLiteral("movements")));
+    QFile f(raiz + QStringLiteral("/src/movements/frmMov_Pendientes.cpp"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QString texto = QString::fromUtf8(f.readAll());
+    QVERIFY(texto.contains(QStringLiteral("QStringLiteral(\"Notas\")")));
+    texto.replace(QStringLiteral("QStringLiteral(\"Notas\")"), QStringLiteral("QStringLiteral(\"Nota\")"));
+    QFile g(copia.path() + QStringLiteral("/movements/frmMov_Pendientes.cpp"));
+    QVERIFY(g.open(QIODevice::WriteOnly));
+    g.write(texto.toUtf8());
+    g.close();
+
+    QProcess p;
+    p.start(QStringLiteral("python3"), {raiz + QStringLiteral("/scripts/check-tsql"), QStringLiteral("--fuentes"), copia.path()});
+    QVERIFY(p.waitForFinished(300000));
+    const QString errores = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(errores.contains(QStringLiteral("/movements/frmMov_Pendientes.cpp:")), qPrintable(errores));
+    QVERIFY2(errores.contains(QStringLiteral(": la pantalla lee la columna Nota, que no responde ninguna de sus lecturas "
+                                             "(orvGetWMSPendientes 01)")),
+             qPrintable(errores));
 }
 
 void tst_RevisionTsql::fallaPlantada()
