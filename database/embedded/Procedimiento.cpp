@@ -570,14 +570,24 @@ const Procedimiento *Procedimientos::buscar(const QString &nombre) const
     return it == m_porNombre.end() ? nullptr : it->second.get();
 }
 
-const Procedimientos &Procedimientos::todos()
+Procedimientos &Procedimientos::todosParaPruebas()
 {
-    static const Procedimientos lista = [] {
+    static Procedimientos lista = [] {
         Procedimientos p;
         registrarProcedimientos(p);
         return p;
     }();
     return lista;
+}
+
+const Procedimientos &Procedimientos::todos() { return todosParaPruebas(); }
+
+void Procedimientos::quitar(const QString &nombre) { m_porNombre.erase(nombre.toLower().toStdString()); }
+
+Procedimiento *Procedimientos::buscarParaCambiar(const QString &nombre)
+{
+    const auto it = m_porNombre.find(nombre.toLower().toStdString());
+    return it == m_porNombre.end() ? nullptr : it->second.get();
 }
 
 // ---------------------------------------------------------------- running

@@ -202,6 +202,12 @@ public:
     // Every procedure of the build.
     static const Procedimientos &todos();
 
+    // Tests only: the same list, to plant a fault for the checks that read
+    // it (a procedure taken away, an option's answer changed).
+    static Procedimientos &todosParaPruebas();
+    void quitar(const QString &nombre);
+    Procedimiento *buscarParaCambiar(const QString &nombre);
+
 private:
     std::unordered_map<std::string, std::shared_ptr<Procedimiento>> m_porNombre;
 };

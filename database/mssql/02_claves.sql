@@ -2,33 +2,37 @@
 -- "pbkdf2-sha256$<iterations>$<salt, base64>$<key, base64>": PBKDF2 with
 -- HMAC-SHA256 over the password's UTF-8 bytes, a random 16-byte salt and a
 -- 32-byte key, the same text the embedded database writes.
--- Safe to run again: each function is dropped and created anew.
+-- Safe to run again: CREATE OR ALTER replaces each function.
 
 SET NOCOUNT ON;
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+SET ANSI_PADDING ON;
+SET ANSI_WARNINGS ON;
+SET ARITHABORT ON;
+SET CONCAT_NULL_YIELDS_NULL ON;
+SET NUMERIC_ROUNDABORT OFF;
 GO
 
-IF OBJECT_ID(N'dbo.orvVerificarClave', N'FN') IS NOT NULL
-    DROP FUNCTION dbo.orvVerificarClave;
-GO
-IF OBJECT_ID(N'dbo.orvHashClave', N'FN') IS NOT NULL
-    DROP FUNCTION dbo.orvHashClave;
-GO
-IF OBJECT_ID(N'dbo.orvPbkdf2', N'FN') IS NOT NULL
-    DROP FUNCTION dbo.orvPbkdf2;
-GO
-IF OBJECT_ID(N'dbo.orvUtf8', N'FN') IS NOT NULL
-    DROP FUNCTION dbo.orvUtf8;
-GO
-IF OBJECT_ID(N'dbo.orvIteracionesClave', N'FN') IS NOT NULL
-    DROP FUNCTION dbo.orvIteracionesClave;
-GO
-IF OBJECT_ID(N'dbo.orvIteracionesDe', N'FN') IS NOT NULL
-    DROP FUNCTION dbo.orvIteracionesDe;
+-- In an existing business database (dbo.Usuarios without the mark of this
+-- module) what this script creates is the database's own: nothing runs.
+IF
+    OBJECT_ID(N'dbo.Usuarios', N'U') IS NOT NULL
+    AND NOT EXISTS (
+        SELECT 1 FROM sys.extended_properties AS p
+        WHERE
+            p.class = 1 AND p.major_id = OBJECT_ID(N'dbo.Usuarios') AND p.minor_id = 0
+            AND p.name = N'TarvixWMS'
+    )
+BEGIN
+    PRINT N'TarvixWMS: base de datos existente; 02_claves.sql se deja como esta.';
+    SET NOEXEC ON;
+END;
 GO
 
 -- The work factor of new hashes, the same as the embedded database's
 -- default. A login re-hashes a password stored with a lower one.
-CREATE FUNCTION dbo.orvIteracionesClave ()
+CREATE OR ALTER FUNCTION dbo.orvIteracionesClave ()
 RETURNS INT
 AS
 BEGIN
@@ -37,7 +41,7 @@ END;
 GO
 
 -- The work factor a stored text carries; 0 when it is malformed.
-CREATE FUNCTION dbo.orvIteracionesDe (@guardado VARCHAR(200))
+CREATE OR ALTER FUNCTION dbo.orvIteracionesDe (@guardado VARCHAR(200))
 RETURNS INT
 AS
 BEGIN
@@ -52,7 +56,7 @@ END;
 GO
 
 -- The UTF-8 bytes of a text (surrogate pairs joined into one code point).
-CREATE FUNCTION dbo.orvUtf8 (@texto NVARCHAR(400))
+CREATE OR ALTER FUNCTION dbo.orvUtf8 (@texto NVARCHAR(400))
 RETURNS VARBINARY(1600)
 AS
 BEGIN
@@ -93,7 +97,7 @@ END;
 GO
 
 -- PBKDF2-HMAC-SHA256, one 32-byte block.
-CREATE FUNCTION dbo.orvPbkdf2 (@clave VARBINARY(1600), @sal VARBINARY(64), @iteraciones INT)
+CREATE OR ALTER FUNCTION dbo.orvPbkdf2 (@clave VARBINARY(1600), @sal VARBINARY(64), @iteraciones INT)
 RETURNS VARBINARY(32)
 AS
 BEGIN
@@ -137,7 +141,7 @@ GO
 
 -- The stored text for a password and a salt (the caller draws the salt with
 -- CRYPT_GEN_RANDOM, which a function may not call).
-CREATE FUNCTION dbo.orvHashClave (@clave NVARCHAR(400), @sal VARBINARY(16), @iteraciones INT)
+CREATE OR ALTER FUNCTION dbo.orvHashClave (@clave NVARCHAR(400), @sal VARBINARY(16), @iteraciones INT)
 RETURNS VARCHAR(200)
 AS
 BEGIN
@@ -152,7 +156,7 @@ END;
 GO
 
 -- 1 when the password matches the stored text; a malformed text never matches.
-CREATE FUNCTION dbo.orvVerificarClave (@clave NVARCHAR(400), @guardado VARCHAR(200))
+CREATE OR ALTER FUNCTION dbo.orvVerificarClave (@clave NVARCHAR(400), @guardado VARCHAR(200))
 RETURNS BIT
 AS
 BEGIN
@@ -188,4 +192,15 @@ BEGIN
         RETURN 1;
     RETURN 0;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'orvIteracionesClave, orvIteracionesDe, orvUtf8, orvPbkdf2, orvHashClave,
+    orvVerificarClave';
+GO
+
+-- Back to running, unless 00_comprobar.sql stopped the run.
+SET NOEXEC OFF;
+GO
+IF CAST(SESSION_CONTEXT(N'TarvixWMS.alto') AS INT) = 1
+    SET NOEXEC ON;
 GO

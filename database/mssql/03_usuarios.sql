@@ -4,6 +4,29 @@
 -- procedure does not have is refused with error 50000.
 
 SET NOCOUNT ON;
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+SET ANSI_PADDING ON;
+SET ANSI_WARNINGS ON;
+SET ARITHABORT ON;
+SET CONCAT_NULL_YIELDS_NULL ON;
+SET NUMERIC_ROUNDABORT OFF;
+GO
+
+-- In an existing business database (dbo.Usuarios without the mark of this
+-- module) what this script creates is the database's own: nothing runs.
+IF
+    OBJECT_ID(N'dbo.Usuarios', N'U') IS NOT NULL
+    AND NOT EXISTS (
+        SELECT 1 FROM sys.extended_properties AS p
+        WHERE
+            p.class = 1 AND p.major_id = OBJECT_ID(N'dbo.Usuarios') AND p.minor_id = 0
+            AND p.name = N'TarvixWMS'
+    )
+BEGIN
+    PRINT N'TarvixWMS: base de datos existente; 03_usuarios.sql se deja como esta.';
+    SET NOEXEC ON;
+END;
 GO
 
 -- Login. The same answer for an unknown user and a wrong password, after
@@ -102,4 +125,14 @@ BEGIN
     COMMIT TRANSACTION;
     SELECT 1 AS ERROR;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'orvGetUsuarios, orvSetUsuarios';
+GO
+
+-- Back to running, unless 00_comprobar.sql stopped the run.
+SET NOEXEC OFF;
+GO
+IF CAST(SESSION_CONTEXT(N'TarvixWMS.alto') AS INT) = 1
+    SET NOEXEC ON;
 GO

@@ -6,6 +6,29 @@
 -- dates are written in ISO 8601 so no DATEFORMAT setting changes them.
 
 SET NOCOUNT ON;
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+SET ANSI_PADDING ON;
+SET ANSI_WARNINGS ON;
+SET ARITHABORT ON;
+SET CONCAT_NULL_YIELDS_NULL ON;
+SET NUMERIC_ROUNDABORT OFF;
+GO
+
+-- In an existing business database (dbo.Usuarios without the mark of this
+-- module) no demo data is written.
+IF
+    OBJECT_ID(N'dbo.Usuarios', N'U') IS NOT NULL
+    AND NOT EXISTS (
+        SELECT 1 FROM sys.extended_properties AS p
+        WHERE
+            p.class = 1 AND p.major_id = OBJECT_ID(N'dbo.Usuarios') AND p.minor_id = 0
+            AND p.name = N'TarvixWMS'
+    )
+BEGIN
+    PRINT N'TarvixWMS: base de datos existente; 04_datos_demo.sql se deja como esta.';
+    SET NOEXEC ON;
+END;
 GO
 
 IF NOT EXISTS (SELECT 1 FROM dbo.Usuarios)
@@ -441,4 +464,11 @@ BEGIN
     SET IDENTITY_INSERT dbo.TaskLineas OFF;
     COMMIT TRANSACTION;
 END;
+GO
+
+-- Back to running, unless 00_comprobar.sql stopped the run.
+SET NOEXEC OFF;
+GO
+IF CAST(SESSION_CONTEXT(N'TarvixWMS.alto') AS INT) = 1
+    SET NOEXEC ON;
 GO

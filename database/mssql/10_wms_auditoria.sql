@@ -4,6 +4,13 @@
 -- Safe to run again.
 
 SET NOCOUNT ON;
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+SET ANSI_PADDING ON;
+SET ANSI_WARNINGS ON;
+SET ARITHABORT ON;
+SET CONCAT_NULL_YIELDS_NULL ON;
+SET NUMERIC_ROUNDABORT OFF;
 GO
 
 IF OBJECT_ID(N'dbo.Auditoria', N'U') IS NULL
@@ -32,4 +39,7 @@ BEGIN
     INSERT INTO dbo.Auditoria (IdUsuario, Fecha, Procedimiento, Opcion, Valores)
     VALUES (@IdUsuario, GETDATE(), @Procedimiento, @Opcion, ISNULL(@Valores, N''));
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsAuditar, Auditoria';
 GO

@@ -11,6 +11,13 @@
 -- Safe to run again.
 
 SET NOCOUNT ON;
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+SET ANSI_PADDING ON;
+SET ANSI_WARNINGS ON;
+SET ARITHABORT ON;
+SET CONCAT_NULL_YIELDS_NULL ON;
+SET NUMERIC_ROUNDABORT OFF;
 GO
 
 -- A storage area belongs to at most one warehouse (created only where no
@@ -178,9 +185,11 @@ BEGIN
         SELECT @error AS Error;
         RETURN;
     END;
+    -- The collation is case-insensitive (00_comprobar.sql): a seek on
+    -- UQ_Almacenes_Codigo that locks only that code's key range.
     SELECT TOP (1) @repetido = a.CodigoAlmacen
     FROM dbo.Almacenes AS a WITH (UPDLOCK, HOLDLOCK)
-    WHERE UPPER(a.CodigoAlmacen) = UPPER(@CodigoAlmacen);
+    WHERE a.CodigoAlmacen = @CodigoAlmacen;
     IF @repetido IS NOT NULL
     BEGIN
         SELECT CONCAT(N'Ya existe un almacen con el codigo ', @repetido) AS Error;
@@ -218,7 +227,7 @@ BEGIN
     END;
     SELECT TOP (1) @repetido = a.CodigoAlmacen
     FROM dbo.Almacenes AS a WITH (UPDLOCK, HOLDLOCK)
-    WHERE UPPER(a.CodigoAlmacen) = UPPER(@CodigoAlmacen) AND a.IdAlmacen <> @IdAlmacen;
+    WHERE a.CodigoAlmacen = @CodigoAlmacen AND a.IdAlmacen <> @IdAlmacen;
     IF @repetido IS NOT NULL
     BEGIN
         SELECT CONCAT(N'Ya existe un almacen con el codigo ', @repetido) AS Error;
@@ -623,4 +632,11 @@ BEGIN
     END;
     SELECT N'' AS Error;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes01, wmsGetAlmacenes02, wmsGetAlmacenes05, wmsRevisarAlmacen,
+    wmsSetAlmacenes01, wmsSetAlmacenes02, wmsGetAlmacenes03, wmsGetAlmacenes04,
+    wmsSetAlmacenes03, wmsSetAlmacenes04, wmsGetAlmacenes12, wmsGetAlmacenes13,
+    wmsSetAlmacenes08, wmsSetAlmacenes10, wmsGetAlmacenes15, wmsGetAlmacenes14,
+    wmsSetAlmacenes09, wmsSetAlmacenes11';
 GO

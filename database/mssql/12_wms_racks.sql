@@ -4,12 +4,19 @@
 -- A wmsSetAlmacenesNN procedure answers one row with the column Error and
 -- leaves the transaction to the dispatcher, which also audits the change.
 -- A rack's locations are kept unique and listed in level, section and
--- partition order through UX_Ubicaciones_Rack (13_wms_movimientos.sql); a
+-- partition order through IX_Ubicaciones_Orden (13_wms_movimientos.sql); a
 -- location's state goes in the answers as a number (1 available, 0 blocked)
 -- made from its stored letter.
 -- Safe to run again.
 
 SET NOCOUNT ON;
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+SET ANSI_PADDING ON;
+SET ANSI_WARNINGS ON;
+SET ARITHABORT ON;
+SET CONCAT_NULL_YIELDS_NULL ON;
+SET NUMERIC_ROUNDABORT OFF;
 GO
 
 -- '06': the racks of a warehouse.
@@ -407,4 +414,9 @@ BEGIN
     ORDER BY n.i;
     SELECT N'' AS Error;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes06, wmsGetAlmacenes07, wmsGetAlmacenes08, wmsGetAlmacenes09,
+    wmsGetAlmacenes10, wmsGetAlmacenes11, wmsRevisarRack, wmsSetAlmacenes05,
+    wmsSetAlmacenes06, wmsSetAlmacenes07';
 GO

@@ -18,42 +18,69 @@
 -- Safe to run again.
 
 SET NOCOUNT ON;
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+SET ANSI_PADDING ON;
+SET ANSI_WARNINGS ON;
+SET ARITHABORT ON;
+SET CONCAT_NULL_YIELDS_NULL ON;
+SET NUMERIC_ROUNDABORT OFF;
 GO
 
--- Locations without rack: IdRack and Tipo may be NULL; the warehouse and the
--- name of such a location. The rack locations stay unique per rack position.
-IF COLUMNPROPERTY(OBJECT_ID(N'dbo.Ubicaciones'), N'IdAlmacen', 'ColumnId') IS NULL
+-- Locations without rack. 09_wms_tablas.sql creates Ubicaciones with them;
+-- an installation of ours made before they existed (the table carries our
+-- mark) gains them here: IdAlmacen and Descripcion, and IdRack and Tipo
+-- become optional. A table without our mark is never changed (and
+-- 00_comprobar.sql has stopped the run before this point).
+IF
+    COLUMNPROPERTY(OBJECT_ID(N'dbo.Ubicaciones'), N'IdAlmacen', 'ColumnId') IS NULL
+    AND EXISTS (
+        SELECT 1 FROM sys.extended_properties AS p
+        WHERE
+            p.class = 1 AND p.major_id = OBJECT_ID(N'dbo.Ubicaciones') AND p.minor_id = 0
+            AND p.name = N'TarvixWMS'
+    )
 BEGIN
     ALTER TABLE dbo.Ubicaciones ADD IdAlmacen INT NULL;
     ALTER TABLE dbo.Ubicaciones ADD Descripcion NVARCHAR(100) NULL;
 END;
 GO
 
-IF OBJECT_ID(N'dbo.FK_Ubicaciones_Almacen', N'F') IS NULL
+IF
+    OBJECT_ID(N'dbo.FK_Ubicaciones_Almacen', N'F') IS NULL
+    AND EXISTS (
+        SELECT 1 FROM sys.extended_properties AS p
+        WHERE
+            p.class = 1 AND p.major_id = OBJECT_ID(N'dbo.Ubicaciones') AND p.minor_id = 0
+            AND p.name = N'TarvixWMS'
+    )
     ALTER TABLE dbo.Ubicaciones ADD CONSTRAINT FK_Ubicaciones_Almacen
     FOREIGN KEY (IdAlmacen) REFERENCES dbo.Almacenes (IdAlmacen);
 GO
 
--- IdRack and Tipo become optional. The indexes and keys on them are dropped
--- for the change and made again as they were (IX_Ubicaciones_Orden as
--- 12_wms_racks.sql makes it).
+-- The keys on IdRack and Tipo are dropped for the change and made again as
+-- they were.
 IF
-    COLUMNPROPERTY(OBJECT_ID(N'dbo.Ubicaciones'), N'IdRack', 'AllowsNull') = 0
-    OR COLUMNPROPERTY(OBJECT_ID(N'dbo.Ubicaciones'), N'Tipo', 'AllowsNull') = 0
+    (
+        COLUMNPROPERTY(OBJECT_ID(N'dbo.Ubicaciones'), N'IdRack', 'AllowsNull') = 0
+        OR COLUMNPROPERTY(OBJECT_ID(N'dbo.Ubicaciones'), N'Tipo', 'AllowsNull') = 0
+    )
+    AND EXISTS (
+        SELECT 1 FROM sys.extended_properties AS p
+        WHERE
+            p.class = 1 AND p.major_id = OBJECT_ID(N'dbo.Ubicaciones') AND p.minor_id = 0
+            AND p.name = N'TarvixWMS'
+    )
 BEGIN
     IF OBJECT_ID(N'dbo.UQ_Ubicaciones', N'UQ') IS NOT NULL
         ALTER TABLE dbo.Ubicaciones DROP CONSTRAINT UQ_Ubicaciones;
-    IF EXISTS (
-        SELECT 1 FROM sys.indexes
-        WHERE name = N'IX_Ubicaciones_Orden' AND object_id = OBJECT_ID(N'dbo.Ubicaciones')
-    )
-        DROP INDEX IX_Ubicaciones_Orden ON dbo.Ubicaciones;
     IF OBJECT_ID(N'dbo.FK_Ubicaciones_Rack', N'F') IS NOT NULL
         ALTER TABLE dbo.Ubicaciones DROP CONSTRAINT FK_Ubicaciones_Rack;
     IF OBJECT_ID(N'dbo.FK_Ubicaciones_Tipo', N'F') IS NOT NULL
         ALTER TABLE dbo.Ubicaciones DROP CONSTRAINT FK_Ubicaciones_Tipo;
     ALTER TABLE dbo.Ubicaciones ALTER COLUMN IdRack INT NULL;
     ALTER TABLE dbo.Ubicaciones ALTER COLUMN Tipo INT NULL;
+    ALTER TABLE dbo.Ubicaciones ADD CONSTRAINT UQ_Ubicaciones UNIQUE (IdRack, Nivel, Columna, Particion);
     ALTER TABLE dbo.Ubicaciones ADD CONSTRAINT FK_Ubicaciones_Rack
     FOREIGN KEY (IdRack) REFERENCES dbo.Racks (IdRack);
     ALTER TABLE dbo.Ubicaciones ADD CONSTRAINT FK_Ubicaciones_Tipo
@@ -89,11 +116,19 @@ IF NOT EXISTS (
 GO
 
 -- Stock by location: removing a rack's locations and listing a location's
--- stock look it up by location.
-IF NOT EXISTS (
-    SELECT 1 FROM sys.indexes
-    WHERE name = N'IX_Existencias_Ubicacion' AND object_id = OBJECT_ID(N'dbo.Existencias')
-)
+-- stock look it up by location. Only on a stock table of ours: the one of
+-- an existing business database is not changed.
+IF
+    NOT EXISTS (
+        SELECT 1 FROM sys.indexes
+        WHERE name = N'IX_Existencias_Ubicacion' AND object_id = OBJECT_ID(N'dbo.Existencias')
+    )
+    AND EXISTS (
+        SELECT 1 FROM sys.extended_properties AS p
+        WHERE
+            p.class = 1 AND p.major_id = OBJECT_ID(N'dbo.Existencias') AND p.minor_id = 0
+            AND p.name = N'TarvixWMS'
+    )
     CREATE INDEX IX_Existencias_Ubicacion ON dbo.Existencias (IdUbicacion);
 GO
 
@@ -139,6 +174,7 @@ BEGIN
     DECLARE @ubicacion INT;
     DECLARE @tarea INT;
     DECLARE @numero INT;
+    DECLARE @conCantidad INT;
     DECLARE @valores NVARCHAR(MAX);
 
     BEGIN TRANSACTION;
@@ -191,8 +227,16 @@ BEGIN
         SET @ubicacion = SCOPE_IDENTITY();
     END;
 
-    IF EXISTS (SELECT 1 FROM dbo.Existencias AS e WHERE e.IdBodega = @IdBodega AND e.Cantidad > 0)
+    -- The area's stock is read under the locks the move takes, so no row
+    -- of it changes between the task's lines and the move.
+    SELECT @conCantidad = ISNULL(SUM(CASE WHEN e.Cantidad > 0 THEN 1 ELSE 0 END), 0)
+    FROM dbo.Existencias AS e WITH (UPDLOCK, HOLDLOCK)
+    WHERE e.IdBodega = @IdBodega;
+
+    IF @conCantidad > 0
     BEGIN
+        -- A seek on IX_Tasks_Numero: only this warehouse's range of
+        -- initialisation tasks is locked.
         SELECT @numero = ISNULL(MAX(t.Numero), 0) + 1
         FROM dbo.Tasks AS t WITH (UPDLOCK, HOLDLOCK)
         WHERE t.IdAlmacen = @IdAlmacen AND t.TipoDocumento = N'INICIALIZACION';
@@ -214,7 +258,7 @@ BEGIN
             e.Numero_Lote,
             e.Cantidad,
             NULL
-        FROM dbo.Existencias AS e
+        FROM dbo.Existencias AS e WITH (UPDLOCK, HOLDLOCK)
         WHERE e.IdBodega = @IdBodega AND e.Cantidad > 0
         ORDER BY e.IdExistencia;
     END;
@@ -316,6 +360,9 @@ BEGIN
     DECLARE @otro NVARCHAR(100);
     DECLARE @valores NVARCHAR(MAX);
     DECLARE @sel TABLE (IdTabla BIGINT NOT NULL PRIMARY KEY);
+    DECLARE @invalida BIT = 0;
+    DECLARE @resto NVARCHAR(MAX);
+    DECLARE @coma INT;
 
     IF @Opcion IS NULL OR @Opcion NOT IN ('01', '02')
     BEGIN
@@ -323,6 +370,9 @@ BEGIN
         RETURN;
     END;
 
+    -- The list is taken apart with CHARINDEX (no STRING_SPLIT, which needs
+    -- compatibility level 130): digits and single commas only, no item
+    -- longer than 18 digits, none repeated.
     IF @Opcion = '02'
     BEGIN
         IF
@@ -332,24 +382,32 @@ BEGIN
             OR LEFT(@Seleccion, 1) = N','
             OR RIGHT(@Seleccion, 1) = N','
             OR CHARINDEX(N',,', @Seleccion) > 0
-            OR EXISTS (
-                SELECT 1 FROM STRING_SPLIT(@Seleccion, N',') AS s
-                WHERE LEN(s.value) > 18
-            )
-            OR (
-                SELECT COUNT(*) FROM STRING_SPLIT(@Seleccion, N',') AS s
-            ) <> (
-                SELECT COUNT(DISTINCT TRY_CAST(s.value AS BIGINT)) FROM STRING_SPLIT(@Seleccion, N',') AS s
-            )
+            SET @invalida = 1;
+        SET @resto = CONCAT(@Seleccion, N',');
+        WHILE @invalida = 0 AND LEN(@resto) > 0
+        BEGIN
+            SET @coma = CHARINDEX(N',', @resto);
+            IF @coma > 19
+                SET @invalida = 1;
+            ELSE
+            BEGIN
+                SET @linea = CAST(LEFT(@resto, @coma - 1) AS BIGINT);
+                IF EXISTS (SELECT 1 FROM @sel AS s WHERE s.IdTabla = @linea)
+                    SET @invalida = 1;
+                ELSE
+                    INSERT INTO @sel (IdTabla) VALUES (@linea);
+                SET @resto = SUBSTRING(@resto, @coma + 1, LEN(@resto));
+            END;
+        END;
+        IF @invalida = 1
         BEGIN
             SELECT
                 N'La seleccion de lineas no es valida: se esperan numeros de linea separados por comas'
                 AS Error;
             RETURN;
         END;
-        INSERT INTO @sel (IdTabla)
-        SELECT CAST(s.value AS BIGINT) FROM STRING_SPLIT(@Seleccion, N',') AS s;
         SET @cuantas = (SELECT COUNT(*) FROM @sel);
+        SET @linea = NULL;
     END;
 
     BEGIN TRANSACTION;
@@ -443,4 +501,7 @@ BEGIN
     COMMIT TRANSACTION;
     SELECT N'' AS Error;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes16, orvSetWMSInicializar, orvGetWMSPendientes, orvSetWMSTasks';
 GO

@@ -1,8 +1,10 @@
 #include "ServidorTds.h"
 #include "support/Entorno.h"
 
+#include "app/sql/Comprobacion.h"
 #include "app/sql/Salida.h"
 #include "data/Ajustes.h"
+#include "database/embedded/BaseEmbebida.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -191,6 +193,8 @@ private slots:
         QTest::newRow("dos sentencias") << QStringList{S, srv, sel, sel} << QStringLiteral("Sobra el argumento");
         QTest::newRow("sentencia vacia") << QStringList{S, srv, QStringLiteral("  ")}
                                          << QStringLiteral("No hay sentencia");
+        QTest::newRow("comprobar con sentencia") << QStringList{S, srv, QStringLiteral("--comprobar"), sel}
+                                                 << QStringLiteral("--comprobar no lleva sentencia");
     }
     void uso()
     {
@@ -203,6 +207,26 @@ private slots:
         QVERIFY2(c.errores.contains(motivo), qPrintable(c.errores));
         QVERIFY(c.errores.contains(QStringLiteral("Uso: tarvixwms-sql")));
         QCOMPARE(c.salida, QString());
+    }
+
+    // --comprobar on a new demo database: one line per check, all "ok", the
+    // verdict last, status 0.
+    void comprobarDemo()
+    {
+        EntornoDatos env;
+        const Corrida c = correr({QStringLiteral("-S"), env.servidor(), QStringLiteral("--comprobar")});
+        QVERIFY2(c.estado == 0, qPrintable(c.salida + c.errores));
+        QCOMPARE(c.errores, QString());
+        const QStringList lineas = c.salida.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(lineas.size() > 50);
+        QCOMPARE(lineas.first(), QStringLiteral("ok     Servidor: base embebida (SQLite %1), esquema %2")
+                                     .arg(QString::fromLatin1(sqlite3_libversion()))
+                                     .arg(BaseEmbebida::versionEsquema()));
+        for (qsizetype i = 0; i + 1 < lineas.size(); ++i)
+            QVERIFY2(lineas.at(i).startsWith(QLatin1String("ok     ")), qPrintable(lineas.at(i)));
+        QCOMPARE(lineas.last(), QStringLiteral("Resultado: correcto (%1 comprobaciones)").arg(lineas.size() - 1));
+        QVERIFY(lineas.contains(QStringLiteral("ok     orvSetWMSTasks '02' (@Opcion, @IdTask, @Seleccion, @IdOperario, "
+                                               "@IdUsuario): existe")));
     }
 
     // SQL Server through its driver: a scripted server stands in for it.
@@ -250,6 +274,130 @@ private slots:
         QCOMPARE(servidor.login().usuario, Ajustes::usuarioBd());
         QCOMPARE(servidor.login().clave, Ajustes::claveBd());
         QCOMPARE(servidor.login().base, QStringLiteral("TarvixOne"));
+    }
+
+    // --comprobar against SQL Server: a scripted server answers the catalogue
+    // (sys.*, SERVERPROPERTY, SESSIONPROPERTY) and each read with the columns
+    // the program reads; each row plants one fault on it.
+    void comprobarServidor_data()
+    {
+        QTest::addColumn<QString>("falla");
+        QTest::addColumn<QStringList>("esperadas"); // the failing lines
+        QTest::newRow("servidor en orden") << QString() << QStringList();
+        QTest::newRow("servidor anterior a 2017")
+            << QStringLiteral("version")
+            << QStringList{QStringLiteral("Servidor: SQL Server 13.0.5026.0; se necesita SQL Server 2017 (version 14) o posterior")};
+        QTest::newRow("nivel de compatibilidad bajo")
+            << QStringLiteral("nivel")
+            << QStringList{QStringLiteral("Nivel de compatibilidad de la base: 100; se necesita 110 o mayor")};
+        QTest::newRow("intercalacion que distingue mayusculas")
+            << QStringLiteral("intercalacion")
+            << QStringList{QStringLiteral("Intercalacion de la base: Modern_Spanish_CS_AS; se necesita una que no "
+                                          "distinga mayusculas (_CI_)")};
+        QTest::newRow("QUOTED_IDENTIFIER apagado en la sesion")
+            << QStringLiteral("sesion")
+            << QStringList{QStringLiteral("Opcion de sesion QUOTED_IDENTIFIER: OFF; los indices filtrados necesitan ON")};
+        QTest::newRow("tabla del modulo sin marca")
+            << QStringLiteral("marca")
+            << QStringList{QStringLiteral("dbo.Almacenes: sin la marca TarvixWMS; no lo instalaron estos scripts")};
+        QTest::newRow("procedimiento creado sin QUOTED_IDENTIFIER")
+            << QStringLiteral("modulo")
+            << QStringList{QStringLiteral("dbo.orvSetWMSTasks: creado con QUOTED_IDENTIFIER o ANSI_NULLS en OFF; vuelva a "
+                                          "instalarlo")};
+        QTest::newRow("opcion sin su procedimiento")
+            << QStringLiteral("opcion")
+            << QStringList{QStringLiteral("orvSetWmsAlmacenes '05' (@Opcion, @Descripcion, @Tipo, @IdBodega, @IdAlmacen, "
+                                          "@Alto, @Ancho, @Profundidad, @Niveles, @Columnas, @Particiones, @IdUsuario): el "
+                                          "procedimiento no tiene la opcion '05' (falta dbo.wmsSetAlmacenes05)")};
+        QTest::newRow("columna de una lectura renombrada")
+            << QStringLiteral("columna")
+            << QStringList{QStringLiteral("orvGetWMSAlmacenes '09' (@Opcion): responde las columnas Tipo, Nombre; el "
+                                          "programa lee Tipo, Descripcion")};
+    }
+    void comprobarServidor()
+    {
+        QFETCH(QString, falla);
+        QFETCH(QStringList, esperadas);
+        EntornoDatos env;
+        const auto puntos = Comprobacion::lista();
+        const QRegularExpression objetoRe(QStringLiteral("OBJECT_ID\\('dbo\\.(\\w+)'"));
+        const QRegularExpression sesionRe(QStringLiteral("SESSIONPROPERTY\\('(\\w+)'\\)"));
+        auto uno = [](char tipo, const QVariant &v) -> QByteArray {
+            const QList<QPair<char, QString>> c{{tipo, QStringLiteral("v")}};
+            return tds::columnas(c) + tds::fila(c, {v}) + tds::done(tds::ConCuenta, 1);
+        };
+        ServidorTds servidor([&](const QString &sql) -> QByteArray {
+            const QString objeto = objetoRe.match(sql).captured(1);
+            if (sql.contains(QLatin1String("SERVERPROPERTY('ProductVersion')")))
+                return uno('t', falla == QLatin1String("version") ? QStringLiteral("13.0.5026.0")
+                                                                  : QStringLiteral("16.0.4105.2"));
+            if (sql.contains(QLatin1String("compatibility_level")))
+                return uno('i', falla == QLatin1String("nivel") ? 100 : 150);
+            if (sql.contains(QLatin1String("DATABASEPROPERTYEX")))
+                return uno('t', falla == QLatin1String("intercalacion") ? QStringLiteral("Modern_Spanish_CS_AS")
+                                                                        : QStringLiteral("Modern_Spanish_CI_AS"));
+            if (sql.contains(QLatin1String("SESSIONPROPERTY"))) {
+                const QString opcion = sesionRe.match(sql).captured(1);
+                const bool apagada = opcion == QLatin1String("NUMERIC_ROUNDABORT") || opcion == QLatin1String("ARITHABORT")
+                                     || (falla == QLatin1String("sesion") && opcion == QLatin1String("QUOTED_IDENTIFIER"));
+                return uno('i', apagada ? 0 : 1);
+            }
+            if (sql.contains(QLatin1String("FROM sys.parameters"))) {
+                const QList<QPair<char, QString>> c{{'t', QStringLiteral("name")}};
+                QStringList nombres;
+                for (const Comprobacion::Punto &p : puntos)
+                    if (p.clase == Comprobacion::Clase::Llamada && objeto.compare(QLatin1String(p.nombre), Qt::CaseInsensitive) == 0)
+                        nombres += QString::fromLatin1(p.parametros).split(QLatin1Char(','), Qt::SkipEmptyParts);
+                nombres.removeDuplicates();
+                QByteArray r = tds::columnas(c);
+                for (const QString &n : std::as_const(nombres))
+                    r += tds::fila(c, {QVariant(QStringLiteral("@") + n)});
+                return r + tds::done(tds::ConCuenta, quint64(nombres.size()));
+            }
+            if (sql.startsWith(QLatin1String("SELECT OBJECT_ID(")))
+                return uno('i', falla == QLatin1String("opcion") && objeto == QLatin1String("wmsSetAlmacenes05") ? QVariant()
+                                                                                                                  : QVariant(7));
+            if (sql.contains(QLatin1String("FROM sys.indexes")))
+                return uno('i', 1);
+            if (sql.contains(QLatin1String("sys.extended_properties")))
+                return uno('t', falla == QLatin1String("marca") && objeto == QLatin1String("Almacenes") ? QVariant()
+                                                                                                          : QVariant(QStringLiteral("VJ")));
+            if (sql.contains(QLatin1String("sys.sql_modules")))
+                return uno('i', falla == QLatin1String("modulo") && objeto == QLatin1String("orvSetWMSTasks") ? 0 : 1);
+            for (const Comprobacion::Punto &p : puntos) {
+                if (sql != QLatin1String(p.lectura))
+                    continue;
+                QList<QPair<char, QString>> c;
+                for (const QString &col : QString::fromLatin1(p.columnas).split(QLatin1Char(','))) {
+                    const QString tipo = col.section(QLatin1Char(':'), 1);
+                    QString nombre = col.section(QLatin1Char(':'), 0, 0);
+                    if (falla == QLatin1String("columna") && sql.contains(QLatin1String("'09'"))
+                        && nombre == QLatin1String("Descripcion"))
+                        nombre = QStringLiteral("Nombre");
+                    c.append({tipo == QLatin1String("texto")    ? 't'
+                              : tipo == QLatin1String("entero") ? 'i'
+                              : tipo == QLatin1String("numero") ? 'f'
+                                                                : 'd',
+                              nombre});
+                }
+                return tds::columnas(c) + tds::done(tds::ConCuenta, 0);
+            }
+            return tds::done(0);
+        });
+        qputenv("TARVIXWMS_ODBC_DRIVER", "FreeTDS");
+        const Corrida c = correr(QStringList{QStringLiteral("-S"), QStringLiteral("127.0.0.1,%1").arg(servidor.puerto()),
+                                             QStringLiteral("--comprobar")});
+        qunsetenv("TARVIXWMS_ODBC_DRIVER");
+        QCOMPARE(c.errores, QString());
+        QStringList fallas;
+        for (const QString &l : c.salida.split(QLatin1Char('\n')))
+            if (l.startsWith(QLatin1String("FALLA  ")))
+                fallas << l.mid(7);
+        QCOMPARE(fallas, esperadas);
+        QCOMPARE(c.estado, esperadas.isEmpty() ? 0 : 1);
+        QVERIFY2(c.salida.contains(QStringLiteral("ok     Opcion de sesion ARITHABORT: OFF (implicita con ANSI_WARNINGS ON)\n")),
+                 qPrintable(c.salida));
+        QVERIFY2(c.salida.contains(QStringLiteral("ok     dbo.Usuarios: marca TarvixWMS (VJ)\n")), qPrintable(c.salida));
     }
 
     // The two output forms on answers the demo data does not hold.

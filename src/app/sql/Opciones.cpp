@@ -43,6 +43,10 @@ bool LeerOpcionesSql(const QStringList &argumentos, OpcionesSql &o, QString &err
             o.csv = true;
             continue;
         }
+        if (a == QLatin1String("--comprobar")) {
+            o.comprobar = true;
+            continue;
+        }
         const bool conValor = a == QLatin1String("-c") || a == QLatin1String("-S") || a == QLatin1String("--odbc")
                               || a == QLatin1String("--ini") || a == QLatin1String("-t");
         if (!conValor) {
@@ -91,6 +95,10 @@ bool LeerOpcionesSql(const QStringList &argumentos, OpcionesSql &o, QString &err
         error = QStringLiteral("Indique una sola conexión (-c, -S o --odbc).");
         return false;
     }
+    if (o.comprobar && (o.haySentencia || o.csv)) {
+        error = QStringLiteral("--comprobar no lleva sentencia ni --csv.");
+        return false;
+    }
     if (!o.ini.isEmpty() && o.perfil < 0) {
         error = QStringLiteral("--ini solo tiene sentido con -c.");
         return false;
@@ -101,7 +109,7 @@ bool LeerOpcionesSql(const QStringList &argumentos, OpcionesSql &o, QString &err
 QString UsoSql()
 {
     return QStringLiteral(
-        "Uso: tarvixwms-sql (-c N | -S SERVIDOR | --odbc CADENA) [opciones] [SENTENCIA]\n"
+        "Uso: tarvixwms-sql (-c N | -S SERVIDOR | --odbc CADENA) [opciones] [SENTENCIA | --comprobar]\n"
         "\n"
         "Envía una sentencia a la base de datos de TarvixWMS y muestra la respuesta.\n"
         "Sin SENTENCIA, la sentencia se lee de la entrada estándar.\n"
@@ -116,6 +124,11 @@ QString UsoSql()
         "\n"
         "Opciones:\n"
         "  -t SEGUNDOS    tiempo límite para conectar y para la sentencia (30; 0 = sin límite)\n"
+        "  --comprobar    en lugar de una sentencia, comprueba el servidor antes del primer\n"
+        "                 ingreso: versión, compatibilidad, intercalación, opciones de sesión,\n"
+        "                 cada procedimiento y opción que el programa llama con sus parámetros,\n"
+        "                 las columnas de cada lectura, los índices y la marca de cada objeto;\n"
+        "                 una línea por comprobación y un veredicto (estado 1 si algo falla)\n"
         "  --csv          la respuesta en formato CSV (RFC 4180)\n"
         "  --help         esta ayuda\n"
         "\n"

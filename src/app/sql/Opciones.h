@@ -12,6 +12,7 @@ struct OpcionesSql
 {
     bool ayuda = false;
     bool csv = false;
+    bool comprobar = false;   // --comprobar: check the server instead of running a statement
     int tiempo = 30;          // -t, seconds (0 = no limit)
     int perfil = -1;          // -c, position in the profile file, from 0
     QString ini;              // --ini, the profile file ("Kavo.ini" in the program's folder)

@@ -1,6 +1,7 @@
 // tarvixwms-sql: sends one statement to the database the way the program
 // does (same connection strings, same data layer) and prints the answer.
 
+#include "Comprobacion.h"
 #include "Opciones.h"
 #include "Salida.h"
 
@@ -97,8 +98,8 @@ int main(int argc, char *argv[])
             return errorDeUso(error);
     }
 
-    const QString sentencia = (o.haySentencia ? o.sentencia : leerEntrada()).trimmed();
-    if (sentencia.isEmpty())
+    const QString sentencia = o.comprobar ? QString() : (o.haySentencia ? o.sentencia : leerEntrada()).trimmed();
+    if (!o.comprobar && sentencia.isEmpty())
         return errorDeUso(QStringLiteral("No hay sentencia: escríbala como argumento o en la entrada estándar."));
 
     // 0 waits without limit; a limit beyond what the backends can count
@@ -109,14 +110,24 @@ int main(int argc, char *argv[])
     opciones.tiempoConexion = tiempo;
     try {
         std::unique_ptr<Conexion> conexion;
+        QString cadena = o.odbc;
         if (!o.odbc.isEmpty()) {
             auto odbc = std::make_unique<OdbcConexion>();
             odbc->abrirOdbc(o.odbc, opciones);
             conexion = std::move(odbc);
         } else {
-            const QString cadena = CadenaConexionPara(servidor);
+            cadena = CadenaConexionPara(servidor);
             conexion = CrearConexion(cadena);
             conexion->abrir(cadena, opciones);
+        }
+        if (o.comprobar) {
+            const QList<Comprobacion::Linea> lineas = Comprobacion::comprobar(*conexion, cadena);
+            conexion->cerrar();
+            escribir(stdout, Comprobacion::informe(lineas));
+            for (const Comprobacion::Linea &l : lineas)
+                if (!l.ok)
+                    return 1;
+            return 0;
         }
         const Resultado respuesta = EjecutarSentencia(*conexion, sentencia);
         conexion->cerrar();

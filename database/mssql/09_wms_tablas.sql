@@ -1,0 +1,174 @@
+-- TarvixWMS: the tables of the warehouse module (catalogue, racks,
+-- locations, tasks). Created only when missing, each with the mark of this
+-- module (00_comprobar.sql checked beforehand that none exists without it
+-- and that the marked ones have the columns the procedures need).
+-- Safe to run again.
+
+SET NOCOUNT ON;
+SET QUOTED_IDENTIFIER ON;
+SET ANSI_NULLS ON;
+SET ANSI_PADDING ON;
+SET ANSI_WARNINGS ON;
+SET ARITHABORT ON;
+SET CONCAT_NULL_YIELDS_NULL ON;
+SET NUMERIC_ROUNDABORT OFF;
+GO
+
+IF OBJECT_ID(N'dbo.Almacenes', N'U') IS NULL
+BEGIN
+    CREATE TABLE dbo.Almacenes (
+        IdAlmacen INT IDENTITY (1, 1) NOT NULL CONSTRAINT PK_Almacenes PRIMARY KEY,
+        CodigoAlmacen NVARCHAR(5) NOT NULL CONSTRAINT UQ_Almacenes_Codigo UNIQUE,
+        Almacen NVARCHAR(100) NOT NULL,
+        Tipo CHAR(1) NOT NULL CONSTRAINT CK_Almacenes_Tipo CHECK (Tipo IN ('G', 'T', 'W')),
+        Estado CHAR(1) NOT NULL CONSTRAINT DF_Almacenes_Estado DEFAULT ('A'),
+        IdUsuarioCrea NVARCHAR(20) NULL,
+        FechaCrea DATETIME NULL,
+        IdUsuarioModifica NVARCHAR(20) NULL,
+        FechaModifica DATETIME NULL,
+        CONSTRAINT CK_Almacenes_Estado CHECK (Estado IN ('A', 'I'))
+    );
+END;
+GO
+
+IF OBJECT_ID(N'dbo.AlmacenBodegas', N'U') IS NULL
+BEGIN
+    CREATE TABLE dbo.AlmacenBodegas (
+        IdTabla INT IDENTITY (1, 1) NOT NULL CONSTRAINT PK_AlmacenBodegas PRIMARY KEY,
+        IdAlmacen INT NOT NULL CONSTRAINT FK_AlmacenBodegas_Almacen REFERENCES dbo.Almacenes (IdAlmacen),
+        IdBodega NVARCHAR(20) NOT NULL CONSTRAINT FK_AlmacenBodegas_Bodega REFERENCES dbo.Bodegas (IdBodega),
+        Inicializada BIT NOT NULL CONSTRAINT DF_AlmacenBodegas_Inic DEFAULT (0),
+        CONSTRAINT UQ_AlmacenBodegas UNIQUE (IdAlmacen, IdBodega)
+    );
+END;
+GO
+
+IF OBJECT_ID(N'dbo.TiposRack', N'U') IS NULL
+BEGIN
+    CREATE TABLE dbo.TiposRack (
+        Tipo VARCHAR(10) NOT NULL CONSTRAINT PK_TiposRack PRIMARY KEY,
+        Descripcion NVARCHAR(100) NOT NULL
+    );
+END;
+GO
+
+IF OBJECT_ID(N'dbo.TiposUbicacion', N'U') IS NULL
+BEGIN
+    CREATE TABLE dbo.TiposUbicacion (
+        Tipo INT NOT NULL CONSTRAINT PK_TiposUbicacion PRIMARY KEY,
+        Descripcion NVARCHAR(100) NOT NULL
+    );
+END;
+GO
+
+IF OBJECT_ID(N'dbo.Racks', N'U') IS NULL
+BEGIN
+    CREATE TABLE dbo.Racks (
+        IdRack INT IDENTITY (1, 1) NOT NULL CONSTRAINT PK_Racks PRIMARY KEY,
+        IdAlmacen INT NOT NULL CONSTRAINT FK_Racks_Almacen REFERENCES dbo.Almacenes (IdAlmacen),
+        Tipo VARCHAR(10) NOT NULL CONSTRAINT FK_Racks_Tipo REFERENCES dbo.TiposRack (Tipo),
+        Descripcion NVARCHAR(50) NOT NULL,
+        IdBodega NVARCHAR(20) NOT NULL CONSTRAINT FK_Racks_Bodega REFERENCES dbo.Bodegas (IdBodega),
+        Alto DECIMAL(12, 4) NOT NULL CONSTRAINT DF_Racks_Alto DEFAULT (0),
+        Ancho DECIMAL(12, 4) NOT NULL CONSTRAINT DF_Racks_Ancho DEFAULT (0),
+        Profundidad DECIMAL(12, 4) NOT NULL CONSTRAINT DF_Racks_Prof DEFAULT (0),
+        Niveles INT NOT NULL CONSTRAINT DF_Racks_Niveles DEFAULT (1),
+        Columnas INT NOT NULL CONSTRAINT DF_Racks_Columnas DEFAULT (1),
+        Particiones INT NOT NULL CONSTRAINT DF_Racks_Particiones DEFAULT (1),
+        IdUsuarioCrea NVARCHAR(20) NULL,
+        FechaCrea DATETIME NULL,
+        IdUsuarioModifica NVARCHAR(20) NULL,
+        FechaModifica DATETIME NULL
+    );
+    CREATE INDEX IX_Racks_Almacen ON dbo.Racks (IdAlmacen);
+END;
+GO
+
+-- A location may belong to no rack ("Pendiente de Ubicar" of a warehouse):
+-- IdRack and Tipo NULL, IdAlmacen and Descripcion set, the warehouse's
+-- number as partition (so UQ_Ubicaciones keeps it unique too).
+IF OBJECT_ID(N'dbo.Ubicaciones', N'U') IS NULL
+BEGIN
+    CREATE TABLE dbo.Ubicaciones (
+        IdUbicacion INT IDENTITY (1, 1) NOT NULL CONSTRAINT PK_Ubicaciones PRIMARY KEY,
+        IdRack INT NULL CONSTRAINT FK_Ubicaciones_Rack REFERENCES dbo.Racks (IdRack),
+        Nivel INT NOT NULL,
+        Columna INT NOT NULL,
+        Particion INT NOT NULL,
+        Tipo INT NULL CONSTRAINT FK_Ubicaciones_Tipo REFERENCES dbo.TiposUbicacion (Tipo),
+        Estado CHAR(1) NOT NULL CONSTRAINT DF_Ubicaciones_Estado DEFAULT ('A'),
+        IdAlmacen INT NULL CONSTRAINT FK_Ubicaciones_Almacen REFERENCES dbo.Almacenes (IdAlmacen),
+        Descripcion NVARCHAR(100) NULL,
+        CONSTRAINT UQ_Ubicaciones UNIQUE (IdRack, Nivel, Columna, Particion)
+    );
+END;
+GO
+
+IF OBJECT_ID(N'dbo.AlmacenOperarios', N'U') IS NULL
+BEGIN
+    CREATE TABLE dbo.AlmacenOperarios (
+        IdTabla INT IDENTITY (1, 1) NOT NULL CONSTRAINT PK_AlmacenOperarios PRIMARY KEY,
+        IdAlmacen INT NOT NULL CONSTRAINT FK_AlmacenOperarios_Almacen REFERENCES dbo.Almacenes (IdAlmacen),
+        IdUsuario NVARCHAR(20) NOT NULL,
+        CONSTRAINT UQ_AlmacenOperarios UNIQUE (IdAlmacen, IdUsuario)
+    );
+END;
+GO
+
+IF OBJECT_ID(N'dbo.AlmacenAdministradores', N'U') IS NULL
+BEGIN
+    CREATE TABLE dbo.AlmacenAdministradores (
+        IdTabla INT IDENTITY (1, 1) NOT NULL CONSTRAINT PK_AlmacenAdministradores PRIMARY KEY,
+        IdAlmacen INT NOT NULL CONSTRAINT FK_AlmacenAdmin_Almacen REFERENCES dbo.Almacenes (IdAlmacen),
+        IdUsuario NVARCHAR(20) NOT NULL,
+        CONSTRAINT UQ_AlmacenAdministradores UNIQUE (IdAlmacen, IdUsuario)
+    );
+END;
+GO
+
+IF OBJECT_ID(N'dbo.Tasks', N'U') IS NULL
+BEGIN
+    CREATE TABLE dbo.Tasks (
+        IdTask INT IDENTITY (1, 1) NOT NULL CONSTRAINT PK_Tasks PRIMARY KEY,
+        IdAlmacen INT NOT NULL CONSTRAINT FK_Tasks_Almacen REFERENCES dbo.Almacenes (IdAlmacen),
+        IdBodega NVARCHAR(20) NOT NULL CONSTRAINT FK_Tasks_Bodega REFERENCES dbo.Bodegas (IdBodega),
+        Tipo CHAR(1) NOT NULL CONSTRAINT CK_Tasks_Tipo CHECK (Tipo IN ('E', 'S')),
+        TipoDocumento NVARCHAR(20) NOT NULL CONSTRAINT DF_Tasks_TipoDoc DEFAULT (''),
+        Serie NVARCHAR(10) NOT NULL CONSTRAINT DF_Tasks_Serie DEFAULT (''),
+        Numero INT NOT NULL CONSTRAINT DF_Tasks_Numero DEFAULT (0),
+        Fecha DATETIME NULL,
+        Notas NVARCHAR(400) NOT NULL CONSTRAINT DF_Tasks_Notas DEFAULT (''),
+        IdOperario NVARCHAR(20) NULL
+    );
+END;
+GO
+
+-- The next task number of a warehouse and document type is read under
+-- UPDLOCK, HOLDLOCK: with this index only that range is locked.
+IF NOT EXISTS (
+    SELECT 1 FROM sys.indexes AS i
+    WHERE i.name = N'IX_Tasks_Numero' AND i.object_id = OBJECT_ID(N'dbo.Tasks')
+)
+    CREATE INDEX IX_Tasks_Numero ON dbo.Tasks (IdAlmacen, TipoDocumento, Numero);
+GO
+
+IF OBJECT_ID(N'dbo.TaskLineas', N'U') IS NULL
+BEGIN
+    CREATE TABLE dbo.TaskLineas (
+        IdTabla INT IDENTITY (1, 1) NOT NULL CONSTRAINT PK_TaskLineas PRIMARY KEY,
+        IdTask INT NOT NULL CONSTRAINT FK_TaskLineas_Task REFERENCES dbo.Tasks (IdTask),
+        IdPresentacion INT NOT NULL,
+        Descripcion NVARCHAR(200) NOT NULL,
+        Presentacion NVARCHAR(100) NOT NULL CONSTRAINT DF_TaskLineas_Pres DEFAULT (''),
+        Proveedor NVARCHAR(100) NOT NULL CONSTRAINT DF_TaskLineas_Prov DEFAULT (''),
+        Numero_Lote NVARCHAR(50) NOT NULL CONSTRAINT DF_TaskLineas_Lote DEFAULT (''),
+        Cantidad DECIMAL(18, 4) NOT NULL CONSTRAINT DF_TaskLineas_Cantidad DEFAULT (0),
+        IdOperario NVARCHAR(20) NULL
+    );
+    CREATE INDEX IX_TaskLineas_Task ON dbo.TaskLineas (IdTask);
+END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'Almacenes, AlmacenBodegas, TiposRack, TiposUbicacion, Racks, Ubicaciones,
+    AlmacenOperarios, AlmacenAdministradores, Tasks, TaskLineas';
+GO
