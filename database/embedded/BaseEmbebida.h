@@ -29,4 +29,9 @@ void leerDirecta(const QString &ruta, const QString &sql, ReceptorFilas &recepto
 // Closes the idle database handles kept for reuse by this process.
 void cerrarConexionesLibres();
 
+// What an SQLite result code (codigo, its extended code and SQLite's own
+// message) means, in Spanish, followed by SQLite's number: the words every
+// error of the embedded engine shows.
+QString textoError(int codigo, int extendido, const QString &mensaje);
+
 } // namespace BaseEmbebida

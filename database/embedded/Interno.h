@@ -35,6 +35,9 @@ Resultado leerRespuesta(sqlite3 *db, sqlite3_stmt *st, bool *error);
 // The same rows handed to a receiver as they come, keeping none.
 void entregarRespuesta(sqlite3_stmt *st, ReceptorFilas &receptor, bool *error);
 
+// SQLite's last error on db in our Spanish words, with SQLite's number.
+QString textoErrorSqlite(sqlite3 *db);
+
 // Throws ErrorBd with SQLite's last error on db.
 [[noreturn]] void errorSqlite(sqlite3 *db, const QString &contexto);
 

@@ -1,4 +1,6 @@
 #include "database/embedded/Procedimiento.h"
+#include "database/embedded/BaseEmbebida.h"
+#include "database/embedded/Interno.h"
 
 #include <QLocale>
 
@@ -152,7 +154,7 @@ void Base::fallo(const char *sql) const
     const QString mensaje = QString::fromUtf8(sqlite3_errmsg(m_db));
     if (codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED)
         throw ErrorBd(NumeroError::TiempoAgotado,
-                      QStringLiteral("Tiempo de espera agotado: la base de datos está ocupada (%1).").arg(mensaje),
+                      QStringLiteral("Tiempo de espera agotado: %1.").arg(textoErrorSqlite(m_db)),
                       ErrorBd::Clase::TiempoAgotado);
     if (codigo == SQLITE_INTERRUPT)
         throw ErrorBd(NumeroError::TiempoAgotado, QStringLiteral("Tiempo de espera agotado."),
@@ -171,7 +173,8 @@ void Base::fallo(const char *sql) const
         numero = 515;
     else if (codigo == SQLITE_CONSTRAINT)
         numero = 547;
-    throw ErrorBd(numero, QStringLiteral("Error de la base de datos: %1").arg(mensaje), ErrorBd::Clase::Procedimiento);
+    throw ErrorBd(numero, QStringLiteral("Error de la base de datos: %1").arg(textoErrorSqlite(m_db)),
+                  ErrorBd::Clase::Procedimiento);
 }
 
 sqlite3_stmt *Base::preparar(const char *sql, std::initializer_list<QVariant> valores)

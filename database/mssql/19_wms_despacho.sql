@@ -16,12 +16,18 @@ GO
 
 CREATE OR ALTER PROCEDURE dbo.orvGetWMSAlmacenes
     @Opcion VARCHAR(10),
-    @Consulta NVARCHAR(200) = NULL,
+    @Consulta NVARCHAR(MAX) = NULL,
     @IdAlmacen INT = NULL,
     @IdRack INT = NULL
 AS
 BEGIN
     SET NOCOUNT ON;
+    -- A search text longer than the searches take is refused, not cut.
+    IF LEN(@Consulta) > 200
+    BEGIN
+        RAISERROR (N'El texto de busqueda no puede pasar de 200 caracteres', 16, 1);
+        RETURN;
+    END;
     IF @Opcion = '01' EXEC dbo.wmsGetAlmacenes01 @Consulta = @Consulta;
     ELSE IF @Opcion = '02' EXEC dbo.wmsGetAlmacenes02 @IdAlmacen = @IdAlmacen;
     ELSE IF @Opcion = '03' EXEC dbo.wmsGetAlmacenes03 @IdAlmacen = @IdAlmacen;

@@ -298,6 +298,8 @@ private slots:
 
         // Refusals.
         error("procedimiento desconocido", s("Exec orvNoExiste @Opcion='01'"), 2812);
+        error("busqueda de almacenes demasiado larga",
+              s("Exec orvGetWMSAlmacenes @Opcion='01', @Consulta='") + QString(32767, u'%') + s("'"), 50000);
         error("falta parametro", s("Exec orvGetMenu @Opcion = 'A'"), 201);
         error("parametro desconocido", s("Exec orvGetMenu @Opcion = 'A', @IdModulo = 'VJ', @Otro = 1"), 8145);
         error("opcion desconocida", s("Exec orvGetMenu @Opcion = 'Z', @IdModulo = 'VJ'"), 50000);
