@@ -120,12 +120,42 @@ QVariant Parametros::comoTexto(const QString &nombre) const
 
 // ---------------------------------------------------------------- Base
 
+namespace {
+
+// Called by SQLite every few thousand steps of a statement: non-zero
+// interrupts it once the time limit has passed.
+int revisarPlazo(void *estado)
+{
+    const auto *p = static_cast<const Base::EstadoPlazo *>(estado);
+    return p->activo && p->reloj.nsecsElapsed() - p->pausaNs > p->limiteNs ? 1 : 0;
+}
+
+} // namespace
+
 Base::Base(sqlite3 *db)
     : m_db(db)
 {
+    sqlite3_progress_handler(m_db, 4096, revisarPlazo, &m_plazo);
 }
 
-Base::~Base() { olvidarSentencias(); }
+Base::~Base()
+{
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    olvidarSentencias();
+}
+
+Base::Plazo::Plazo(Base &b, int segundos)
+    : m_base(b)
+{
+    EstadoPlazo &p = m_base.m_plazo;
+    p.segundos = segundos;
+    p.limiteNs = qint64(segundos) * 1000000000;
+    p.pausaNs = 0;
+    p.activo = segundos > 0;
+    p.reloj.start();
+}
+
+Base::Plazo::~Plazo() { m_base.m_plazo.activo = false; }
 
 void Base::esperarBloqueo(int ms)
 {
@@ -156,9 +186,11 @@ void Base::fallo(const char *sql) const
         throw ErrorBd(NumeroError::TiempoAgotado,
                       QStringLiteral("Tiempo de espera agotado: %1.").arg(textoErrorSqlite(m_db)),
                       ErrorBd::Clase::TiempoAgotado);
-    if (codigo == SQLITE_INTERRUPT)
-        throw ErrorBd(NumeroError::TiempoAgotado, QStringLiteral("Tiempo de espera agotado."),
-                      ErrorBd::Clase::TiempoAgotado);
+    if (codigo == SQLITE_INTERRUPT) // as the ODBC driver reports a statement's time-out
+        throw ErrorBd(NumeroError::TiempoAgotado,
+                      QStringLiteral("Se agotó el tiempo de espera de %1 segundos para la sentencia.")
+                          .arg(m_plazo.segundos),
+                      ErrorBd::Clase::TiempoAgotado, QStringLiteral("HYT00"));
     Q_UNUSED(sql);
     // Numbered as SQL Server numbers the same failure.
     long numero = 3621; // the statement has been terminated
@@ -325,12 +357,40 @@ void entregarRespuesta(sqlite3_stmt *st, ReceptorFilas &receptor, bool *error)
     *error = rc != SQLITE_DONE;
 }
 
+namespace {
+
+// Hands the rows on, the receiver's time left out of the time limit.
+class SinContarReceptor : public ReceptorFilas
+{
+public:
+    SinContarReceptor(ReceptorFilas &r, Base &b)
+        : m_r(r)
+        , m_b(b)
+    {
+    }
+    void columnas(const QStringList &nombres) override { m_r.columnas(nombres); }
+    void fila(const CeldaLeida *celdas, int n) override
+    {
+        const qint64 antes = m_b.relojPlazo();
+        m_r.fila(celdas, n);
+        if (antes)
+            m_b.pausarPlazo(m_b.relojPlazo() - antes);
+    }
+
+private:
+    ReceptorFilas &m_r;
+    Base &m_b;
+};
+
+} // namespace
+
 void Base::leer(const char *sql, ReceptorFilas &receptor, std::initializer_list<QVariant> valores)
 {
     sqlite3_stmt *st = preparar(sql, valores);
     bool error = false;
+    SinContarReceptor medido(receptor, *this);
     try {
-        entregarRespuesta(st, receptor, &error);
+        entregarRespuesta(st, m_plazo.activo ? static_cast<ReceptorFilas &>(medido) : receptor, &error);
     } catch (...) {
         sqlite3_reset(st);
         throw;
@@ -470,8 +530,10 @@ public:
     }
     ~Transaccion()
     {
-        if (m_abierta)
+        if (m_abierta) {
+            m_base.sinPlazo(); // the rollback itself is never interrupted
             sqlite3_exec(m_base.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        }
     }
     void confirmar()
     {

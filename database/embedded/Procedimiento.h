@@ -18,6 +18,7 @@
 #include "database/embedded/Analizador.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -131,6 +132,38 @@ public:
     // Drops the kept statements (before closing the handle).
     void olvidarSentencias();
 
+    // The statement time limit: for the life of the scope, SQLite's work
+    // on the statement (every query of the procedure, its commit, and the
+    // reading of its answer, but not the time the receiver of a streamed
+    // answer takes) may last `segundos` at most (0: no limit); past it the
+    // running query is interrupted, the transaction rolled back and the
+    // call fails as a time-out does on SQL Server.
+    class Plazo
+    {
+    public:
+        Plazo(Base &b, int segundos);
+        ~Plazo();
+        Plazo(const Plazo &) = delete;
+        Plazo &operator=(const Plazo &) = delete;
+
+    private:
+        Base &m_base;
+    };
+    // No limit from here on (before rolling back).
+    void sinPlazo() { m_plazo.activo = false; }
+    // The time the receiver of a streamed answer takes is not counted.
+    void pausarPlazo(qint64 ns) { m_plazo.pausaNs += ns; }
+    qint64 relojPlazo() const { return m_plazo.activo ? m_plazo.reloj.nsecsElapsed() : 0; }
+
+    struct EstadoPlazo
+    {
+        QElapsedTimer reloj;
+        qint64 limiteNs = 0;
+        qint64 pausaNs = 0;
+        int segundos = 0;
+        bool activo = false;
+    };
+
 private:
     sqlite3_stmt *preparar(const char *sql, std::initializer_list<QVariant> valores);
     [[noreturn]] void fallo(const char *sql) const;
@@ -140,6 +173,7 @@ private:
     std::unordered_map<std::string, sqlite3_stmt *> m_sentencias;
     ReceptorFilas *m_receptor = nullptr;
     bool m_entregada = false;
+    EstadoPlazo m_plazo;
 };
 
 using Funcion = std::function<Resultado(const Parametros &, Base &)>;

@@ -453,6 +453,43 @@ private slots:
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Favoritos")), QStringLiteral("1"));
     }
 
+    // The statement time limit covers the whole statement, not only a lock
+    // wait: a generation that takes longer is interrupted, rolled back, and
+    // fails as SQL Server's time-out does through ODBC; the connection goes
+    // on working.
+    void plazoDeLaSentencia()
+    {
+        const QString antes = valor(QStringLiteral("SELECT count(*) FROM Ubicaciones"));
+        QCOMPARE(Consultar(QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='06', @IdRack=4, @Descripcion='Rack Grande',"
+                                          " @Tipo='SEL', @IdBodega='B01', @IdAlmacen=1, @Alto=1, @Ancho=1, @Profundidad=1,"
+                                          " @Niveles=100, @Columnas=100, @Particiones=1000, @IdUsuario='admin'"))
+                     .texto(0, QStringLiteral("Error")),
+                 QString());
+        const QString auditadas = valor(QStringLiteral("SELECT count(*) FROM Auditoria"));
+        AbrirConexion(QString(), 1);
+        CierreConexion cierre;
+        QElapsedTimer reloj;
+        reloj.start();
+        try {
+            EjecutarSentencia(*ConexionActiva,
+                              QStringLiteral("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=4, @IdUsuario='admin'"));
+            QFAIL("the generation was not stopped at the time limit");
+        } catch (const ErrorBd &e) {
+            QCOMPARE(e.clase(), ErrorBd::Clase::TiempoAgotado);
+            QCOMPARE(e.numero(), NumeroError::TiempoAgotado);
+            QCOMPARE(e.descripcion(), QStringLiteral("Se agotó el tiempo de espera de 1 segundos para la sentencia."));
+            QCOMPARE(e.sqlState(), QStringLiteral("HYT00"));
+        }
+        QVERIFY2(reloj.elapsed() < 5000, qPrintable(QString::number(reloj.elapsed())));
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Ubicaciones")), antes);
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Auditoria")), auditadas);
+        // the same connection: the next statement runs, and writes
+        const Resultado r = EjecutarSentencia(
+            *ConexionActiva, QStringLiteral("Exec orvSetMenu @Opcion='A', @IdUsuario='admin', @IdTabla=3"));
+        Q_UNUSED(r);
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Favoritos")), QStringLiteral("2")); // one of the demo data
+    }
+
     // A file replaced at the same path is read anew, not through a kept handle.
     void archivoReemplazado()
     {
