@@ -592,6 +592,8 @@ void auditar(const Sentencia &s, const Procedimiento &p, const Parametros &param
             v = QLatin1Char('\'') + QString(e.valor.texto).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
         valores.append(QLatin1Char('@') + e.nombre + QLatin1Char('=') + v);
     }
+    if (!base.notaAuditoria().isEmpty())
+        valores.append(base.notaAuditoria());
     const QVariant usuario = parametros.tiene(QStringLiteral("IdUsuario"))
                                  ? parametros.comoTexto(QStringLiteral("IdUsuario"))
                                  : QVariant();
@@ -627,6 +629,7 @@ Resultado ejecutarProcedimiento(const Sentencia &s, Base &base, ReceptorFilas *r
         ~Entrega() { base.entregarA(nullptr); }
     } entrega{base};
     base.entregarA(p->audita ? nullptr : receptor);
+    base.anotarAuditoria(QString());
     Resultado r = (*f)(parametros, base);
     const bool entregada = base.entregada();
     if (p->audita && !(r.filas() > 0 && r.indice(QStringLiteral("Error")) >= 0

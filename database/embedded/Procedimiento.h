@@ -103,6 +103,11 @@ public:
     }
     bool entregada() const { return m_entregada; }
 
+    // A value the running call adds to its audit row, after its parameters
+    // ("Nombre=valor"); cleared before each call.
+    void anotarAuditoria(const QString &nota) { m_notaAuditoria = nota; }
+    const QString &notaAuditoria() const { return m_notaAuditoria; }
+
     // First column of the first row; null QVariant when no row.
     QVariant valor(const char *sql, std::initializer_list<QVariant> valores = {});
     qint64 ultimoId() const;
@@ -173,6 +178,7 @@ private:
     std::unordered_map<std::string, sqlite3_stmt *> m_sentencias;
     ReceptorFilas *m_receptor = nullptr;
     bool m_entregada = false;
+    QString m_notaAuditoria;
     EstadoPlazo m_plazo;
 };
 

@@ -74,6 +74,7 @@ BEGIN
     SET XACT_ABORT ON;
     DECLARE @r TABLE (Error NVARCHAR(4000) NULL);
     DECLARE @valores NVARCHAR(MAX);
+    DECLARE @eliminadas INT;
     IF @Opcion NOT IN ('01', '02', '03', '04', '05', '06', '07', '08', '09', '10', '11')
     BEGIN
         RAISERROR (N'La opcion ''%s'' no es valida para orvSetWmsAlmacenes.', 16, 1, @Opcion);
@@ -107,7 +108,8 @@ BEGIN
         EXEC dbo.wmsSetAlmacenes06
             @IdRack = @IdRack, @Descripcion = @Descripcion, @Tipo = @Tipo, @IdBodega = @IdBodega,
             @IdAlmacen = @IdAlmacen, @Alto = @Alto, @Ancho = @Ancho, @Profundidad = @Profundidad,
-            @Niveles = @Niveles, @Columnas = @Columnas, @Particiones = @Particiones, @IdUsuario = @IdUsuario;
+            @Niveles = @Niveles, @Columnas = @Columnas, @Particiones = @Particiones, @IdUsuario = @IdUsuario,
+            @Eliminadas = @eliminadas OUTPUT;
     ELSE IF @Opcion = '07'
         INSERT INTO @r (Error)
         EXEC dbo.wmsSetAlmacenes07 @Tipo = @Tipo, @IdRack = @IdRack, @IdUsuario = @IdUsuario;
@@ -142,7 +144,8 @@ BEGIN
             N'@Descripcion=''' + REPLACE(@Descripcion, N'''', N'''''') + N'''',
             N'@Niveles=' + CAST(@Niveles AS NVARCHAR(20)),
             N'@Columnas=' + CAST(@Columnas AS NVARCHAR(20)),
-            N'@Particiones=' + CAST(@Particiones AS NVARCHAR(20))
+            N'@Particiones=' + CAST(@Particiones AS NVARCHAR(20)),
+            N'UbicacionesEliminadas=' + CAST(@eliminadas AS NVARCHAR(20))
         );
         EXEC dbo.wmsAuditar
             @IdUsuario = @IdUsuario, @Procedimiento = N'orvSetWmsAlmacenes', @Opcion = @Opcion,

@@ -103,6 +103,17 @@ void TstRacksServidor::cambios_data()
         << rack1 << "Rack A - Pasillo 1 3x4x1  12";
     QTest::newRow("cambio que deja fuera ubicaciones vacias: se quitan")
         << QString() << con(Cambio, {"1", "B01", "1", "2", "2", "1"}) << "" << rack1 << "Rack Cambiado 2x2x1 supervisor 4";
+    // The audit row of a change tells how many locations it removed.
+    const QString eliminadas = QStringLiteral("SELECT substr(Valores, instr(Valores, 'UbicacionesEliminadas')) FROM"
+                                              " Auditoria ORDER BY IdAuditoria DESC LIMIT 1");
+    QTest::newRow("cambio que quita 8 ubicaciones: auditadas")
+        << QString() << con(Cambio, {"1", "B01", "1", "2", "2", "1"}) << "" << eliminadas << "UbicacionesEliminadas=8";
+    QTest::newRow("cambio que no quita ninguna: auditado con 0")
+        << QString() << con(Cambio, {"1", "B01", "1", "3", "4", "1"}) << "" << eliminadas << "UbicacionesEliminadas=0";
+    QTest::newRow("cambio que quita 11 de 12 sin existencias: auditadas")
+        << QStringLiteral("DELETE FROM Existencias WHERE IdUbicacion IN (SELECT IdUbicacion FROM Ubicaciones"
+                          " WHERE IdRack = 1)")
+        << con(Cambio, {"1", "B01", "1", "1", "1", "1"}) << "" << eliminadas << "UbicacionesEliminadas=11";
     QTest::newRow("cambio que deja fuera existencias en cero: se rechaza")
         << QStringLiteral("UPDATE Existencias SET Cantidad = 0 WHERE IdUbicacion = 5")
         << con(Cambio, {"1", "B01", "1", "1", "4", "1"})
