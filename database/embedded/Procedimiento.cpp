@@ -486,6 +486,8 @@ void Procedimientos::agregar(Procedimiento p)
     actual.escribe = actual.escribe || p.escribe;
     actual.audita = actual.audita || p.audita;
     actual.padresComprobados.merge(p.padresComprobados);
+    if (p.revisar)
+        actual.revisar = std::move(p.revisar);
 }
 
 QStringList Procedimientos::nombres() const
@@ -619,6 +621,17 @@ Resultado ejecutarProcedimiento(const Sentencia &s, Base &base, ReceptorFilas *r
         if (it == p->opciones.end())
             errorProcedimiento(50000, QStringLiteral("La opcion '%1' no es valida para %2.").arg(opcion.left(60), p->nombre));
         f = &it->second;
+    }
+    if (p->revisar) {
+        const QString rechazo = p->revisar(parametros);
+        if (!rechazo.isEmpty()) {
+            Resultado r = estado(rechazo);
+            if (receptor) {
+                entregar(r, *receptor);
+                return Resultado();
+            }
+            return r;
+        }
     }
     const SinClavesForaneas claves(base, p->escribe && p->padresComprobados.count(opcion) > 0);
     Transaccion t(base, p->escribe);

@@ -202,6 +202,10 @@ struct Procedimiento
     // file's per-row foreign key checks are off for the call (and back on
     // after it, whatever its end).
     std::set<QString> padresComprobados;
+    // A check of the call's values before any option runs: a non-empty
+    // text is the refusal, answered as the "Error" row (nothing changed,
+    // nothing audited).
+    std::function<QString(const Parametros &)> revisar;
 };
 
 class Procedimientos

@@ -48,6 +48,26 @@ BEGIN
 END;
 GO
 
+-- 1 when the text holds a control character (below the blank, or DEL);
+-- any other character is accepted.
+CREATE OR ALTER FUNCTION dbo.wmsTieneControl (@Texto NVARCHAR(MAX))
+RETURNS BIT
+AS
+BEGIN
+    DECLARE @i INT = 1;
+    DECLARE @n INT = ISNULL(DATALENGTH(@Texto), 0) / 2;
+    DECLARE @c INT;
+    WHILE @i <= @n
+    BEGIN
+        SET @c = UNICODE(SUBSTRING(@Texto, @i, 1));
+        IF @c < 32 OR @c = 127
+            RETURN 1;
+        SET @i = @i + 1;
+    END;
+    RETURN 0;
+END;
+GO
+
 CREATE OR ALTER PROCEDURE dbo.orvSetWmsAlmacenes
     @Opcion VARCHAR(10),
     @IdAlmacen INT = NULL,
@@ -78,6 +98,22 @@ BEGIN
     IF @Opcion NOT IN ('01', '02', '03', '04', '05', '06', '07', '08', '09', '10', '11')
     BEGIN
         RAISERROR (N'La opcion ''%s'' no es valida para orvSetWmsAlmacenes.', 16, 1, @Opcion);
+        RETURN;
+    END;
+    -- Codes and names hold no control characters.
+    IF dbo.wmsTieneControl(@CodigoAlmacen) = 1
+    BEGIN
+        SELECT N'El codigo no puede contener caracteres de control' AS Error;
+        RETURN;
+    END;
+    IF dbo.wmsTieneControl(@Almacen) = 1
+    BEGIN
+        SELECT N'El nombre no puede contener caracteres de control' AS Error;
+        RETURN;
+    END;
+    IF dbo.wmsTieneControl(@Descripcion) = 1
+    BEGIN
+        SELECT N'La descripcion no puede contener caracteres de control' AS Error;
         RETURN;
     END;
     BEGIN TRANSACTION;

@@ -288,6 +288,18 @@ private slots:
              l({"Error"}),
              {l({"No se puede reducir el rack: 1 ubicaciones que quedarian fuera de los nuevos niveles, tramos y "
                  "particiones tienen existencias"})});
+        fila("rack nuevo con salto de linea en la descripcion",
+             s("Exec orvSetWmsAlmacenes @Opcion='05',@Descripcion='Rack\nNuevo',@Tipo='SEL',@IdBodega='B01',@IdAlmacen=1,"
+               "@Alto=1.5,@Ancho=0,@Profundidad=0,@Niveles=4,@Columnas=3,@Particiones=2,@IdUsuario='admin'"),
+             l({"Error"}), {l({"La descripcion no puede contener caracteres de control"})});
+        fila("almacen nuevo con tabulador en el codigo",
+             s("Exec orvSetWmsAlmacenes @Opcion='01',@CodigoAlmacen='AB\tC1',@Almacen='NUEVO ALMACEN',@Tipo='W',"
+               "@Estado='A',@IdUsuario='admin'"),
+             l({"Error"}), {l({"El codigo no puede contener caracteres de control"})});
+        fila("almacen nuevo con escape en el nombre",
+             s("Exec orvSetWmsAlmacenes @Opcion='01',@CodigoAlmacen='NUE01',@Almacen='NUEVO\x1b" "ALMACEN',@Tipo='W',"
+               "@Estado='A',@IdUsuario='admin'"),
+             l({"Error"}), {l({"El nombre no puede contener caracteres de control"})});
         fila("ubicaciones generadas", s("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=4,@IdUsuario='admin'"),
              l({"Error"}), {l({""})});
         fila("ubicaciones ya generadas", s("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=1,@IdUsuario='admin'"),
