@@ -36,4 +36,9 @@ void cerrarConexionesLibres();
 // back. Nothing a statement sends or a file holds can set it.
 void fijarReloj(const QDateTime &momento);
 
+// What an SQLite result code (codigo, its extended code and SQLite's own
+// message) means, in Spanish, followed by SQLite's number: the words every
+// error of the embedded engine shows.
+QString textoError(int codigo, int extendido, const QString &mensaje);
+
 } // namespace BaseEmbebida

@@ -110,6 +110,7 @@ public:
         }
         e->base->esperarBloqueo(esperaMs);
         m_enlace = std::move(e);
+        m_segundos = segundos;
     }
 
     Resultado ejecutar(const QString &texto) override
@@ -119,6 +120,7 @@ public:
                           ErrorBd::Clase::Conexion);
         const Sentencia s = analizar(texto);
         Base &b = *m_enlace->base;
+        const Base::Plazo plazo(b, m_segundos);
         switch (s.tipo) {
         case Sentencia::Tipo::SysdataTodo:
             return b.consulta("SELECT * FROM SYSDATA");
@@ -145,6 +147,7 @@ public:
             Conexion::leer(texto, receptor);
             return;
         }
+        const Base::Plazo plazo(*m_enlace->base, m_segundos);
         ejecutarProcedimiento(s, *m_enlace->base, &receptor);
     }
 
@@ -158,6 +161,7 @@ public:
 
 private:
     std::unique_ptr<Enlace> m_enlace;
+    int m_segundos = 0; // the statement time limit (0: none)
 };
 
 } // namespace

@@ -46,15 +46,23 @@ void minusculas(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 } // namespace
 
+QString textoErrorSqlite(sqlite3 *db)
+{
+    if (!db)
+        return BaseEmbebida::textoError(SQLITE_NOMEM, SQLITE_NOMEM, QString());
+    return BaseEmbebida::textoError(sqlite3_errcode(db), sqlite3_extended_errcode(db),
+                                    QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
 void errorSqlite(sqlite3 *db, const QString &contexto)
 {
-    const int codigo = db ? sqlite3_errcode(db) : SQLITE_CANTOPEN;
-    const QString mensaje = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("sin memoria");
+    const int codigo = db ? sqlite3_errcode(db) : SQLITE_NOMEM;
     if (codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED)
         throw ErrorBd(NumeroError::TiempoAgotado,
-                      QStringLiteral("Tiempo de espera agotado: la base de datos está ocupada (%1).").arg(contexto),
+                      QStringLiteral("Tiempo de espera agotado: %1 (%2).").arg(textoErrorSqlite(db), contexto),
                       ErrorBd::Clase::TiempoAgotado);
-    throw ErrorBd(NumeroError::Conexion, QStringLiteral("%1: %2").arg(contexto, mensaje), ErrorBd::Clase::Conexion);
+    throw ErrorBd(NumeroError::Conexion, QStringLiteral("%1: %2").arg(contexto, textoErrorSqlite(db)),
+                  ErrorBd::Clase::Conexion);
 }
 
 sqlite3 *abrirArchivo(const QString &ruta, bool crear, int esperaMs)
@@ -122,7 +130,7 @@ public:
     {
         char *error = nullptr;
         if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            const QString texto = QString::fromUtf8(error ? error : "");
+            const QString texto = textoErrorSqlite(db);
             sqlite3_free(error);
             if (sqlite3_errcode(db) == SQLITE_BUSY)
                 errorSqlite(db, m_ruta);
@@ -222,6 +230,61 @@ bool marcaArchivo(const QString &ruta, MarcaArchivo *m)
 }
 
 } // namespace Embebida
+
+QString BaseEmbebida::textoError(int codigo, int extendido, const QString &mensaje)
+{
+    QString t;
+    switch (codigo & 0xff) {
+    case SQLITE_ERROR:
+        if (mensaje.startsWith(QLatin1String("no such table: ")))
+            t = QStringLiteral("no existe la tabla %1").arg(mensaje.mid(15));
+        else if (mensaje.startsWith(QLatin1String("no such column: ")))
+            t = QStringLiteral("no existe la columna %1").arg(mensaje.mid(16));
+        else if (mensaje.contains(QLatin1String("pattern too complex")))
+            t = QStringLiteral("el texto de búsqueda es demasiado largo o complejo");
+        else if (mensaje.contains(QLatin1String("syntax error")))
+            t = QStringLiteral("error de sintaxis en la sentencia");
+        else
+            t = QStringLiteral("error en la sentencia");
+        break;
+    case SQLITE_INTERNAL: t = QStringLiteral("error interno del motor de base de datos"); break;
+    case SQLITE_PERM: t = QStringLiteral("no hay permiso para usar el archivo de la base de datos"); break;
+    case SQLITE_ABORT: t = QStringLiteral("la operación fue anulada"); break;
+    case SQLITE_BUSY: t = QStringLiteral("la base de datos está ocupada por otra conexión"); break;
+    case SQLITE_LOCKED: t = QStringLiteral("una tabla está bloqueada por otra sentencia"); break;
+    case SQLITE_NOMEM: t = QStringLiteral("no hay memoria suficiente"); break;
+    case SQLITE_READONLY: t = QStringLiteral("la base de datos es de solo lectura"); break;
+    case SQLITE_INTERRUPT: t = QStringLiteral("la sentencia fue interrumpida"); break;
+    case SQLITE_IOERR: t = QStringLiteral("error de lectura o escritura en el disco de la base de datos"); break;
+    case SQLITE_CORRUPT: t = QStringLiteral("el archivo de la base de datos está dañado"); break;
+    case SQLITE_FULL: t = QStringLiteral("la base de datos o el disco están llenos"); break;
+    case SQLITE_CANTOPEN: t = QStringLiteral("no se pudo abrir el archivo de la base de datos"); break;
+    case SQLITE_PROTOCOL: t = QStringLiteral("falló el bloqueo del archivo de la base de datos"); break;
+    case SQLITE_SCHEMA: t = QStringLiteral("la estructura de la base de datos cambió durante la sentencia"); break;
+    case SQLITE_TOOBIG: t = QStringLiteral("un texto o un valor es demasiado grande"); break;
+    case SQLITE_CONSTRAINT:
+        switch (extendido) {
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY: t = QStringLiteral("ya existe un registro con esa clave"); break;
+        case SQLITE_CONSTRAINT_NOTNULL: t = QStringLiteral("falta un valor obligatorio"); break;
+        case SQLITE_CONSTRAINT_FOREIGNKEY:
+            t = QStringLiteral("el registro hace referencia a otro que no existe, o otros dependen de él");
+            break;
+        case SQLITE_CONSTRAINT_CHECK: t = QStringLiteral("un valor no cumple las reglas de la tabla"); break;
+        default: t = QStringLiteral("se infringió una restricción de la tabla"); break;
+        }
+        break;
+    case SQLITE_MISMATCH: t = QStringLiteral("un valor no es del tipo de su columna"); break;
+    case SQLITE_MISUSE: t = QStringLiteral("uso indebido del motor de base de datos"); break;
+    case SQLITE_NOLFS: t = QStringLiteral("el sistema no admite archivos tan grandes"); break;
+    case SQLITE_AUTH: t = QStringLiteral("operación no autorizada"); break;
+    case SQLITE_RANGE: t = QStringLiteral("parámetro fuera de rango"); break;
+    case SQLITE_NOTADB: t = QStringLiteral("el archivo no es una base de datos"); break;
+    default: t = QStringLiteral("error del motor de base de datos"); break;
+    }
+    return QStringLiteral("%1 (código SQLite %2)").arg(t).arg(extendido ? extendido : codigo);
+}
+
 
 using namespace Embebida;
 

@@ -49,6 +49,9 @@ struct MarcaArchivo
 // False when the file cannot be examined (missing, no access).
 bool marcaArchivo(const QString &ruta, MarcaArchivo *m);
 
+// SQLite's last error on db in our Spanish words, with SQLite's number.
+QString textoErrorSqlite(sqlite3 *db);
+
 // Throws ErrorBd with SQLite's last error on db.
 [[noreturn]] void errorSqlite(sqlite3 *db, const QString &contexto);
 

@@ -1,5 +1,6 @@
 #include "database/embedded/Procedimiento.h"
 #include "database/embedded/BaseEmbebida.h"
+#include "database/embedded/Interno.h"
 
 #include <QLocale>
 #include <QMutex>
@@ -198,12 +199,42 @@ QVariant Parametros::comoTexto(const QString &nombre) const
 
 // ---------------------------------------------------------------- Base
 
+namespace {
+
+// Called by SQLite every few thousand steps of a statement: non-zero
+// interrupts it once the time limit has passed.
+int revisarPlazo(void *estado)
+{
+    const auto *p = static_cast<const Base::EstadoPlazo *>(estado);
+    return p->activo && p->reloj.nsecsElapsed() - p->pausaNs > p->limiteNs ? 1 : 0;
+}
+
+} // namespace
+
 Base::Base(sqlite3 *db)
     : m_db(db)
 {
+    sqlite3_progress_handler(m_db, 4096, revisarPlazo, &m_plazo);
 }
 
-Base::~Base() { olvidarSentencias(); }
+Base::~Base()
+{
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    olvidarSentencias();
+}
+
+Base::Plazo::Plazo(Base &b, int segundos)
+    : m_base(b)
+{
+    EstadoPlazo &p = m_base.m_plazo;
+    p.segundos = segundos;
+    p.limiteNs = qint64(segundos) * 1000000000;
+    p.pausaNs = 0;
+    p.activo = segundos > 0;
+    p.reloj.start();
+}
+
+Base::Plazo::~Plazo() { m_base.m_plazo.activo = false; }
 
 void Base::esperarBloqueo(int ms)
 {
@@ -272,11 +303,13 @@ void Base::fallo(const char *sql) const
     const QString mensaje = QString::fromUtf8(sqlite3_errmsg(m_db));
     if (codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED)
         throw ErrorBd(NumeroError::TiempoAgotado,
-                      QStringLiteral("Tiempo de espera agotado: la base de datos está ocupada (%1).").arg(mensaje),
+                      QStringLiteral("Tiempo de espera agotado: %1.").arg(textoErrorSqlite(m_db)),
                       ErrorBd::Clase::TiempoAgotado);
-    if (codigo == SQLITE_INTERRUPT)
-        throw ErrorBd(NumeroError::TiempoAgotado, QStringLiteral("Tiempo de espera agotado."),
-                      ErrorBd::Clase::TiempoAgotado);
+    if (codigo == SQLITE_INTERRUPT) // as the ODBC driver reports a statement's time-out
+        throw ErrorBd(NumeroError::TiempoAgotado,
+                      QStringLiteral("Se agotó el tiempo de espera de %1 segundos para la sentencia.")
+                          .arg(m_plazo.segundos),
+                      ErrorBd::Clase::TiempoAgotado, QStringLiteral("HYT00"));
     Q_UNUSED(sql);
     // Numbered as SQL Server numbers the same failure.
     long numero = 3621; // the statement has been terminated
@@ -291,7 +324,8 @@ void Base::fallo(const char *sql) const
         numero = 515;
     else if (codigo == SQLITE_CONSTRAINT)
         numero = 547;
-    throw ErrorBd(numero, QStringLiteral("Error de la base de datos: %1").arg(mensaje), ErrorBd::Clase::Procedimiento);
+    throw ErrorBd(numero, QStringLiteral("Error de la base de datos: %1").arg(textoErrorSqlite(m_db)),
+                  ErrorBd::Clase::Procedimiento);
 }
 
 sqlite3_stmt *Base::preparar(const char *sql, std::initializer_list<QVariant> valores)
@@ -442,12 +476,40 @@ void entregarRespuesta(sqlite3_stmt *st, ReceptorFilas &receptor, bool *error)
     *error = rc != SQLITE_DONE;
 }
 
+namespace {
+
+// Hands the rows on, the receiver's time left out of the time limit.
+class SinContarReceptor : public ReceptorFilas
+{
+public:
+    SinContarReceptor(ReceptorFilas &r, Base &b)
+        : m_r(r)
+        , m_b(b)
+    {
+    }
+    void columnas(const QStringList &nombres) override { m_r.columnas(nombres); }
+    void fila(const CeldaLeida *celdas, int n) override
+    {
+        const qint64 antes = m_b.relojPlazo();
+        m_r.fila(celdas, n);
+        if (antes)
+            m_b.pausarPlazo(m_b.relojPlazo() - antes);
+    }
+
+private:
+    ReceptorFilas &m_r;
+    Base &m_b;
+};
+
+} // namespace
+
 void Base::leer(const char *sql, ReceptorFilas &receptor, std::initializer_list<QVariant> valores)
 {
     sqlite3_stmt *st = preparar(sql, valores);
     bool error = false;
+    SinContarReceptor medido(receptor, *this);
     try {
-        entregarRespuesta(st, receptor, &error);
+        entregarRespuesta(st, m_plazo.activo ? static_cast<ReceptorFilas &>(medido) : receptor, &error);
     } catch (...) {
         sqlite3_reset(st);
         throw;
@@ -553,6 +615,8 @@ void Procedimientos::agregar(Procedimiento p)
         if (!actual.requeridos.contains(nombre, Qt::CaseInsensitive))
             actual.requeridos.append(nombre);
     }
+    if (p.revisar)
+        actual.revisar = std::move(p.revisar);
 }
 
 QStringList Procedimientos::nombres() const
@@ -607,8 +671,10 @@ public:
     }
     ~Transaccion()
     {
-        if (m_abierta)
+        if (m_abierta) {
+            m_base.sinPlazo(); // the rollback itself is never interrupted
             sqlite3_exec(m_base.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        }
     }
     void confirmar()
     {
@@ -664,6 +730,8 @@ void auditar(const Procedimiento &p, const Parametros &parametros, Base &base)
                                          + QLatin1Char('\'');
         valores.append(QLatin1Char('@') + a.parametro + QLatin1Char('=') + v);
     }
+    if (!base.notaAuditoria().isEmpty())
+        valores.append(base.notaAuditoria());
     const QVariant usuario = parametros.comoTexto(QStringLiteral("IdUsuario"));
     const QVariant opcion = p.opciones.empty() ? QVariant() : parametros.comoTexto(p.parametroOpcion);
     base.ejecutar("INSERT INTO Auditoria (IdUsuario, Fecha, Procedimiento, Opcion, Valores)"
@@ -703,6 +771,17 @@ Resultado ejecutarProcedimiento(const Sentencia &s, Base &base, ReceptorFilas *r
                                           .arg(escrita.isNull() ? QStringLiteral("(null)") : escrita.left(10), p->nombre));
         f = &it->second;
     }
+    if (p->revisar) {
+        const QString rechazo = p->revisar(parametros);
+        if (!rechazo.isEmpty()) {
+            Resultado r = estado(rechazo);
+            if (receptor) {
+                entregar(r, *receptor);
+                return Resultado();
+            }
+            return r;
+        }
+    }
     const SinClavesForaneas claves(base, p->escribe && p->padresComprobados.count(opcion) > 0);
     Transaccion t(base, p->escribe);
     // An audited call needs its answer whole (its "Error" decides the audit).
@@ -712,6 +791,7 @@ Resultado ejecutarProcedimiento(const Sentencia &s, Base &base, ReceptorFilas *r
         ~Entrega() { base.entregarA(nullptr); }
     } entrega{base};
     base.entregarA(p->audita ? nullptr : receptor);
+    base.anotarAuditoria(QString());
     Resultado r = (*f)(parametros, base);
     const bool entregada = base.entregada();
     if (p->audita && !(r.filas() > 0 && r.indice(QStringLiteral("Error")) >= 0

@@ -18,6 +18,7 @@
 #include "database/embedded/Analizador.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -111,6 +112,11 @@ public:
     }
     bool entregada() const { return m_entregada; }
 
+    // A value the running call adds to its audit row, after its parameters
+    // ("Nombre=valor"); cleared before each call.
+    void anotarAuditoria(const QString &nota) { m_notaAuditoria = nota; }
+    const QString &notaAuditoria() const { return m_notaAuditoria; }
+
     // First column of the first row; null QVariant when no row.
     QVariant valor(const char *sql, std::initializer_list<QVariant> valores = {});
     qint64 ultimoId() const;
@@ -141,6 +147,38 @@ public:
     // Drops the kept statements (before closing the handle).
     void olvidarSentencias();
 
+    // The statement time limit: for the life of the scope, SQLite's work
+    // on the statement (every query of the procedure, its commit, and the
+    // reading of its answer, but not the time the receiver of a streamed
+    // answer takes) may last `segundos` at most (0: no limit); past it the
+    // running query is interrupted, the transaction rolled back and the
+    // call fails as a time-out does on SQL Server.
+    class Plazo
+    {
+    public:
+        Plazo(Base &b, int segundos);
+        ~Plazo();
+        Plazo(const Plazo &) = delete;
+        Plazo &operator=(const Plazo &) = delete;
+
+    private:
+        Base &m_base;
+    };
+    // No limit from here on (before rolling back).
+    void sinPlazo() { m_plazo.activo = false; }
+    // The time the receiver of a streamed answer takes is not counted.
+    void pausarPlazo(qint64 ns) { m_plazo.pausaNs += ns; }
+    qint64 relojPlazo() const { return m_plazo.activo ? m_plazo.reloj.nsecsElapsed() : 0; }
+
+    struct EstadoPlazo
+    {
+        QElapsedTimer reloj;
+        qint64 limiteNs = 0;
+        qint64 pausaNs = 0;
+        int segundos = 0;
+        bool activo = false;
+    };
+
 private:
     sqlite3_stmt *preparar(const char *sql, std::initializer_list<QVariant> valores);
     [[noreturn]] void fallo(const char *sql) const;
@@ -150,6 +188,8 @@ private:
     std::unordered_map<std::string, sqlite3_stmt *> m_sentencias;
     ReceptorFilas *m_receptor = nullptr;
     bool m_entregada = false;
+    QString m_notaAuditoria;
+    EstadoPlazo m_plazo;
 };
 
 using Funcion = std::function<Resultado(const Parametros &, Base &)>;
@@ -186,6 +226,10 @@ struct Procedimiento
     // file's per-row foreign key checks are off for the call (and back on
     // after it, whatever its end).
     std::set<QString> padresComprobados;
+    // A check of the call's values before any option runs: a non-empty
+    // text is the refusal, answered as the "Error" row (nothing changed,
+    // nothing audited).
+    std::function<QString(const Parametros &)> revisar;
 };
 
 class Procedimientos

@@ -215,7 +215,9 @@ END;
 GO
 
 -- '06': changes a rack. Locations generated beyond the new counts go away
--- with them, unless some of them hold stock.
+-- with them, unless some of them hold stock (task lines name no location:
+-- stock is what ties a location down). @Eliminadas tells the dispatcher how
+-- many went, for the audit row.
 CREATE OR ALTER PROCEDURE dbo.wmsSetAlmacenes06
     @IdRack INT,
     @Descripcion NVARCHAR(100),
@@ -228,7 +230,8 @@ CREATE OR ALTER PROCEDURE dbo.wmsSetAlmacenes06
     @Niveles INT,
     @Columnas INT,
     @Particiones INT,
-    @IdUsuario NVARCHAR(100)
+    @IdUsuario NVARCHAR(100),
+    @Eliminadas INT = NULL OUTPUT
 AS
 BEGIN
     SET NOCOUNT ON;
@@ -285,6 +288,7 @@ BEGIN
             OR u.Columna > ISNULL(@Columnas, 0)
             OR u.Particion > ISNULL(@Particiones, 0)
         );
+    SET @Eliminadas = @@ROWCOUNT;
     UPDATE dbo.Racks
     SET
         Tipo = LTRIM(RTRIM(@Tipo)),

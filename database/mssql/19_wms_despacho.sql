@@ -23,12 +23,18 @@ GO
 
 CREATE OR ALTER PROCEDURE dbo.orvGetWMSAlmacenes
     @Opcion VARCHAR(10),
-    @Consulta NVARCHAR(200) = NULL,
+    @Consulta NVARCHAR(MAX) = NULL,
     @IdAlmacen INT = NULL,
     @IdRack INT = NULL
 AS
 BEGIN
     SET NOCOUNT ON;
+    -- A search text longer than the searches take is refused, not cut.
+    IF LEN(@Consulta) > 200
+    BEGIN
+        RAISERROR (N'El texto de busqueda no puede pasar de 200 caracteres', 16, 1);
+        RETURN;
+    END;
     IF @Opcion = '01' EXEC dbo.wmsGetAlmacenes01 @Consulta = @Consulta;
     ELSE IF @Opcion = '02' EXEC dbo.wmsGetAlmacenes02 @IdAlmacen = @IdAlmacen;
     ELSE IF @Opcion = '03' EXEC dbo.wmsGetAlmacenes03 @IdAlmacen = @IdAlmacen;
@@ -46,6 +52,26 @@ BEGIN
     ELSE IF @Opcion = '15' EXEC dbo.wmsGetAlmacenes15 @IdAlmacen = @IdAlmacen;
     ELSE IF @Opcion = '16' EXEC dbo.wmsGetAlmacenes16;
     ELSE RAISERROR (N'La opcion ''%s'' no es valida para orvGetWMSAlmacenes.', 16, 1, @Opcion);
+END;
+GO
+
+-- 1 when the text holds a control character (below the blank, or DEL);
+-- any other character is accepted.
+CREATE OR ALTER FUNCTION dbo.wmsTieneControl (@Texto NVARCHAR(MAX))
+RETURNS BIT
+AS
+BEGIN
+    DECLARE @i INT = 1;
+    DECLARE @n INT = ISNULL(DATALENGTH(@Texto), 0) / 2;
+    DECLARE @c INT;
+    WHILE @i <= @n
+    BEGIN
+        SET @c = UNICODE(SUBSTRING(@Texto, @i, 1));
+        IF @c < 32 OR @c = 127
+            RETURN 1;
+        SET @i = @i + 1;
+    END;
+    RETURN 0;
 END;
 GO
 
@@ -75,10 +101,27 @@ BEGIN
     SET XACT_ABORT ON;
     DECLARE @r TABLE (Error NVARCHAR(4000) NULL);
     DECLARE @valores NVARCHAR(MAX);
+    DECLARE @eliminadas INT;
     -- A NULL option is no option (NOT IN alone would let it through).
     IF @Opcion IS NULL OR @Opcion NOT IN ('01', '02', '03', '04', '05', '06', '07', '08', '09', '10', '11')
     BEGIN
         RAISERROR (N'La opcion ''%s'' no es valida para orvSetWmsAlmacenes.', 16, 1, @Opcion);
+        RETURN;
+    END;
+    -- Codes and names hold no control characters.
+    IF dbo.wmsTieneControl(@CodigoAlmacen) = 1
+    BEGIN
+        SELECT N'El codigo no puede contener caracteres de control' AS Error;
+        RETURN;
+    END;
+    IF dbo.wmsTieneControl(@Almacen) = 1
+    BEGIN
+        SELECT N'El nombre no puede contener caracteres de control' AS Error;
+        RETURN;
+    END;
+    IF dbo.wmsTieneControl(@Descripcion) = 1
+    BEGIN
+        SELECT N'La descripcion no puede contener caracteres de control' AS Error;
         RETURN;
     END;
     BEGIN TRANSACTION;
@@ -109,7 +152,8 @@ BEGIN
         EXEC dbo.wmsSetAlmacenes06
             @IdRack = @IdRack, @Descripcion = @Descripcion, @Tipo = @Tipo, @IdBodega = @IdBodega,
             @IdAlmacen = @IdAlmacen, @Alto = @Alto, @Ancho = @Ancho, @Profundidad = @Profundidad,
-            @Niveles = @Niveles, @Columnas = @Columnas, @Particiones = @Particiones, @IdUsuario = @IdUsuario;
+            @Niveles = @Niveles, @Columnas = @Columnas, @Particiones = @Particiones, @IdUsuario = @IdUsuario,
+            @Eliminadas = @eliminadas OUTPUT;
     ELSE IF @Opcion = '07'
         INSERT INTO @r (Error)
         EXEC dbo.wmsSetAlmacenes07 @Tipo = @Tipo, @IdRack = @IdRack, @IdUsuario = @IdUsuario;
@@ -144,7 +188,8 @@ BEGIN
             N'@Descripcion=''' + REPLACE(@Descripcion, N'''', N'''''') + N'''',
             N'@Niveles=' + CAST(@Niveles AS NVARCHAR(20)),
             N'@Columnas=' + CAST(@Columnas AS NVARCHAR(20)),
-            N'@Particiones=' + CAST(@Particiones AS NVARCHAR(20))
+            N'@Particiones=' + CAST(@Particiones AS NVARCHAR(20)),
+            N'UbicacionesEliminadas=' + CAST(@eliminadas AS NVARCHAR(20))
         );
         EXEC dbo.wmsAuditar
             @IdUsuario = @IdUsuario, @Procedimiento = N'orvSetWmsAlmacenes', @Opcion = @Opcion,

@@ -1,10 +1,10 @@
 #include "connections/ArchivoIni.h"
 
+#include "data/ArchivoSeguro.h"
 #include "data/Entrada.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
@@ -227,7 +227,10 @@ bool EscribirIni(const QString &archivo, const QList<ValorIni> &valores, QString
     QFile actual(archivo);
     if (actual.exists()) {
         if (!actual.open(QIODevice::ReadOnly))
-            return fallo(QStringLiteral("No se puede leer ") + archivo + QStringLiteral(": ") + actual.errorString());
+            return fallo(QStringLiteral("No se puede leer ") + archivo
+                         + (actual.error() == QFileDevice::PermissionsError
+                                ? QStringLiteral(": no tiene permiso para leerlo")
+                                : QString()));
         t = decodificar(actual.readAll());
         actual.close();
         if (!QFileInfo(archivo).isWritable())
@@ -242,19 +245,15 @@ bool EscribirIni(const QString &archivo, const QList<ValorIni> &valores, QString
             return fallo(motivo);
     }
 
-    // The whole file at once: a temporary file beside it, flushed, then
-    // put in its place.
-    QSaveFile nuevo(archivo);
-    if (!nuevo.open(QIODevice::WriteOnly))
-        return fallo(QStringLiteral("No se puede escribir ") + archivo + QStringLiteral(": ") + nuevo.errorString());
+    // The whole file at once: a temporary file beside it, flushed to the
+    // disk, then put in its place.
+    ArchivoSeguro nuevo(archivo);
     const QByteArray bytes = codificar(t);
-    if (nuevo.write(bytes) != bytes.size()) {
-        const QString motivo = nuevo.errorString();
-        nuevo.cancelWriting();
+    if (!nuevo.abrir() || nuevo.write(bytes) != bytes.size() || !nuevo.confirmar()) {
+        const QString motivo = nuevo.error();
+        nuevo.descartar();
         return fallo(QStringLiteral("No se puede escribir ") + archivo + QStringLiteral(": ") + motivo);
     }
-    if (!nuevo.commit())
-        return fallo(QStringLiteral("No se puede escribir ") + archivo + QStringLiteral(": ") + nuevo.errorString());
     if (error)
         error->clear();
     return true;

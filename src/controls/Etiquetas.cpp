@@ -5,6 +5,7 @@
 #include "controls/Grilla.h"
 #include "controls/GrillaModelo.h"
 #include "controls/Mensajes.h"
+#include "data/ArchivoSeguro.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -16,7 +17,6 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <zint.h>
@@ -186,9 +186,9 @@ Resultado escribirPdf(const QString &ruta, Formato formato, qint64 cuantas,
                       const std::function<Etiqueta(qint64)> &etiqueta, Dialogos::Progreso &progreso,
                       QString *error)
 {
-    QSaveFile archivo(ruta); // a temporary file, renamed by commit()
-    if (!archivo.open(QIODevice::WriteOnly)) {
-        *error = ExportarGrilla::mensajeArchivo(ruta, archivo);
+    ArchivoSeguro archivo(ruta); // a temporary file, put in place by confirmar()
+    if (!archivo.abrir()) {
+        *error = archivo.error();
         return Resultado::Error;
     }
     const Hoja hoja = hojaDe(formato);
@@ -200,7 +200,7 @@ Resultado escribirPdf(const QString &ruta, Formato formato, qint64 cuantas,
     pdf.setCreator(QStringLiteral("TarvixWMS"));
     QPainter p;
     if (!p.begin(&pdf)) {
-        archivo.cancelWriting();
+        archivo.descartar();
         *error = QStringLiteral("no se pudo generar el PDF");
         return Resultado::Error;
     }
@@ -216,7 +216,7 @@ Resultado escribirPdf(const QString &ruta, Formato formato, qint64 cuantas,
         if (k == 0) {
             if (!progreso.avanzar(i)) {
                 p.end();
-                archivo.cancelWriting();
+                archivo.descartar();
                 return Resultado::Cancelado;
             }
             if (i > 0)
@@ -227,8 +227,8 @@ Resultado escribirPdf(const QString &ruta, Formato formato, qint64 cuantas,
     }
     p.end();
     progreso.avanzar(cuantas);
-    if (!archivo.commit()) {
-        *error = ExportarGrilla::mensajeArchivo(ruta, archivo);
+    if (!archivo.confirmar()) {
+        *error = archivo.error();
         return Resultado::Error;
     }
     return Resultado::Hecho;

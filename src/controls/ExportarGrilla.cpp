@@ -4,15 +4,13 @@
 #include "controls/Grilla.h"
 #include "controls/GrillaModelo.h"
 
+#include "data/ArchivoSeguro.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -125,36 +123,19 @@ QString mensajeXlsx(lxw_error e)
 
 } // namespace
 
-QString mensajeArchivo(const QString &ruta, const QFileDevice &f)
-{
-    if (QFileInfo(ruta).isDir())
-        return QStringLiteral("ya hay una carpeta con ese nombre");
-    const QFileInfo carpeta(QFileInfo(ruta).absolutePath());
-    if (!carpeta.isDir())
-        return QStringLiteral("la carpeta no existe");
-    if (!carpeta.isWritable())
-        return QStringLiteral("no tiene permiso para escribir en esa carpeta");
-    switch (f.error()) {
-    case QFileDevice::WriteError:
-    case QFileDevice::ResourceError: return QStringLiteral("no se pudo escribir el archivo (¿disco lleno?)");
-    default: return QStringLiteral("no se pudo crear el archivo");
-    }
-}
-
 Resultado excel(const Grilla &g, const QString &ruta, Dialogos::Progreso &progreso, QString *error)
 {
     const std::vector<Columna> columnas = columnasVisibles(g);
     const GrillaModelo *m = g.modelo();
     const int filas = g.rows() - 1;
 
-    // the workbook goes to a temporary file beside the destination
-    QTemporaryFile temporal(QFileInfo(ruta).absolutePath() + QStringLiteral("/.exportando-XXXXXX.xlsx"));
-    if (!temporal.open()) {
-        *error = mensajeArchivo(ruta, temporal);
+    // the workbook goes to the writer's temporary file beside the destination
+    ArchivoSeguro archivo(ruta);
+    if (!archivo.abrir()) {
+        *error = archivo.error();
         return Resultado::Error;
     }
-    const QString rutaTemporal = temporal.fileName();
-    temporal.close();
+    const QString rutaTemporal = archivo.rutaTemporal();
     const QByteArray nombre = QFile::encodeName(rutaTemporal);
     QByteArray carpetaTemporal = QFile::encodeName(QDir::tempPath());
     lxw_workbook_options opciones{};
@@ -244,7 +225,7 @@ Resultado excel(const Grilla &g, const QString &ruta, Dialogos::Progreso &progre
     }
     if (cancelado || e != LXW_NO_ERROR) {
         lxw_workbook_free(libro);
-        QFile::remove(rutaTemporal);
+        archivo.descartar();
         if (cancelado)
             return Resultado::Cancelado;
         *error = mensajeXlsx(e);
@@ -252,20 +233,10 @@ Resultado excel(const Grilla &g, const QString &ruta, Dialogos::Progreso &progre
     }
     progreso.avanzar(filas);
     e = workbook_close(libro);
-    if (e != LXW_NO_ERROR) {
-        QFile::remove(rutaTemporal);
-        *error = mensajeXlsx(e);
-        return Resultado::Error;
-    }
-    // one step that replaces an older file: if it fails, that file is intact
-    std::error_code fallo;
-    std::filesystem::rename(std::filesystem::path(rutaTemporal.toStdWString()),
-                            std::filesystem::path(ruta.toStdWString()), fallo);
-    if (fallo) {
-        QFile::remove(rutaTemporal);
-        *error = QFileInfo(ruta).isDir() ? QStringLiteral("ya hay una carpeta con ese nombre")
-                 : QFile::exists(ruta)     ? QStringLiteral("el archivo existente no se puede reemplazar (¿está abierto?)")
-                                           : QStringLiteral("no se pudo escribir el archivo");
+    if (e != LXW_NO_ERROR)
+        archivo.fallar(mensajeXlsx(e));
+    if (!archivo.confirmar()) {
+        *error = archivo.error();
         return Resultado::Error;
     }
     return Resultado::Hecho;
@@ -277,9 +248,9 @@ Resultado csv(const Grilla &g, const QString &ruta, const QString &separador,
     const std::vector<Columna> columnas = columnasVisibles(g);
     const GrillaModelo *m = g.modelo();
     const int filas = g.rows() - 1;
-    QSaveFile archivo(ruta); // a temporary file, renamed by commit()
-    if (!archivo.open(QIODevice::WriteOnly)) {
-        *error = mensajeArchivo(ruta, archivo);
+    ArchivoSeguro archivo(ruta); // a temporary file, put in place by confirmar()
+    if (!archivo.abrir()) {
+        *error = archivo.error();
         return Resultado::Error;
     }
     std::string linea;
@@ -288,7 +259,8 @@ Resultado csv(const Grilla &g, const QString &ruta, const QString &separador,
     auto campo = [&](QStringView t, bool numero) {
         // a text a spreadsheet would take for a formula is written as text
         const bool formula = !numero && !t.isEmpty()
-                             && (t[0] == u'=' || t[0] == u'+' || t[0] == u'-' || t[0] == u'@');
+                             && (t[0] == u'=' || t[0] == u'+' || t[0] == u'-' || t[0] == u'@' || t[0] == u'\t'
+                                 || t[0] == u'\r');
         utf8(t, b);
         if (formula)
             b.insert(0, 1, '\'');
@@ -317,7 +289,7 @@ Resultado csv(const Grilla &g, const QString &ruta, const QString &separador,
     for (int f = 0; f < filas; ++f) {
         if (f % PasoProgreso == 0) {
             if (!progreso.avanzar(f)) {
-                archivo.cancelWriting();
+                archivo.descartar();
                 return Resultado::Cancelado;
             }
         }
@@ -343,8 +315,8 @@ Resultado csv(const Grilla &g, const QString &ruta, const QString &separador,
     }
     archivo.write(linea.data(), static_cast<qint64>(linea.size()));
     progreso.avanzar(filas);
-    if (!archivo.commit()) {
-        *error = mensajeArchivo(ruta, archivo);
+    if (!archivo.confirmar()) {
+        *error = archivo.error();
         return Resultado::Error;
     }
     return Resultado::Hecho;

@@ -3,7 +3,6 @@
 #include <QString>
 
 class Grilla;
-class QFileDevice;
 namespace Dialogos {
 class Progreso;
 }
@@ -27,10 +26,5 @@ Resultado excel(const Grilla &g, const QString &ruta, Dialogos::Progreso &progre
 // fields split by separador; cells as held, ticks as "Si"/"No".
 Resultado csv(const Grilla &g, const QString &ruta, const QString &separador,
               Dialogos::Progreso &progreso, QString *error);
-
-// Why f, a file to be written at ruta, could not be opened or written, in
-// words a user acts on (the folder is missing or not writable, the disk is
-// full).
-QString mensajeArchivo(const QString &ruta, const QFileDevice &f);
 
 } // namespace ExportarGrilla

@@ -166,6 +166,29 @@ QString enmascararError(const QString &descripcion, const QString &sentencia)
     return r;
 }
 
+QString escaparLinea(QStringView texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'\\': r += QLatin1String("\\\\"); continue;
+        case u'\n': r += QLatin1String("\\n"); continue;
+        case u'\r': r += QLatin1String("\\r"); continue;
+        case u'\t': r += QLatin1String("\\t"); continue;
+        default: break;
+        }
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            r += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else if (u == 0x2028 || u == 0x2029)
+            r += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        else
+            r += c;
+    }
+    return r;
+}
+
 void registrar(const RegistroSentencia &r)
 {
     const auto copia = observadores(); // an observer may remove itself
@@ -184,8 +207,10 @@ void registrar(const RegistroSentencia &r)
     out << QDateTime::currentDateTime().toString(Qt::ISODateWithMs) << '\t'
         << QString::number(r.microsegundos / 1000.0, 'f', 3) << " ms\t"
         << (r.ok ? QStringLiteral("OK")
-                 : QStringLiteral("ERROR %1: %2").arg(r.numeroError).arg(enmascararError(r.descripcionError, r.sentencia)))
-        << '\t' << enmascarar(r.sentencia) << '\n';
+                 : QStringLiteral("ERROR %1: %2")
+                       .arg(r.numeroError)
+                       .arg(escaparLinea(enmascararError(r.descripcionError, r.sentencia))))
+        << '\t' << escaparLinea(enmascarar(r.sentencia)) << '\n';
 }
 
 } // namespace Bitacora

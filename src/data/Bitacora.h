@@ -38,4 +38,10 @@ QString enmascarar(const QString &sentencia);
 // alone, not inside a word of the server's text.
 QString enmascararError(const QString &descripcion, const QString &sentencia);
 
+// The text on one line of the log: line breaks, tabs and the other control
+// characters (and the Unicode line and paragraph separators) written as
+// escapes (\n, \r, \t, \x1b, \u2028), a backslash doubled, so that no
+// value can start a line or a field of its own.
+QString escaparLinea(QStringView texto);
+
 } // namespace Bitacora

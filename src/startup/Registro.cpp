@@ -4,11 +4,11 @@
 #include <qt_windows.h>
 #else
 #include "data/Ajustes.h"
+#include "data/ArchivoSeguro.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #endif
 
@@ -284,11 +284,9 @@ bool EscribirRegistro(RaizRegistro, const QString &ruta, const QString &nombre, 
             texto += nombreEnArchivo(v.nombre) + QLatin1Char('=') + v.crudo + QLatin1Char('\n');
     }
     QDir().mkpath(QFileInfo(archivo).absolutePath());
-    QSaveFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(texto.toUtf8());
-    return f.commit();
+    ArchivoSeguro f(archivo);
+    const QByteArray bytes = texto.toUtf8();
+    return f.abrir() && f.write(bytes) == bytes.size() && f.confirmar();
 }
 
 #endif

@@ -1,5 +1,7 @@
 #include "connections/ArchivoIni.h"
 
+#include "support/LimiteArchivo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -256,12 +258,37 @@ private slots:
         }
     }
 
+    // The disk fills up while the file is written (here: the process's
+    // file-size limit): the older file stays whole, the reason in Spanish.
+    void discoLleno()
+    {
+        QByteArray antes = "[GENERAL]\r\nCONEXIONES=40\r\n";
+        for (int i = 1; i <= 40; ++i)
+            antes += QStringLiteral("[CONEXION%1]\r\nNOMBRE=Empresa %1\r\nSERVER=servidor%1\\PRODUCCION\r\n")
+                         .arg(i)
+                         .toLatin1();
+        escribirBytes(antes);
+        QString error;
+        bool ok = true;
+        {
+            LimiteArchivo limite(512);
+            QVERIFY(limite.puesto());
+            ok = EscribirIni(ruta(), QStringLiteral("CONEXION41"), QStringLiteral("NOMBRE"), QStringLiteral("Nueva"),
+                             &error);
+        }
+        QVERIFY(!ok);
+        QCOMPARE(error, QStringLiteral("No se puede escribir ") + ruta()
+                            + QStringLiteral(": no se pudo escribir el archivo (¿disco lleno?)"));
+        QCOMPARE(bytes(), antes);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Kavo.ini")});
+    }
+
     void rutaImposible()
     {
         QString error;
-        QVERIFY(!EscribirIni(m_dir.filePath(QStringLiteral("no/existe/Kavo.ini")), QStringLiteral("A"),
-                             QStringLiteral("K"), QStringLiteral("v"), &error));
-        QVERIFY(!error.isEmpty());
+        const QString archivo = m_dir.filePath(QStringLiteral("no/existe/Kavo.ini"));
+        QVERIFY(!EscribirIni(archivo, QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("v"), &error));
+        QCOMPARE(error, QStringLiteral("No se puede escribir ") + archivo + QStringLiteral(": la carpeta no existe"));
     }
 
     // Mutated files: the reader never fails and honours its limits, and a

@@ -1,6 +1,7 @@
 // Exporting what a grid shows (Excel, CSV) and printing location labels.
 // The files are read back with the tools a user's computer would use:
 // openpyxl for the workbook, poppler for the PDF, zbar for the barcodes.
+#include "support/LimiteArchivo.h"
 #include "support/Prueba.h"
 
 #include "controls/Dialogos.h"
@@ -155,6 +156,10 @@ private slots:
     void falloSeInforma_data();
     void falloSeInforma();
     void reemplazaUnoAnterior();
+    void discoLleno_data();
+    void discoLleno();
+    void csvSinFormulas_data();
+    void csvSinFormulas();
     void etiquetas_data();
     void etiquetas();
     void etiquetasDeLaListaDeUbicaciones();
@@ -349,6 +354,87 @@ void TstExportar::reemplazaUnoAnterior()
     QVERIFY(leer(ruta).startsWith("PK")); // the new workbook (a zip)
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{t("lista.xlsx")});
     QVERIFY(env.cajas().isEmpty());
+}
+
+// The disk fills up during the export (here: the process's file-size
+// limit): the user is told why in Spanish, the older file of that name is
+// kept whole and nothing else is left in the folder.
+void TstExportar::discoLleno_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<int>("filas");
+    QTest::addColumn<int>("limite");
+    QTest::newRow("csv de una fila") << t("csv") << 1 << 1;
+    QTest::newRow("csv grande") << t("csv") << 20000 << 200 * 1024;
+    QTest::newRow("xlsx") << t("xlsx") << 300 << 4096;
+    QTest::newRow("pdf") << t("pdf") << 40 << 12 * 1024;
+}
+
+void TstExportar::discoLleno()
+{
+    QFETCH(QString, tipo);
+    QFETCH(int, filas);
+    QFETCH(int, limite);
+    EntornoPrueba env;
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(t("previo.") + tipo);
+    const QByteArray anterior(512 * 1024, 'p');
+    {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(anterior);
+    }
+    Respuestas r(ruta);
+    Grilla g;
+    ubicaciones(g, filas);
+    bool exportado = true;
+    {
+        LimiteArchivo limite_(static_cast<rlim_t>(limite));
+        QVERIFY(limite_.puesto());
+        exportado = exportarComo(g, tipo);
+    }
+    QVERIFY(!exportado);
+    const QString inicio = tipo == u"pdf" ? t("No se pudieron generar las etiquetas en ") : t("No se pudo exportar a ");
+    QCOMPARE(env.cajas().size(), 1);
+    QCOMPARE(env.cajas().first().texto, inicio + ruta + t(": no se pudo escribir el archivo (¿disco lleno?)"));
+    QVERIFY(leer(ruta) == anterior);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{t("previo.") + tipo});
+}
+
+// A cell a spreadsheet would read as a formula goes out as text, whatever
+// its first character (blanks and line breaks included).
+void TstExportar::csvSinFormulas_data()
+{
+    QTest::addColumn<QString>("celda");
+    QTest::addColumn<QString>("escrita");
+    QTest::newRow("igual") << t("=1+1") << t("'=1+1");
+    QTest::newRow("mas") << t("+1+1") << t("'+1+1");
+    QTest::newRow("menos") << t("-A1") << t("'-A1");
+    QTest::newRow("arroba") << t("@SUMA(A1)") << t("'@SUMA(A1)");
+    QTest::newRow("tabulador") << t("\t=1+1") << t("'\t=1+1");
+    QTest::newRow("retorno") << t("\r=1+1") << t("\"'\r=1+1\"");
+    QTest::newRow("texto comun") << t("RACK A") << t("RACK A");
+    QTest::newRow("numero negativo") << t("-5") << t("-5");
+}
+
+void TstExportar::csvSinFormulas()
+{
+    QFETCH(QString, celda);
+    QFETCH(QString, escrita);
+    EntornoPrueba env;
+    EscribirRegistro(RaizRegistro::UsuarioActual, t("Control Panel\\International"), t("sList"), t(";"));
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(t("celdas.csv"));
+    Respuestas r(ruta);
+    Grilla g;
+    g.definirColumnas({{t("Codigo"), t("Codigo")}, {t("Lote"), t("Lote")}});
+    Resultado datos({t("Codigo"), t("Lote")});
+    datos.agregarFila({QVariant(t("X")), QVariant(celda)});
+    g.llenar(datos, {t("Codigo"), t("Lote")});
+    QVERIFY(g.exportarCsv());
+    const QStringList lineas = QString::fromUtf8(leer(ruta)).split(t("\r\n"));
+    QVERIFY(lineas.size() >= 2);
+    QCOMPARE(lineas.at(1), t("X;") + escrita);
 }
 
 void TstExportar::etiquetas_data()

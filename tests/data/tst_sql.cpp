@@ -165,6 +165,58 @@ private slots:
                  QFileDevice::Permissions());
     }
 
+    // A pasted value cannot forge a line (or a field) of the statement log:
+    // each statement is one line of four fields, whatever its values hold.
+    void bitacoraUnaLinea_data()
+    {
+        QTest::addColumn<QString>("sentencia");
+        QTest::addColumn<QString>("descripcion"); // empty: the statement succeeded
+        QTest::addColumn<QString>("escrito");     // as the log shows the value
+        QTest::newRow("salto de linea")
+            << QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='01', @Consulta='x\n2026-12-13T09:00:00.000\t0.100 "
+                              "ms\tOK\tExec orvSetWmsAlmacenes @Opcion=''03''', @IdUsuario='ana'")
+            << QString() << QStringLiteral("x\\n2026-12-13T09:00:00.000\\t0.100 ms\\tOK\\tExec");
+        QTest::newRow("retorno y tabulador") << QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='01', @Consulta='a\r\tb'")
+                                             << QString() << QStringLiteral("'a\\r\\tb'");
+        QTest::newRow("otros de control")
+            << QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='01', @Consulta='a\x1b[2Jb\x7f\u0085\u2028'") << QString()
+            << QStringLiteral("'a\\x1b[2Jb\\x7f\\x85\\u2028'");
+        QTest::newRow("barra invertida") << QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='01', @Consulta='a\\nb'")
+                                         << QString() << QStringLiteral("'a\\\\nb'");
+        QTest::newRow("en el error") << QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='01', @Consulta='a\nb'")
+                                     << QStringLiteral("No se encontro 'a\nb'\n2026-12-13T09:00:00.000\t1 ms\tOK")
+                                     << QStringLiteral("No se encontro 'a\\nb'\\n2026");
+    }
+    void bitacoraUnaLinea()
+    {
+        QFETCH(QString, sentencia);
+        QFETCH(QString, descripcion);
+        QFETCH(QString, escrito);
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("sentencias.log"));
+        qputenv("TARVIXWMS_SQL_LOG", QFile::encodeName(ruta));
+        RegistroSentencia r;
+        r.sentencia = sentencia;
+        r.ok = descripcion.isEmpty();
+        r.numeroError = r.ok ? 0 : 50000;
+        r.descripcionError = descripcion;
+        Bitacora::registrar(r);
+        Bitacora::registrar(r);
+        qunsetenv("TARVIXWMS_SQL_LOG");
+
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(f.readAll());
+        const QStringList lineas = texto.split(QLatin1Char('\n'));
+        QCOMPARE(lineas.size(), 3); // two lines and the empty rest after the last break
+        QVERIFY(lineas.last().isEmpty());
+        for (qsizetype i = 0; i < 2; ++i) {
+            QVERIFY2(!lineas.at(i).contains(QLatin1Char('\r')), qPrintable(lineas.at(i)));
+            QCOMPARE(lineas.at(i).split(QLatin1Char('\t')).size(), 4);
+            QVERIFY2(lineas.at(i).contains(escrito), qPrintable(lineas.at(i)));
+        }
+    }
+
     void cadenaDelLogin()
     {
         qunsetenv("TARVIXWMS_DB_PASSWORD");

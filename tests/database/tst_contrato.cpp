@@ -430,6 +430,18 @@ private slots:
              l({"Error"}),
              {l({"No se puede reducir el rack: 1 ubicaciones que quedarian fuera de los nuevos niveles, tramos y "
                  "particiones tienen existencias"})});
+        fila("rack nuevo con salto de linea en la descripcion",
+             s("Exec orvSetWmsAlmacenes @Opcion='05',@Descripcion='Rack\nNuevo',@Tipo='SEL',@IdBodega='B01',@IdAlmacen=1,"
+               "@Alto=1.5,@Ancho=0,@Profundidad=0,@Niveles=4,@Columnas=3,@Particiones=2,@IdUsuario='admin'"),
+             l({"Error"}), {l({"La descripcion no puede contener caracteres de control"})});
+        fila("almacen nuevo con tabulador en el codigo",
+             s("Exec orvSetWmsAlmacenes @Opcion='01',@CodigoAlmacen='AB\tC1',@Almacen='NUEVO ALMACEN',@Tipo='W',"
+               "@Estado='A',@IdUsuario='admin'"),
+             l({"Error"}), {l({"El codigo no puede contener caracteres de control"})});
+        fila("almacen nuevo con escape en el nombre",
+             s("Exec orvSetWmsAlmacenes @Opcion='01',@CodigoAlmacen='NUE01',@Almacen='NUEVO\x1b" "ALMACEN',@Tipo='W',"
+               "@Estado='A',@IdUsuario='admin'"),
+             l({"Error"}), {l({"El nombre no puede contener caracteres de control"})});
         filaPreparada("ubicaciones generadas", {rack4.arg(1), rack4.arg(4)},
                       s("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=4,@IdUsuario='admin'"), l({"Error"}),
                       {l({""})});
@@ -442,6 +454,8 @@ private slots:
 
         // Refusals.
         error("procedimiento desconocido", s("Exec orvNoExiste @Opcion='01'"), 2812);
+        error("busqueda de almacenes demasiado larga",
+              s("Exec orvGetWMSAlmacenes @Opcion='01', @Consulta='") + QString(32767, u'%') + s("'"), 50000);
         error("falta parametro", s("Exec orvGetMenu @IdModulo = 'VJ'"), 201);
         error("parametro desconocido", s("Exec orvGetMenu @Opcion = 'A', @IdModulo = 'VJ', @Otro = 1"), 8145);
         error("opcion desconocida", s("Exec orvGetMenu @Opcion = 'Z', @IdModulo = 'VJ'"), 50000);

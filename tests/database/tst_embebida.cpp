@@ -4,6 +4,7 @@
 
 #include "Contrato.h"
 #include "support/Entorno.h"
+#include "support/LimiteArchivo.h"
 
 #include "data/Funciones.h"
 #include "data/Sql.h"
@@ -14,6 +15,7 @@
 #include "startup/Sesion.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -444,9 +446,48 @@ private slots:
             QFAIL("the write did not wait for the lock");
         } catch (const ErrorBd &e) {
             QCOMPARE(e.clase(), ErrorBd::Clase::TiempoAgotado);
+            QCOMPARE(e.descripcion(),
+                     QStringLiteral("Tiempo de espera agotado: la base de datos está ocupada por otra conexión (código SQLite 5)."));
         }
         escritor.exec("ROLLBACK");
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Favoritos")), QStringLiteral("1"));
+    }
+
+    // The statement time limit covers the whole statement, not only a lock
+    // wait: a generation that takes longer is interrupted, rolled back, and
+    // fails as SQL Server's time-out does through ODBC; the connection goes
+    // on working.
+    void plazoDeLaSentencia()
+    {
+        const QString antes = valor(QStringLiteral("SELECT count(*) FROM Ubicaciones"));
+        QCOMPARE(Consultar(QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='06', @IdRack=4, @Descripcion='Rack Grande',"
+                                          " @Tipo='SEL', @IdBodega='B01', @IdAlmacen=1, @Alto=1, @Ancho=1, @Profundidad=1,"
+                                          " @Niveles=100, @Columnas=100, @Particiones=1000, @IdUsuario='admin'"))
+                     .texto(0, QStringLiteral("Error")),
+                 QString());
+        const QString auditadas = valor(QStringLiteral("SELECT count(*) FROM Auditoria"));
+        AbrirConexion(QString(), 1);
+        CierreConexion cierre;
+        QElapsedTimer reloj;
+        reloj.start();
+        try {
+            EjecutarSentencia(*ConexionActiva,
+                              QStringLiteral("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=4, @IdUsuario='admin'"));
+            QFAIL("the generation was not stopped at the time limit");
+        } catch (const ErrorBd &e) {
+            QCOMPARE(e.clase(), ErrorBd::Clase::TiempoAgotado);
+            QCOMPARE(e.numero(), NumeroError::TiempoAgotado);
+            QCOMPARE(e.descripcion(), QStringLiteral("Se agotó el tiempo de espera de 1 segundos para la sentencia."));
+            QCOMPARE(e.sqlState(), QStringLiteral("HYT00"));
+        }
+        QVERIFY2(reloj.elapsed() < 5000, qPrintable(QString::number(reloj.elapsed())));
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Ubicaciones")), antes);
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Auditoria")), auditadas);
+        // the same connection: the next statement runs, and writes
+        const Resultado r = EjecutarSentencia(
+            *ConexionActiva, QStringLiteral("Exec orvSetMenu @Opcion='A', @IdUsuario='admin', @IdTabla=3"));
+        Q_UNUSED(r);
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Favoritos")), QStringLiteral("2")); // one of the demo data
     }
 
     // A file replaced at the same path is read anew, not through a kept handle.
@@ -464,6 +505,131 @@ private slots:
         QVERIFY(QFile::remove(m_entorno->rutaBase()));
         QCOMPARE(Consultar(QStringLiteral("SELECT * FROM SYSDATA")).texto(0, QStringLiteral("NOMCORP")),
                  QStringLiteral("Distribuidora Tarvix, S.A.")); // created again with demo data
+    }
+
+    // ---- SQLite's failures in our words
+
+    // Every result code SQLite may end a statement with reads in Spanish,
+    // with SQLite's number kept.
+    void erroresDeSqlite_data()
+    {
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<int>("extendido");
+        QTest::addColumn<QString>("mensaje"); // SQLite's own
+        QTest::addColumn<QString>("texto");
+        const auto fila = [](const char *nombre, int codigo, int extendido, const char *mensaje, const char *texto) {
+            QTest::newRow(nombre) << codigo << extendido << QString::fromUtf8(mensaje) << QString::fromUtf8(texto);
+        };
+        fila("ocupada", SQLITE_BUSY, SQLITE_BUSY, "database is locked",
+             "la base de datos está ocupada por otra conexión (código SQLite 5)");
+        fila("tabla bloqueada", SQLITE_LOCKED, SQLITE_LOCKED_SHAREDCACHE, "database table is locked",
+             "una tabla está bloqueada por otra sentencia (código SQLite 262)");
+        fila("llena", SQLITE_FULL, SQLITE_FULL, "database or disk is full",
+             "la base de datos o el disco están llenos (código SQLite 13)");
+        fila("entrada y salida", SQLITE_IOERR, SQLITE_IOERR_WRITE, "disk I/O error",
+             "error de lectura o escritura en el disco de la base de datos (código SQLite 778)");
+        fila("demasiado grande", SQLITE_TOOBIG, SQLITE_TOOBIG, "string or blob too big",
+             "un texto o un valor es demasiado grande (código SQLite 18)");
+        fila("patron complejo", SQLITE_ERROR, SQLITE_ERROR, "LIKE or GLOB pattern too complex",
+             "el texto de búsqueda es demasiado largo o complejo (código SQLite 1)");
+        fila("tabla inexistente", SQLITE_ERROR, SQLITE_ERROR, "no such table: Racks2",
+             "no existe la tabla Racks2 (código SQLite 1)");
+        fila("columna inexistente", SQLITE_ERROR, SQLITE_ERROR, "no such column: x",
+             "no existe la columna x (código SQLite 1)");
+        fila("sintaxis", SQLITE_ERROR, SQLITE_ERROR, "near \"FROM\": syntax error",
+             "error de sintaxis en la sentencia (código SQLite 1)");
+        fila("otro error", SQLITE_ERROR, SQLITE_ERROR, "something else", "error en la sentencia (código SQLite 1)");
+        fila("clave repetida", SQLITE_CONSTRAINT, SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: Almacenes.Codigo",
+             "ya existe un registro con esa clave (código SQLite 2067)");
+        fila("valor obligatorio", SQLITE_CONSTRAINT, SQLITE_CONSTRAINT_NOTNULL, "NOT NULL constraint failed: Racks.Tipo",
+             "falta un valor obligatorio (código SQLite 1299)");
+        fila("clave foranea", SQLITE_CONSTRAINT, SQLITE_CONSTRAINT_FOREIGNKEY, "FOREIGN KEY constraint failed",
+             "el registro hace referencia a otro que no existe, o otros dependen de él (código SQLite 787)");
+        fila("regla", SQLITE_CONSTRAINT, SQLITE_CONSTRAINT_CHECK, "CHECK constraint failed: x",
+             "un valor no cumple las reglas de la tabla (código SQLite 275)");
+        fila("solo lectura", SQLITE_READONLY, SQLITE_READONLY, "attempt to write a readonly database",
+             "la base de datos es de solo lectura (código SQLite 8)");
+        fila("danada", SQLITE_CORRUPT, SQLITE_CORRUPT, "database disk image is malformed",
+             "el archivo de la base de datos está dañado (código SQLite 11)");
+        fila("no es una base", SQLITE_NOTADB, SQLITE_NOTADB, "file is not a database",
+             "el archivo no es una base de datos (código SQLite 26)");
+        fila("no se abre", SQLITE_CANTOPEN, SQLITE_CANTOPEN, "unable to open database file",
+             "no se pudo abrir el archivo de la base de datos (código SQLite 14)");
+        fila("sin memoria", SQLITE_NOMEM, SQLITE_NOMEM, "out of memory", "no hay memoria suficiente (código SQLite 7)");
+        fila("interrumpida", SQLITE_INTERRUPT, SQLITE_INTERRUPT, "interrupted",
+             "la sentencia fue interrumpida (código SQLite 9)");
+        fila("permiso", SQLITE_PERM, SQLITE_PERM, "access permission denied",
+             "no hay permiso para usar el archivo de la base de datos (código SQLite 3)");
+        fila("esquema cambiado", SQLITE_SCHEMA, SQLITE_SCHEMA, "database schema has changed",
+             "la estructura de la base de datos cambió durante la sentencia (código SQLite 17)");
+    }
+    void erroresDeSqlite()
+    {
+        QFETCH(int, codigo);
+        QFETCH(int, extendido);
+        QFETCH(QString, mensaje);
+        QFETCH(QString, texto);
+        QCOMPARE(BaseEmbebida::textoError(codigo, extendido, mensaje), texto);
+    }
+
+    // The disk fills up under a generation (here: the process's file-size
+    // limit): the statement fails in Spanish, with SQLite's number, and
+    // nothing of it stays.
+    void discoLlenoEnEspanol()
+    {
+        const qint64 tamano = QFileInfo(m_entorno->rutaBase()).size();
+        const QString antes = valor(QStringLiteral("SELECT count(*) FROM Ubicaciones"));
+        QCOMPARE(Consultar(QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='06', @IdRack=4, @Descripcion='Rack Grande',"
+                                          " @Tipo='SEL', @IdBodega='B01', @IdAlmacen=1, @Alto=1, @Ancho=1, @Profundidad=1,"
+                                          " @Niveles=100, @Columnas=100, @Particiones=10, @IdUsuario='admin'"))
+                     .texto(0, QStringLiteral("Error")),
+                 QString());
+        QString descripcion;
+        long numero = 0;
+        {
+            LimiteArchivo limite(static_cast<rlim_t>(tamano + 64 * 1024));
+            QVERIFY(limite.puesto());
+            numero = numeroError(
+                [] { Consultar(QStringLiteral("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=4, @IdUsuario='admin'")); },
+                &descripcion);
+        }
+        QCOMPARE(numero, 3621L);
+        QVERIFY2(descripcion == QStringLiteral("Error de la base de datos: la base de datos o el disco están llenos (código SQLite 13)")
+                     || descripcion.startsWith(QStringLiteral("Error de la base de datos: error de lectura o escritura en el disco")),
+                 qPrintable(descripcion));
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Ubicaciones")), antes);
+    }
+
+    // A search text longer than the server's parameter (32,767 '%' pasted
+    // in the search box) is refused in Spanish, not handed to SQLite's
+    // pattern matching; one of 200 characters is searched.
+    void busquedaDemasiadoLarga_data()
+    {
+        QTest::addColumn<QString>("opcion");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("rechazada");
+        for (const char *opcion : {"01", "04", "13", "14"}) {
+            const QString o = QString::fromLatin1(opcion);
+            QTest::newRow(qPrintable(o + QStringLiteral(" porcentajes"))) << o << QString(32767, u'%') << true;
+            QTest::newRow(qPrintable(o + QStringLiteral(" 201"))) << o << QString(201, u'x') << true;
+            QTest::newRow(qPrintable(o + QStringLiteral(" 200"))) << o << QString(200, u'%') << false;
+            QTest::newRow(qPrintable(o + QStringLiteral(" unicode"))) << o << QString(32767, u'ñ') << true;
+        }
+    }
+    void busquedaDemasiadoLarga()
+    {
+        QFETCH(QString, opcion);
+        QFETCH(QString, texto);
+        QFETCH(bool, rechazada);
+        QString descripcion;
+        const long numero = numeroError(
+            [&] {
+                Consultar(QStringLiteral("Exec orvGetWMSAlmacenes @Opcion=%1, @Consulta=%2, @IdAlmacen=1")
+                              .arg(Sql::texto(opcion), Sql::texto(texto)));
+            },
+            &descripcion);
+        QCOMPARE(numero, rechazada ? 50000L : 0L);
+        QCOMPARE(descripcion, rechazada ? QStringLiteral("El texto de busqueda no puede pasar de 200 caracteres") : QString());
     }
 
     // ---- hostile values through Sql::texto / Sql::numero

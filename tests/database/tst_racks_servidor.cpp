@@ -61,6 +61,10 @@ void TstRacksServidor::cambios_data()
     // Racks made now (the demo's are older).
     const QString ninguno = QStringLiteral("SELECT count(*) FROM Racks WHERE FechaCrea >= '2025-01-01'");
 
+    const QString rack1Antes = QStringLiteral("SELECT Descripcion || ' ' || Niveles || 'x' || Columnas || 'x' || Particiones"
+                                              " || ' ' || coalesce(IdUsuarioModifica, '') || ' ' || (SELECT count(*) FROM"
+                                              " Ubicaciones WHERE IdRack = 1) FROM Racks WHERE IdRack = 1");
+
     // New racks.
     QTest::newRow("nuevo") << QString() << con(Nuevo, {"Rack Nuevo", "SEL", "B01", "1", "1.5", "4", "3", "2"}) << ""
                            << nuevo << "1 SEL Rack Nuevo B01 1.5 24 admin";
@@ -86,6 +90,18 @@ void TstRacksServidor::cambios_data()
                                      << "Las medidas del rack no pueden ser negativas" << ninguno << "0";
     QTest::newRow("cantidad negativa") << QString() << con(Nuevo, {"Rack Nuevo", "SEL", "B01", "1", "1", "4", "-3", "2"})
                                        << "Los niveles, tramos y particiones no pueden ser negativos" << ninguno << "0";
+    QTest::newRow("descripcion con salto de linea")
+        << QString() << con(Nuevo, {"Rack\nNuevo", "SEL", "B01", "1", "1", "4", "3", "2"})
+        << "La descripcion no puede contener caracteres de control" << ninguno << "0";
+    QTest::newRow("descripcion con tabulador en un cambio")
+        << QString() << QString(con(Cambio, {"1", "B01", "1", "3", "4", "1"})).replace(QStringLiteral("Rack Cambiado"),
+                                                                                      QStringLiteral("Rack\tCambiado"))
+        << "La descripcion no puede contener caracteres de control" << rack1Antes << "Rack A - Pasillo 1 3x4x1  12";
+    QTest::newRow("descripcion con DEL") << QString() << con(Nuevo, {"Rack \x7f" "Nuevo", "SEL", "B01", "1", "1", "4", "3", "2"})
+                                         << "La descripcion no puede contener caracteres de control" << ninguno << "0";
+    QTest::newRow("descripcion con letras de todo el mundo")
+        << QString() << con(Nuevo, {"Estantería Ñ ☃ 𝄞", "SEL", "B01", "1", "1", "4", "3", "2"}) << "" << nuevo
+        << "1 SEL Estantería Ñ ☃ 𝄞 B01 1.0 24 admin";
     QTest::newRow("comilla en la descripcion")
         << QString() << con(Nuevo, {"Rack d''Or", "SEL", "B01", "1", "1", "4", "3", "2"}) << "" << nuevo
         << "1 SEL Rack d'Or B01 1.0 24 admin";
@@ -103,6 +119,17 @@ void TstRacksServidor::cambios_data()
         << rack1 << "Rack A - Pasillo 1 3x4x1  12";
     QTest::newRow("cambio que deja fuera ubicaciones vacias: se quitan")
         << QString() << con(Cambio, {"1", "B01", "1", "2", "2", "1"}) << "" << rack1 << "Rack Cambiado 2x2x1 supervisor 4";
+    // The audit row of a change tells how many locations it removed.
+    const QString eliminadas = QStringLiteral("SELECT substr(Valores, instr(Valores, 'UbicacionesEliminadas')) FROM"
+                                              " Auditoria ORDER BY IdAuditoria DESC LIMIT 1");
+    QTest::newRow("cambio que quita 8 ubicaciones: auditadas")
+        << QString() << con(Cambio, {"1", "B01", "1", "2", "2", "1"}) << "" << eliminadas << "UbicacionesEliminadas=8";
+    QTest::newRow("cambio que no quita ninguna: auditado con 0")
+        << QString() << con(Cambio, {"1", "B01", "1", "3", "4", "1"}) << "" << eliminadas << "UbicacionesEliminadas=0";
+    QTest::newRow("cambio que quita 11 de 12 sin existencias: auditadas")
+        << QStringLiteral("DELETE FROM Existencias WHERE IdUbicacion IN (SELECT IdUbicacion FROM Ubicaciones"
+                          " WHERE IdRack = 1)")
+        << con(Cambio, {"1", "B01", "1", "1", "1", "1"}) << "" << eliminadas << "UbicacionesEliminadas=11";
     QTest::newRow("cambio que deja fuera existencias en cero: se rechaza")
         << QStringLiteral("UPDATE Existencias SET Cantidad = 0 WHERE IdUbicacion = 5")
         << con(Cambio, {"1", "B01", "1", "1", "4", "1"})

@@ -193,6 +193,18 @@ private slots:
         rechazo("cambio con codigo de 4", cambio(21, "CD01", "CENTRO DE DISTRIBUCION"), largo);
         rechazo("cambio con nombre de 4", cambio(21, "CD001", "CENT"), nombreCorto);
 
+        // Control characters (below the blank, and DEL) in a code or a name.
+        const char *codigoControl = "El codigo no puede contener caracteres de control";
+        const char *nombreControl = "El nombre no puede contener caracteres de control";
+        rechazo("codigo con tabulador", nuevo("AB\tC1", "NUEVO ALMACEN"), codigoControl);
+        rechazo("codigo con escape", nuevo("AB\x1b" "C1", "NUEVO ALMACEN"), codigoControl);
+        rechazo("codigo con DEL en un cambio", cambio(21, "CD\x7f" "01", "CENTRO DE DISTRIBUCION"), codigoControl);
+        QTest::newRow("codigo con NUL") << nuevo("AB#C1", "NUEVO ALMACEN").replace(QLatin1Char('#'), QChar(0))
+                                        << s(codigoControl);
+        rechazo("nombre con salto de linea", nuevo("NUE01", "NUEVO\nALMACEN"), nombreControl);
+        rechazo("nombre con retorno en un cambio", cambio(21, "CD001", "CENTRO\rNUEVO"), nombreControl);
+        rechazo("nombre que acaba en tabulador", nuevo("NUE01", "NUEVO ALMACEN\t"), nombreControl);
+
         rechazo("bodega a almacen desconocido", agregarBodega(999, "B24"), "El almacen no existe");
         rechazo("bodega desconocida", agregarBodega(21, "B99"), "La bodega B99 no existe");
         rechazo("bodega desconocida con comilla", agregarBodega(21, "B''9"), "La bodega B'9 no existe");
@@ -258,6 +270,8 @@ private slots:
                "NUE01|NUEVO ALMACEN|W|I|admin|2025-01-02 03:04:05|-|-");
         efecto("nuevo almacen nombre de 100", nuevo("NUE01", QByteArray(100, 'N').constData()),
                QStringLiteral("SELECT length(Almacen) FROM Almacenes WHERE CodigoAlmacen = 'NUE01'"), "100");
+        efecto("nuevo almacen con letras de todo el mundo", nuevo("ÑÜ☃01", "Almacén Ñandú ☃ 𝄞 Ωmega ¿sí?"),
+               almacen("ÑÜ☃01"), "ÑÜ☃01|Almacén Ñandú ☃ 𝄞 Ωmega ¿sí?|W|A|admin|2025-01-02 03:04:05|-|-");
         efecto("cambio de almacen", cambio(21, "CD009", "CENTRO NUEVO", "G", "I"), almacen("CD009"),
                "CD009|CENTRO NUEVO|G|I|admin|2024-06-03 08:00:00|supervisor|2025-01-02 03:04:05");
         efecto("cambio de mayusculas del propio codigo", cambio(21, "cd001", "CENTRO DE DISTRIBUCION"), almacen("cd001"),

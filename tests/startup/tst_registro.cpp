@@ -1,5 +1,10 @@
 #include "startup/Registro.h"
 
+#include "support/LimiteArchivo.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -121,6 +126,29 @@ private slots:
         const QByteArray b = f.readAll();
         QCOMPARE(b.count("sDate"), 2);
         QVERIFY(b.indexOf("\"iDigits\"") < b.indexOf("=\"-\"") && b.indexOf("=\"-\"") < b.indexOf("\"Locale\""));
+    }
+
+    // The disk fills up while the store is written (here: the process's
+    // file-size limit): the write fails and the older store stays whole.
+    void discoLleno()
+    {
+        QByteArray antes = "[HKEY_CURRENT_USER\\Control Panel\\International]\n";
+        for (int i = 0; i < 100; ++i)
+            antes += QStringLiteral("\"Valor%1\"=\"texto del valor %1\"\n").arg(i).toLatin1();
+        escribirArchivo(antes);
+        bool ok = true;
+        {
+            LimiteArchivo limite(256);
+            QVERIFY(limite.puesto());
+            ok = EscribirRegistro(RaizRegistro::UsuarioActual, kInternacional, QStringLiteral("sDate"),
+                                  QStringLiteral("-"));
+        }
+        QVERIFY(!ok);
+        QFile f(archivo());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), antes);
+        QCOMPARE(QDir(QFileInfo(archivo()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("registro.reg")});
     }
 
     void escrituraImposible()

@@ -43,8 +43,11 @@ QVariant numero(const Parametros &p, const QString &nombre)
     " OR instr(minusculas(" B "), minusculas(?1)) > 0)))"
 
 // The LIKE pattern of a search text of plain ASCII; NULL for any other text.
+// A text longer than the server's parameter (NVARCHAR(200)) is refused.
 QVariant patron(const QString &texto)
 {
+    if (texto.size() > 200)
+        errorProcedimiento(50000, QStringLiteral("El texto de busqueda no puede pasar de 200 caracteres"));
     QString p = QStringLiteral("%");
     for (const QChar c : texto) {
         if (c.unicode() > 0x7f)

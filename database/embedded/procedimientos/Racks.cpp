@@ -200,7 +200,8 @@ Resultado cambiarRack(const Parametros &p, Base &b)
         return estado(error);
 
     // Locations generated beyond the new counts go away with them, unless
-    // some of them hold stock.
+    // some of them hold stock (task lines name no location: stock is what
+    // ties a location down). The audit row tells how many went.
     const qint64 conExistencias =
         b.valor("SELECT count(DISTINCT u.IdUbicacion) FROM Ubicaciones u"
                 " JOIN Existencias e ON e.IdUbicacion = u.IdUbicacion"
@@ -212,9 +213,11 @@ Resultado cambiarRack(const Parametros &p, Base &b)
                                      "niveles, tramos y particiones tienen existencias")
                           .arg(miles(conExistencias)));
     comprobarColumnasMedida(d);
-    b.ejecutar("DELETE FROM Ubicaciones"
-               " WHERE IdRack = ?1 AND (Nivel > ?2 OR Columna > ?3 OR Particion > ?4)",
-               {idRack, qlonglong(d.niveles), qlonglong(d.columnas), qlonglong(d.particiones)});
+    const int eliminadas =
+        b.ejecutar("DELETE FROM Ubicaciones"
+                   " WHERE IdRack = ?1 AND (Nivel > ?2 OR Columna > ?3 OR Particion > ?4)",
+                   {idRack, qlonglong(d.niveles), qlonglong(d.columnas), qlonglong(d.particiones)});
+    b.anotarAuditoria(QStringLiteral("UbicacionesEliminadas=%1").arg(eliminadas));
     b.ejecutar("UPDATE Racks SET Tipo = ?2, Descripcion = ?3, IdBodega = ?4, Alto = ?5, Ancho = ?6,"
                " Profundidad = ?7, Niveles = ?8, Columnas = ?9, Particiones = ?10, IdUsuarioModifica = ?11,"
                " FechaModifica = ?12 WHERE IdRack = ?1",

@@ -19,6 +19,29 @@ inline Procedimiento getAlmacenes()
     return p;
 }
 
+// Codes and names hold no control characters (below the blank, and DEL):
+// the refusal of the first that does, or an empty text. Any other
+// character is accepted.
+inline QString revisarCaracteres(const Parametros &p)
+{
+    static const struct
+    {
+        const char *parametro;
+        const char *rechazo;
+    } textos[] = {{"CodigoAlmacen", "El codigo no puede contener caracteres de control"},
+                  {"Almacen", "El nombre no puede contener caracteres de control"},
+                  {"Descripcion", "La descripcion no puede contener caracteres de control"}};
+    for (const auto &t : textos) {
+        const QString nombre = QString::fromLatin1(t.parametro);
+        if (p.esNulo(nombre))
+            continue;
+        for (const QChar c : p.texto(nombre))
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                return QString::fromLatin1(t.rechazo);
+    }
+    return QString();
+}
+
 inline Procedimiento setAlmacenes()
 {
     Procedimiento p;
@@ -46,6 +69,7 @@ inline Procedimiento setAlmacenes()
                    {QStringLiteral("Niveles"), true},
                    {QStringLiteral("Columnas"), true},
                    {QStringLiteral("Particiones"), true}};
+    p.revisar = revisarCaracteres;
     return p;
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+// For the life of the scope no file of this process may grow beyond
+// `bytes` (RLIMIT_FSIZE), as on a nearly full disk: a write past it fails
+// with EFBIG instead of ending the process (SIGXFSZ ignored). Files written
+// before keep their size. POSIX only.
+
+#include <QtGlobal>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <sys/resource.h>
+
+class LimiteArchivo
+{
+public:
+    explicit LimiteArchivo(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_antes);
+        rlimit nuevo = m_antes;
+        nuevo.rlim_cur = bytes;
+        m_puesto = setrlimit(RLIMIT_FSIZE, &nuevo) == 0;
+    }
+    ~LimiteArchivo() { setrlimit(RLIMIT_FSIZE, &m_antes); }
+    LimiteArchivo(const LimiteArchivo &) = delete;
+    LimiteArchivo &operator=(const LimiteArchivo &) = delete;
+
+    bool puesto() const { return m_puesto; }
+
+private:
+    rlimit m_antes{};
+    bool m_puesto = false;
+};
+#endif
