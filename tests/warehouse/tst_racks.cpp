@@ -174,7 +174,7 @@ void TstRacks::teclasLista_data()
 {
     QTest::addColumn<QString>("almacen");
     QTest::addColumn<int>("fila");
-    QTest::addColumn<QString>("accion"); // toolbar key, or "doble" for a double-click
+    QTest::addColumn<QString>("accion"); // toolbar key, "doble" for a double-click, "enter" for Enter on the grid
     // What opened: "editor|Nuevo|Tag|IdAlmacen", "generador|Tag|Descripcion|Niveles|Columnas|Particiones", or "".
     QTest::addColumn<QString>("abre");
     QTest::addColumn<QStringList>("sentencias");
@@ -190,6 +190,7 @@ void TstRacks::teclasLista_data()
     QTest::newRow("N con un rack elegido") << "1" << 2 << "N" << "editor|1||1" << QStringList{tipos, bodegas.arg(1)};
     QTest::newRow("M") << "1" << 2 << "M" << "editor|0|2|1" << QStringList{tipos, bodegas.arg(1), rack2};
     QTest::newRow("doble clic") << "1" << 2 << "doble" << "editor|0|2|1" << QStringList{tipos, bodegas.arg(1), rack2};
+    QTest::newRow("Enter no abre el editor") << "1" << 2 << "enter" << "" << QStringList{};
     QTest::newRow("E no hace nada") << "1" << 2 << "E" << "" << QStringList{};
     QTest::newRow("U") << "1" << 2 << "U" << "generador|2|Rack B - Perfiles|2|3|2" << QStringList{tiposUbicacion};
 }
@@ -208,6 +209,8 @@ void TstRacks::teclasLista()
     env->limpiarSentencias();
     if (accion == QLatin1String("doble"))
         dobleClicFila(l->vsData, fila);
+    else if (accion == QLatin1String("enter"))
+        pulsarTecla(l->vsData, Qt::Key_Return);
     else
         QVERIFY(pulsarBoton(l, accion));
 
