@@ -119,6 +119,8 @@ private slots:
     void cambio();
     void rechazoConservaValores();
     void descripcionConComilla();
+    void tecleoTrasRechazo_data();
+    void tecleoTrasRechazo();
 
     void cuentaGenerador_data();
     void cuentaGenerador();
@@ -422,6 +424,51 @@ void TstRacks::descripcionConComilla()
     QVERIFY(env->cajas().isEmpty());
     QVERIFY(env->sentencias().value(0).contains(QLatin1String(",@Descripcion='Rack d''Or',@Tipo='SEL',")));
     QCOMPARE(filasGrilla(l->vsData).last(), QStringLiteral("Selectivo|Rack d'Or||||1|1|1"));
+}
+
+// After a refusal the box at fault gets the keyboard with its text selected
+// once the message box is gone: typing replaces what was there.
+void TstRacks::tecleoTrasRechazo_data()
+{
+    QTest::addColumn<QString>("descripcion");
+    QTest::addColumn<QStringList>("cantidades");
+    QTest::addColumn<QString>("caja");
+    QTest::addColumn<QString>("foco");      // control with the keyboard afterwards
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("queda");     // its text afterwards
+
+    QTest::newRow("descripcion de 3") << "ABC" << QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")}
+                                      << "Error|La descripcion es obligatoria" << "Descripcion" << "RACK PRUEBA"
+                                      << "RACK PRUEBA";
+    // The count refusal leaves the keyboard where it was, in the last count.
+    QTest::newRow("producto cero: la caja que tenia el teclado lo conserva")
+        << "Rack Prueba" << QStringList{QStringLiteral("4"), QStringLiteral("3"), QStringLiteral("0")}
+        << QStringLiteral("Error|") + Producto << "Particiones" << "2" << "02";
+}
+
+void TstRacks::tecleoTrasRechazo()
+{
+    QFETCH(QString, descripcion);
+    QFETCH(QStringList, cantidades);
+    QFETCH(QString, caja);
+    QFETCH(QString, foco);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, queda);
+
+    CajasEnPantalla visibles(*env);
+    frmCat_AlmacenesInfraCon *l = abrirRacks(QStringLiteral("1"));
+    QVERIFY(pulsarBoton(l, QStringLiteral("N")));
+    frmCat_AlmacenesInfraData *e = abierta<frmCat_AlmacenesInfraData>();
+    QVERIFY(QTest::qWaitForWindowActive(e));
+    llenarEditor(e, QStringLiteral("SEL"), descripcion, QStringLiteral("B01"), {}, cantidades);
+    env->limpiarSentencias();
+    e->btActualizar->click();
+    QCOMPARE(textosCajas(env->cajas()), QStringList{caja});
+    QVERIFY(visibles.volver(e));
+    QCOMPARE(QApplication::focusWidget()->objectName(), foco);
+    QVERIFY(teclearAlFoco(tecleado));
+    QCOMPARE(control<QLineEdit>(e, foco.toLatin1().constData())->text(), queda);
+    QVERIFY(env->sentencias().isEmpty());
 }
 
 // ---------------------------------------------------------------- generator
