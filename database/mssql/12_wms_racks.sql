@@ -1,5 +1,5 @@
 -- TarvixWMS: racks and locations of a warehouse. The options of
--- orvGetWMSAlmacenes '06' to '11' and of orvSetWmsAlmacenes '05' to '07'
+-- orvGetWMSAlmacenes '06' to '11' and '17' and of orvSetWmsAlmacenes '05' to '07'
 -- (the dispatchers are in 19_wms_despacho.sql; run it after this script).
 -- A wmsSetAlmacenesNN procedure answers one row with the column Error and
 -- leaves the transaction to the dispatcher, which also audits the change.
@@ -133,6 +133,25 @@ BEGIN
     LEFT JOIN dbo.TiposUbicacion AS t ON u.Tipo = t.Tipo
     WHERE r.IdAlmacen = @IdAlmacen AND u.IdRack IS NOT NULL
     ORDER BY r.IdRack, u.Nivel, u.Columna, u.Particion;
+END;
+GO
+
+-- '17': how many generated locations of a rack lie beyond the given levels,
+-- sections and partitions (those a change of the rack to these counts
+-- removes).
+CREATE OR ALTER PROCEDURE dbo.wmsGetAlmacenes17
+    @IdRack INT,
+    @Niveles INT,
+    @Columnas INT,
+    @Particiones INT
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SELECT COUNT_BIG(*) AS Ubicaciones
+    FROM dbo.Ubicaciones AS u
+    WHERE
+        u.IdRack = @IdRack
+        AND (u.Nivel > @Niveles OR u.Columna > @Columnas OR u.Particion > @Particiones);
 END;
 GO
 

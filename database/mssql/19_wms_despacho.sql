@@ -25,7 +25,10 @@ CREATE OR ALTER PROCEDURE dbo.orvGetWMSAlmacenes
     @Opcion VARCHAR(10),
     @Consulta NVARCHAR(MAX) = NULL,
     @IdAlmacen INT = NULL,
-    @IdRack INT = NULL
+    @IdRack INT = NULL,
+    @Niveles INT = NULL,
+    @Columnas INT = NULL,
+    @Particiones INT = NULL
 AS
 BEGIN
     SET NOCOUNT ON;
@@ -51,6 +54,9 @@ BEGIN
     ELSE IF @Opcion = '14' EXEC dbo.wmsGetAlmacenes14 @Consulta = @Consulta, @IdAlmacen = @IdAlmacen;
     ELSE IF @Opcion = '15' EXEC dbo.wmsGetAlmacenes15 @IdAlmacen = @IdAlmacen;
     ELSE IF @Opcion = '16' EXEC dbo.wmsGetAlmacenes16;
+    ELSE IF @Opcion = '17'
+        EXEC dbo.wmsGetAlmacenes17
+            @IdRack = @IdRack, @Niveles = @Niveles, @Columnas = @Columnas, @Particiones = @Particiones;
     ELSE RAISERROR (N'La opcion ''%s'' no es valida para orvGetWMSAlmacenes.', 16, 1, @Opcion);
 END;
 GO

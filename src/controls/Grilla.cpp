@@ -521,8 +521,8 @@ void Grilla::keyPressEvent(QKeyEvent *event)
         switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (row() > 0)
-                emit dobleClic(row());
+            // Acting on a row is the double-click's; Enter neither acts nor
+            // reaches the window (a default button, an editing screen's keys).
             event->accept();
             return;
         case Qt::Key_Space: {

@@ -149,7 +149,7 @@ public:
     bool exportarCsv(const QString &ruta = {});
 
 signals:
-    void dobleClic(int fila);   // double-click or Enter on a data row
+    void dobleClic(int fila);   // double-click on a data row (Enter does not act)
     void filaCambiada(int fila);
 
 protected:

@@ -4,6 +4,7 @@
 
 #include "controls/BarraHerramientas.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -13,10 +14,74 @@
 QPointer<QWidget> FormularioOrigen;
 QPointer<QWidget> FormularioPadre;
 
+namespace {
+
+const QString kMemoriaFoco = QStringLiteral("tarvix_ultimoFoco");
+
+// Held by a window: the control of it that had the keyboard last. A window
+// that is disabled loses its focus widget, so it is kept here.
+class MemoriaFoco : public QObject
+{
+public:
+    explicit MemoriaFoco(QWidget *ventana)
+        : QObject(ventana)
+    {
+        setObjectName(kMemoriaFoco);
+    }
+    QPointer<QWidget> control;
+};
+
+MemoriaFoco *memoriaDe(QWidget *ventana)
+{
+    return static_cast<MemoriaFoco *>(ventana->findChild<QObject *>(kMemoriaFoco, Qt::FindDirectChildrenOnly));
+}
+
+void recordarFoco(QWidget *, QWidget *ahora)
+{
+    if (!ahora || ahora->isWindow())
+        return;
+    QWidget *ventana = ahora->window();
+    MemoriaFoco *m = memoriaDe(ventana);
+    if (!m)
+        m = new MemoriaFoco(ventana);
+    m->control = ahora;
+}
+
+void seguirFoco()
+{
+    static QPointer<QApplication> seguida;
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app || seguida == app)
+        return;
+    seguida = app;
+    QObject::connect(app, &QApplication::focusChanged, app, &recordarFoco);
+}
+
+bool puedeTenerFoco(const QWidget *c, const QWidget *ventana, Qt::FocusPolicy politica)
+{
+    return c && c != ventana && c->window() == ventana && (c->focusPolicy() & politica) == politica
+           && !c->focusProxy() && c->isVisibleTo(ventana) && c->isEnabled();
+}
+
+// The control that gets the keyboard when control comes back to a window:
+// the one that had it last, else the first in tab order.
+QWidget *controlDeRetorno(QWidget *ventana)
+{
+    if (MemoriaFoco *m = memoriaDe(ventana); m && puedeTenerFoco(m->control, ventana, Qt::ClickFocus))
+        return m->control;
+    for (QWidget *c = ventana->nextInFocusChain(); c && c != ventana; c = c->nextInFocusChain())
+        if (puedeTenerFoco(c, ventana, Qt::TabFocus))
+            return c;
+    return nullptr;
+}
+
+} // namespace
+
 Pantalla::Pantalla(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    seguirFoco();
 }
 
 void Pantalla::cargar()
@@ -58,7 +123,10 @@ void Pantalla::devolverControl(QWidget *w)
     w->show();
     w->raise();
     w->activateWindow();
-    w->setFocus();
+    if (QWidget *control = controlDeRetorno(w))
+        control->setFocus(Qt::OtherFocusReason);
+    else
+        w->setFocus();
     if (auto *p = qobject_cast<Pantalla *>(w))
         p->activar();
 }

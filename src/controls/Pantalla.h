@@ -49,8 +49,9 @@ public:
     // other's return target and shows the other.
     void abrir(Pantalla *otra);
 
-    // Enables w, shows it, gives it the focus and, when it is a screen, runs
-    // its activation.
+    // Enables w, shows it, gives the keyboard to the control of it that had
+    // it last (or, when that one cannot take it any more, to its first
+    // control in tab order) and, when it is a screen, runs its activation.
     static void devolverControl(QWidget *w);
 
     // Runs handler through the event guard whenever emisor emits senal (the

@@ -188,10 +188,17 @@ protected:
                 break;
             case Qt::ActiveWindowFocusReason:
             case Qt::PopupFocusReason:
-                break;            // focus coming back, not entering the box
+                // Back to the box that had the focus when its window went
+                // inactive or a popup opened: the user's text stays as it
+                // was. Any other box got it meanwhile (the program moved the
+                // focus while a message box was up): it is entered.
+                if (!m_teniaFoco)
+                    m_caja->selectAll();
+                break;
             default:
                 m_caja->selectAll();
             }
+            m_teniaFoco = false;
             break;
         case QEvent::MouseButtonRelease:
             if (m_porClic) {
@@ -200,8 +207,15 @@ protected:
                     m_caja->selectAll();
             }
             break;
-        case QEvent::FocusOut:
+        case QEvent::FocusOut: {
             m_porClic = false;
+            const Qt::FocusReason razon = static_cast<QFocusEvent *>(evento)->reason();
+            m_teniaFoco = razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason;
+            break;
+        }
+        case QEvent::EnabledChange:
+            if (!m_caja->isEnabled())
+                m_teniaFoco = false; // the focus comes back as a new entry
             break;
         default:
             break;
@@ -212,6 +226,7 @@ protected:
 private:
     QLineEdit *m_caja;
     bool m_porClic = false;
+    bool m_teniaFoco = false; // had the focus when its window went inactive
 };
 
 } // namespace

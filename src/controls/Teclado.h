@@ -52,9 +52,11 @@ int aplicar(const QList<FiltroTecla> &filtros, const QString &textoAntes, int te
 void SeleccionarTexto();
 
 // The box selects its whole text whenever it gets the focus: by Tab, by
-// program and by mouse click (the click's own cursor placement is undone,
-// unless the user drags out a selection of their own). Focus coming back
-// when the window is reactivated or a popup closes changes nothing.
+// program (also while its window is inactive, as after a message box: the
+// selection is made when the window is active again) and by mouse click (the
+// click's own cursor placement is undone, unless the user drags out a
+// selection of their own). Focus coming back to the box that had it when
+// its window went inactive or a popup opened changes nothing.
 void SeleccionarAlEntrar(QLineEdit *caja);
 
 // The key convention of the editing screens: while the focus is anywhere in

@@ -59,8 +59,23 @@ int LimiteSentencia(const OpcionesConexion &opciones)
     return Ajustes::limiteSentencia();
 }
 
+namespace {
+FabricaConexion &fabricaDePrueba()
+{
+    static FabricaConexion f;
+    return f;
+}
+} // namespace
+
+void establecerFabricaConexion(FabricaConexion fabrica)
+{
+    fabricaDePrueba() = std::move(fabrica);
+}
+
 std::unique_ptr<Conexion> CrearConexion(const QString &cadenaConexion)
 {
+    if (fabricaDePrueba())
+        return fabricaDePrueba()(cadenaConexion);
     if (CadenaConexion::esEmbebida(cadenaConexion))
         return CrearConexionEmbebida();
     return CrearConexionOdbc();

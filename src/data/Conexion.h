@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // Options of one connection, as the program's callers set them.
@@ -69,6 +70,12 @@ QString CadenaConexionPara(const QString &servidor);
 
 // Creates the backend that serves this connection string (not yet open).
 std::unique_ptr<Conexion> CrearConexion(const QString &cadenaConexion);
+
+// Tests put a backend of their own in front of the program's (a server
+// that answers differently): while set, CrearConexion answers what it
+// makes. An empty function goes back to the program's backends.
+using FabricaConexion = std::function<std::unique_ptr<Conexion>(const QString &cadenaConexion)>;
+void establecerFabricaConexion(FabricaConexion fabrica);
 
 // Backend factories, one per backend.
 std::unique_ptr<Conexion> CrearConexionEmbebida();

@@ -80,9 +80,10 @@ void frmMov_Inicializar::InicializarBodega()
                                       + QStringLiteral("', @IdUsuario='") + Sql::dentroDeComillas(Sesion.IdUsuario)
                                       + QStringLiteral("'");
             // A refusal (the area was initialised meanwhile, the user does not
-            // administer the warehouse) is shown; the reloaded list tells the rest.
+            // administer the warehouse) is shown; an answer without a status
+            // row is no refusal. The reloaded list tells the rest.
             Deshabilitada mientras(this);
-            EjecutarEstado(sentencia);
+            EjecutarAviso(sentencia);
         }
     }
     CargarBodegasPorInicializar();

@@ -80,6 +80,11 @@ QString numeroDe(const QLineEdit *c)
     return Sql::numero(TextoNumero(ValorNumerico(c->text())));
 }
 
+QString miles(qint64 n)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(n);
+}
+
 } // namespace
 
 frmCat_AlmacenesInfraData::frmCat_AlmacenesInfraData()
@@ -229,6 +234,9 @@ void frmCat_AlmacenesInfraData::btActualizar_Click()
         return;
     }
 
+    if (!Nuevo && !ConfirmarUbicacionesEliminadas())
+        return;
+
     QString sentencia = Nuevo ? QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='05'")
                               : QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='06', @IdRack=") + Sql::numero(Tag);
     sentencia += QStringLiteral(",@Descripcion='") + Sql::dentroDeComillas(Descripcion->text()) + QStringLiteral("'")
@@ -247,4 +255,21 @@ void frmCat_AlmacenesInfraData::btActualizar_Click()
     if (auto *lista = qobject_cast<frmCat_AlmacenesInfraCon *>(retorno()))
         lista->getAlmacenInfra();
     close();
+}
+
+bool frmCat_AlmacenesInfraData::ConfirmarUbicacionesEliminadas()
+{
+    const Resultado r = Consultar(QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='17', @IdRack=") + Sql::numero(Tag)
+                                  + QStringLiteral(", @Niveles=") + numeroDe(Niveles)
+                                  + QStringLiteral(", @Columnas=") + numeroDe(Columnas)
+                                  + QStringLiteral(", @Particiones=") + numeroDe(Particiones));
+    const qint64 n = r.filas() > 0 ? r.entero(0, QStringLiteral("Ubicaciones")) : 0;
+    if (n <= 0)
+        return true;
+    const QString texto = n == 1 ? QStringLiteral("Se eliminara 1 ubicacion generada de este rack. ¿Desea continuar?")
+                                 : QStringLiteral("Se eliminaran %1 ubicaciones generadas de este rack. ¿Desea continuar?")
+                                       .arg(miles(n));
+    return Mensajes::mostrar({texto, QStringLiteral("Eliminar?"), Mensajes::Icono::Pregunta, Mensajes::Botones::SiNo,
+                              Mensajes::Respuesta::No})
+           == Mensajes::Respuesta::Si;
 }

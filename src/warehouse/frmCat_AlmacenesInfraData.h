@@ -43,4 +43,8 @@ protected:
 
 private:
     void btActualizar_Click();
+    // A change whose counts leave generated locations of the rack outside
+    // them removes those locations: the user is asked first (how many go).
+    // True to go on.
+    bool ConfirmarUbicacionesEliminadas();
 };

@@ -403,10 +403,12 @@ void TstGrilla::dobleClicYEnter()
     QCOMPARE(dobles.at(0).at(0).toInt(), 3);
     QCOMPARE(g.row(), 3);
 
+    // Enter only stays where it is: acting on a row is the double-click's.
     g.setRow(2);
     QTest::keyClick(&g, Qt::Key_Enter);
-    QCOMPARE(dobles.size(), 2);
-    QCOMPARE(dobles.at(1).at(0).toInt(), 2);
+    QTest::keyClick(&g, Qt::Key_Return);
+    QCOMPARE(dobles.size(), 1);
+    QCOMPARE(g.row(), 2);
 
     QSignalSpy cambios(&g, &Grilla::filaCambiada);
     QTest::keyClick(&g, Qt::Key_Down);

@@ -91,6 +91,52 @@ private slots:
         QVERIFY(vigilado.isNull()); // unloaded
     }
 
+    // When control comes back, the keyboard goes to the control that had it
+    // last, or to the first one in tab order when that one cannot take it.
+    void focoAlVolver_data()
+    {
+        QTest::addColumn<QString>("enfocada");  // box focused before opening ("" = none)
+        QTest::addColumn<QString>("mientras");  // what happens to it while the other is open
+        QTest::addColumn<QString>("recibe");    // box that gets the typed text
+
+        QTest::newRow("the last one focused") << "segunda" << "" << "segunda";
+        QTest::newRow("the first one focused") << "primera" << "" << "primera";
+        QTest::newRow("none focused: the first in tab order") << "" << "" << "primera";
+        QTest::newRow("the last one hidden meanwhile") << "segunda" << "ocultar" << "primera";
+        QTest::newRow("the last one disabled meanwhile") << "segunda" << "deshabilitar" << "primera";
+    }
+    void focoAlVolver()
+    {
+        QFETCH(QString, enfocada);
+        QFETCH(QString, mientras);
+        QFETCH(QString, recibe);
+        EntornoPrueba env;
+        auto *lista = new PantallaPrueba(QStringLiteral("lista"));
+        lista->caja->setObjectName(QStringLiteral("primera"));
+        auto *segunda = new QLineEdit(lista);
+        segunda->setObjectName(QStringLiteral("segunda"));
+        segunda->move(0, 40);
+        lista->mostrar();
+        QVERIFY(QTest::qWaitForWindowActive(lista));
+        if (!enfocada.isEmpty())
+            lista->findChild<QLineEdit *>(enfocada)->setFocus(Qt::MouseFocusReason);
+        else if (QApplication::focusWidget())
+            QApplication::focusWidget()->clearFocus();
+        auto *editor = new PantallaPrueba(QStringLiteral("editor"));
+        lista->abrir(editor);
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        editor->caja->setFocus();
+        if (mientras == QLatin1String("ocultar"))
+            segunda->hide();
+        else if (mientras == QLatin1String("deshabilitar"))
+            segunda->setEnabled(false);
+
+        QVERIFY(editor->close());
+        QVERIFY(QTest::qWaitForWindowActive(lista));
+        QVERIFY(teclearAlFoco(QStringLiteral("abc")));
+        QCOMPARE(lista->findChild<QLineEdit *>(recibe)->text(), QStringLiteral("abc"));
+    }
+
     void cierreRechazado()
     {
         EntornoPrueba env;

@@ -212,24 +212,76 @@ private slots:
 
     void seleccionAlEntrar_data()
     {
+        QTest::addColumn<int>("salida"); // how the box lost the focus before (-1: it never had it)
         QTest::addColumn<int>("razon");
         QTest::addColumn<bool>("todo");
-        QTest::newRow("tab") << int(Qt::TabFocusReason) << true;
-        QTest::newRow("shift tab") << int(Qt::BacktabFocusReason) << true;
-        QTest::newRow("program") << int(Qt::OtherFocusReason) << true;
-        QTest::newRow("window reactivated") << int(Qt::ActiveWindowFocusReason) << false;
-        QTest::newRow("popup closed") << int(Qt::PopupFocusReason) << false;
+        QTest::newRow("tab") << -1 << int(Qt::TabFocusReason) << true;
+        QTest::newRow("shift tab") << int(Qt::TabFocusReason) << int(Qt::BacktabFocusReason) << true;
+        QTest::newRow("program") << -1 << int(Qt::OtherFocusReason) << true;
+        QTest::newRow("window reactivated") << int(Qt::ActiveWindowFocusReason) << int(Qt::ActiveWindowFocusReason)
+                                            << false;
+        QTest::newRow("popup closed") << int(Qt::PopupFocusReason) << int(Qt::PopupFocusReason) << false;
+        // The program moved the focus here while the window was inactive (a
+        // message box was up): it arrives as a reactivation, and is an entry.
+        QTest::newRow("given while the window was inactive, never focused")
+            << -1 << int(Qt::ActiveWindowFocusReason) << true;
+        QTest::newRow("given while the window was inactive, left by tab")
+            << int(Qt::TabFocusReason) << int(Qt::ActiveWindowFocusReason) << true;
     }
     void seleccionAlEntrar()
     {
+        QFETCH(int, salida);
         QFETCH(int, razon);
         QFETCH(bool, todo);
         QLineEdit caja(QStringLiteral("hola mundo"));
         SeleccionarAlEntrar(&caja);
+        if (salida >= 0) {
+            QFocusEvent fuera(QEvent::FocusOut, static_cast<Qt::FocusReason>(salida));
+            QCoreApplication::sendEvent(&caja, &fuera);
+        }
         caja.setCursorPosition(3);
         QFocusEvent foco(QEvent::FocusIn, static_cast<Qt::FocusReason>(razon));
         QCoreApplication::sendEvent(&caja, &foco);
         QCOMPARE(caja.selectedText() == caja.text(), todo);
+    }
+
+    // A message box takes the keyboard from the window; when it closes, the
+    // box the program focused meanwhile is entered (typing replaces its
+    // text), and a box that had the keyboard all along keeps its cursor.
+    void seleccionTrasOtraVentana_data()
+    {
+        QTest::addColumn<QString>("antes");   // control with the keyboard when the other window opens
+        QTest::addColumn<QString>("despues"); // control the program focuses while it is open ("" = none)
+        QTest::addColumn<QString>("texto");   // box a, after typing "xy"
+
+        QTest::newRow("focused by the program after the box") << "d" << "a" << "xy";
+        QTest::newRow("focused by the program, another box before") << "e" << "a" << "xy";
+        QTest::newRow("the same box all along") << "a" << "" << "uxyno";
+    }
+    void seleccionTrasOtraVentana()
+    {
+        QFETCH(QString, antes);
+        QFETCH(QString, despues);
+        QFETCH(QString, texto);
+        Formulario f;
+        QVERIFY(QTest::qWaitForWindowActive(&f.ventana));
+        SeleccionarAlEntrar(f.a);
+        SeleccionarAlEntrar(f.e);
+        f.porNombre(antes)->setFocus(Qt::TabFocusReason);
+        f.a->deselect();
+        f.a->setCursorPosition(1);
+        QWidget caja;
+        caja.show();
+        caja.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&caja));
+        if (!despues.isEmpty())
+            f.porNombre(despues)->setFocus();
+        caja.hide();
+        f.ventana.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.ventana));
+        QCOMPARE(QApplication::focusWidget(), f.a);
+        QTest::keyClicks(f.a, QStringLiteral("xy"));
+        QCOMPARE(f.a->text(), texto);
     }
 
     void seleccionPorClic()

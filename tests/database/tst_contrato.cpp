@@ -401,6 +401,17 @@ private slots:
         }
         fila("ubicaciones de un almacen sin racks", s("Exec orvGetWMSAlmacenes @Opcion='11', @IdAlmacen=3"),
              l({"IdUbicacion", "Descripcion", "Nivel", "Columna", "Particion", "Tipo", "Estado"}), {});
+        {
+            const QString fuera =
+                QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='17', @IdRack=%1, @Niveles=%2, @Columnas=%3, @Particiones=%4");
+            fila("ubicaciones fuera: un nivel menos", fuera.arg(3).arg(1).arg(2).arg(1), l({"Ubicaciones"}), {l({"2"})});
+            fila("ubicaciones fuera: un nivel y una particion menos", fuera.arg(5).arg(4).arg(6).arg(1),
+                 l({"Ubicaciones"}), {l({"36"})});
+            fila("ubicaciones fuera: las mismas cantidades", fuera.arg(3).arg(2).arg(2).arg(1), l({"Ubicaciones"}),
+                 {l({"0"})});
+            fila("ubicaciones fuera: rack sin ubicaciones", fuera.arg(4).arg(0).arg(0).arg(0), l({"Ubicaciones"}),
+                 {l({"0"})});
+        }
         fila("rack nuevo",
              s("Exec orvSetWmsAlmacenes @Opcion='05',@Descripcion='Rack Nuevo',@Tipo='SEL',@IdBodega='B01',@IdAlmacen=1,"
                "@Alto=1.5,@Ancho=0,@Profundidad=0,@Niveles=4,@Columnas=3,@Particiones=2,@IdUsuario='admin'"),

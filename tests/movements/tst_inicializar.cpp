@@ -6,6 +6,7 @@
 #include "controls/BarraHerramientas.h"
 #include "controls/Grilla.h"
 #include "data/Bitacora.h"
+#include "data/Conexion.h"
 #include "menu/TablaPantallas.h"
 #include "menu/frmMenu.h"
 #include "movements/frmMov_Inicializar.h"
@@ -48,6 +49,36 @@ QString existencias(const EntornoPrueba &env, const QString &bodega)
                             .arg(bodega));
 }
 
+// The program's own backend, except that the initialisation answers
+// nothing at all after doing its work (a server whose procedure sends no
+// status row).
+class InicializarSinEstado : public Conexion
+{
+public:
+    void abrir(const QString &cadena, const OpcionesConexion &opciones) override
+    {
+        m_real = CrearConexionEmbebida();
+        m_real->abrir(cadena, opciones);
+    }
+    Resultado ejecutar(const QString &sentencia) override
+    {
+        Resultado r = m_real->ejecutar(sentencia);
+        if (sentencia.startsWith(QLatin1String("Exec orvSetWMSInicializar")))
+            return Resultado();
+        return r;
+    }
+    void leer(const QString &sentencia, ReceptorFilas &receptor) override { m_real->leer(sentencia, receptor); }
+    void cerrar() noexcept override
+    {
+        if (m_real)
+            m_real->cerrar();
+    }
+    bool abierta() const override { return m_real && m_real->abierta(); }
+
+private:
+    std::unique_ptr<Conexion> m_real;
+};
+
 } // namespace
 
 class TstInicializar : public QObject
@@ -57,6 +88,7 @@ private slots:
     void pantalla();
     void inicializar_data();
     void inicializar();
+    void respuestaSinEstado();
     void tareaQueda();
 };
 
@@ -182,6 +214,26 @@ void TstInicializar::inicializar()
         QCOMPARE(h.startsWith(QLatin1String("deshabilitada")), h.contains(QLatin1String("orvSetWMSInicializar")));
     QVERIFY(f->isEnabled());
     QVERIFY(!env.terminado());
+}
+
+// An initialisation that answers no status row went through: no message,
+// the list is reloaded without the area.
+void TstInicializar::respuestaSinEstado()
+{
+    EntornoPrueba env;
+    frmMov_Inicializar *f = abrirDesdeMenu(env);
+    establecerFabricaConexion([](const QString &) { return std::make_unique<InicializarSinEstado>(); });
+    f->vsData->setRow(1);
+    env.limpiarSentencias();
+    QVERIFY(pulsarBoton(f, QStringLiteral("I")));
+    establecerFabricaConexion({});
+
+    QCOMPARE(env.sentencias(), (QStringList{envioInicializar(QStringLiteral("40"), QStringLiteral("B40")), Lista}));
+    QCOMPARE(textosCajas(env.cajas()), QStringList{QStringLiteral("Inicializar?|") + frmMov_Inicializar::textoPregunta()});
+    QCOMPARE(filasGrilla(f->vsData), QStringList{FilaB41});
+    QCOMPARE(existencias(env, QStringLiteral("B40")),
+             QStringLiteral("Pendiente de Ubicar/72.0 Pendiente de Ubicar/250.0 Pendiente de Ubicar/96.5"));
+    QVERIFY(f->isEnabled());
 }
 
 // The initialised area's stock waits in one pending put-away task that the

@@ -97,6 +97,8 @@ frmMov_Pendientes *abrir(EntornoPrueba &env, const QString &usuario, const QStri
 //   "marcar N"      ticks line N of the detail
 //   "desmarcar N"   unticks it
 //   "operario C"    double-clicks the operator with code C
+//   "enter"         presses Enter on the grid
+//   "espacio N"     presses Space on the "*" cell of line N of the detail
 //   "sql ..."       another supervisor changes the database meanwhile
 //   "cerrar"        closes the screen with the window's close box
 void paso(EntornoPrueba &env, const QString &p)
@@ -123,6 +125,12 @@ void paso(EntornoPrueba &env, const QString &p)
                 fila = i;
         QVERIFY2(fila > 0, qPrintable(p));
         dobleClicFila(g, fila);
+    } else if (orden == QLatin1String("enter")) {
+        pulsarTecla(grillaDe(a), Qt::Key_Return);
+    } else if (orden == QLatin1String("espacio")) {
+        Grilla *g = grillaDe(a);
+        g->setCurrentIndex(g->model()->index(resto.toInt() - 1, frmMov_PendientesDet::ColMarca));
+        pulsarTecla(g, Qt::Key_Space);
     } else if (orden == QLatin1String("sql")) {
         env.sql(resto);
     } else if (orden == QLatin1String("cerrar")) {
@@ -188,6 +196,22 @@ void TstPendientes::recorrido_data()
     QTest::newRow("Salida del operario: la lista vuelve y se recarga")
         << sup << s("WM02") << l({"fila 3", "tecla A", "tecla S"}) << QStringList{operarios(2), lista(sup, e)}
         << QStringList{} << lst << QStringList{T1, T2, T3, T40};
+    // Enter only moves in a grid: the double-click is what acts.
+    QTest::newRow("Enter en la lista no abre el detalle")
+        << sup << s("WM02") << l({"fila 2", "enter"}) << QStringList{} << QStringList{} << lst
+        << QStringList{T1, T2, T3, T40};
+    QTest::newRow("Enter en el operario no entrega la tarea")
+        << sup << s("WM02") << l({"fila 2", "tecla A", "fila 1", "enter"}) << QStringList{operarios(1)}
+        << QStringList{} << ope
+        << QStringList{QStringLiteral("operario1|Operario Uno"), QStringLiteral("operario2|Operario Dos")};
+    QTest::newRow("Enter en el operario de lineas no entrega nada")
+        << sup << s("WM02") << l({"doble 2", "marcar 1", "tecla A", "fila 2", "enter"})
+        << QStringList{detalle(2), operarios(1)} << QStringList{} << ope
+        << QStringList{QStringLiteral("operario1|Operario Uno"), QStringLiteral("operario2|Operario Dos")};
+    QTest::newRow("espacio marca en el detalle, Enter no cambia la marca")
+        << sup << s("WM02") << l({"doble 2", "espacio 1", "enter", "espacio 3", "tecla A", "operario operario2"})
+        << QStringList{detalle(2), operarios(1), lineas(2, QStringLiteral("4,6"), QStringLiteral("operario2")), detalle(2)}
+        << QStringList{} << det << QStringList{L5, L7};
     QTest::newRow("detalle de la tarea") << sup << s("WM02") << l({"doble 2"}) << QStringList{detalle(2)}
                                          << QStringList{} << det << QStringList{L4, L5, L6, L7};
     QTest::newRow("lineas 2 y 4 de cuatro, en orden de la grilla")

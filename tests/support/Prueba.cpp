@@ -52,3 +52,45 @@ void pulsarTecla(QWidget *w, int tecla, Qt::KeyboardModifiers mods)
 {
     QTest::keyClick(w, static_cast<Qt::Key>(tecla), mods);
 }
+
+bool teclearAlFoco(const QString &texto)
+{
+    QWidget *w = QApplication::focusWidget();
+    if (!w) {
+        qWarning("no control has the keyboard");
+        return false;
+    }
+    QTest::keyClicks(w, texto);
+    return true;
+}
+
+CajasEnPantalla::CajasEnPantalla(EntornoPrueba &env)
+    : m_env(env)
+{
+    m_env.alMostrarCaja = [this](const Mensajes::Caja &c) {
+        if (!m_caja) {
+            m_caja = new QWidget;
+            m_caja->setAttribute(Qt::WA_DeleteOnClose, false);
+            m_caja->resize(200, 80);
+        }
+        m_caja->setWindowTitle(c.titulo);
+        m_caja->show();
+        m_caja->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_caja))
+            qWarning("the message box window did not become active");
+    };
+}
+
+CajasEnPantalla::~CajasEnPantalla()
+{
+    m_env.alMostrarCaja = nullptr;
+    delete m_caja;
+}
+
+bool CajasEnPantalla::volver(QWidget *pantalla)
+{
+    if (m_caja)
+        m_caja->hide();
+    pantalla->window()->activateWindow();
+    return QTest::qWaitForWindowActive(pantalla->window());
+}

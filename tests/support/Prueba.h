@@ -5,6 +5,7 @@
 #include "controls/Mensajes.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -57,3 +58,25 @@ T *control(QWidget *w, const char *nombre)
 // Sends a typed key to a widget the way a user types it.
 void teclear(QWidget *w, const QString &texto);
 void pulsarTecla(QWidget *w, int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier);
+
+// Types into whatever control has the keyboard now, as a user does without
+// clicking first. False (with a warning) when nothing of the program has it.
+bool teclearAlFoco(const QString &texto);
+
+// Message boxes that take the keyboard from the screen as real ones do: while
+// a box is up a window of its own is active, and the screen gets the
+// keyboard back only when volver() closes it and reactivates the screen (a
+// focus the screen set meanwhile then arrives as a window activation).
+// Works with the answers of EntornoPrueba; undone by its destructor.
+class CajasEnPantalla
+{
+public:
+    explicit CajasEnPantalla(EntornoPrueba &env);
+    ~CajasEnPantalla();
+    // Closes the box's window and waits until pantalla's window is active.
+    bool volver(QWidget *pantalla);
+
+private:
+    EntornoPrueba &m_env;
+    QPointer<QWidget> m_caja;
+};

@@ -97,6 +97,10 @@ private slots:
     void fechaAuditoria();
     void rechazoYCorreccion();
     void salirSinGrabar();
+    void tecleoTrasRechazo_data();
+    void tecleoTrasRechazo();
+    void focoAlVolver_data();
+    void focoAlVolver();
 };
 
 void TstAlmacenes::forma()
@@ -592,6 +596,87 @@ void TstAlmacenes::salirSinGrabar()
     // A new opening starts again from the initial values.
     QVERIFY(pulsarBoton(lista, QStringLiteral("N")));
     QCOMPARE(editor()->CodigoAlmacen->text(), QString());
+}
+
+// After a refusal the box at fault gets the keyboard with its text selected
+// (the box's window is active again only once the message box is gone), so
+// what the user types replaces it.
+void TstAlmacenes::tecleoTrasRechazo_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("foco");
+    QTest::addColumn<QString>("queda");
+
+    QTest::newRow("codigo de 4") << "ACC2" << "DEPOSITO" << "ACC21X" << "CodigoAlmacen" << "ACC21";
+    QTest::newRow("nombre de 4") << "AL009" << "SURE" << "SUR ESTE" << "Almacen" << "SUR ESTE";
+}
+
+void TstAlmacenes::tecleoTrasRechazo()
+{
+    QFETCH(QString, codigo);
+    QFETCH(QString, nombre);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, foco);
+    QFETCH(QString, queda);
+
+    EntornoPrueba env;
+    CajasEnPantalla visibles(env);
+    frmCat_AlmacenesCon *lista = abrirLista(env);
+    QVERIFY(pulsarBoton(lista, QStringLiteral("N")));
+    frmCat_AlmacenesData *e = editor();
+    QVERIFY(QTest::qWaitForWindowActive(e));
+    e->CodigoAlmacen->setText(codigo);
+    e->Almacen->setText(nombre);
+    e->btActualizar->setFocus(Qt::TabFocusReason);
+    e->btActualizar->click();
+    QCOMPARE(env.cajas().size(), 1);
+    QVERIFY(visibles.volver(e));
+    QCOMPARE(QApplication::focusWidget()->objectName(), foco);
+    QVERIFY(teclearAlFoco(tecleado));
+    QCOMPARE(control<QLineEdit>(e, foco.toLatin1().constData())->text(), queda);
+    QVERIFY(env.sentencias().isEmpty());
+}
+
+// When the editor closes, the warehouse list's control that had the
+// keyboard has it again: typing goes on in the search box, the arrows in
+// the grid.
+void TstAlmacenes::focoAlVolver_data()
+{
+    QTest::addColumn<bool>("grilla"); // the grid had the keyboard, not the search box
+    QTest::newRow("caja de busqueda") << false;
+    QTest::newRow("grilla") << true;
+}
+
+void TstAlmacenes::focoAlVolver()
+{
+    QFETCH(bool, grilla);
+    EntornoPrueba env;
+    frmCat_AlmacenesCon *lista = abrirLista(env);
+    QVERIFY(QTest::qWaitForWindowActive(lista));
+    lista->tConsulta->setFocus(Qt::MouseFocusReason);
+    teclear(lista->tConsulta, QStringLiteral("AL0"));
+    pulsarTecla(lista->tConsulta, Qt::Key_Return);
+    if (grilla) {
+        QTest::mouseClick(lista->vsData->viewport(), Qt::LeftButton, {},
+                          lista->vsData->visualRect(lista->vsData->model()->index(0, frmCat_AlmacenesCon::ColCodigo)).center());
+        QCOMPARE(QApplication::focusWidget(), lista->vsData);
+        QCOMPARE(lista->vsData->row(), 1);
+    }
+    QVERIFY(pulsarBoton(lista, QStringLiteral("N")));
+    frmCat_AlmacenesData *e = editor();
+    QVERIFY(QTest::qWaitForWindowActive(e));
+    e->btRegresar->click();
+    QVERIFY(QTest::qWaitForWindowActive(lista));
+    if (grilla) {
+        QCOMPARE(QApplication::focusWidget(), lista->vsData);
+        pulsarTecla(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(lista->vsData->row(), 2);
+    } else {
+        QVERIFY(teclearAlFoco(QStringLiteral("01")));
+        QCOMPARE(lista->tConsulta->text(), QStringLiteral("AL001"));
+    }
 }
 
 QTEST_MAIN(TstAlmacenes)

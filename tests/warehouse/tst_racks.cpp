@@ -88,6 +88,12 @@ void llenarEditor(frmCat_AlmacenesInfraData *e, const QString &tipo, const QStri
         escribir(c[i], cantidades.value(i));
 }
 
+QString fuera(int rack, const QStringList &cantidades)
+{
+    return QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='17', @IdRack=%1, @Niveles=%2, @Columnas=%3, @Particiones=%4")
+        .arg(QString::number(rack), cantidades.value(0), cantidades.value(1), cantidades.value(2));
+}
+
 QString nuevoRack(const QString &descripcion, const QString &tipo, const QString &bodega, const QString &almacen,
                   const QString &alto, const QString &ancho, const QString &profundidad, const QStringList &cantidades)
 {
@@ -118,7 +124,11 @@ private slots:
     void numerosConPunto();
     void cambio();
     void rechazoConservaValores();
+    void reduccion_data();
+    void reduccion();
     void descripcionConComilla();
+    void tecleoTrasRechazo_data();
+    void tecleoTrasRechazo();
 
     void cuentaGenerador_data();
     void cuentaGenerador();
@@ -174,7 +184,7 @@ void TstRacks::teclasLista_data()
 {
     QTest::addColumn<QString>("almacen");
     QTest::addColumn<int>("fila");
-    QTest::addColumn<QString>("accion"); // toolbar key, or "doble" for a double-click
+    QTest::addColumn<QString>("accion"); // toolbar key, "doble" for a double-click, "enter" for Enter on the grid
     // What opened: "editor|Nuevo|Tag|IdAlmacen", "generador|Tag|Descripcion|Niveles|Columnas|Particiones", or "".
     QTest::addColumn<QString>("abre");
     QTest::addColumn<QStringList>("sentencias");
@@ -190,6 +200,7 @@ void TstRacks::teclasLista_data()
     QTest::newRow("N con un rack elegido") << "1" << 2 << "N" << "editor|1||1" << QStringList{tipos, bodegas.arg(1)};
     QTest::newRow("M") << "1" << 2 << "M" << "editor|0|2|1" << QStringList{tipos, bodegas.arg(1), rack2};
     QTest::newRow("doble clic") << "1" << 2 << "doble" << "editor|0|2|1" << QStringList{tipos, bodegas.arg(1), rack2};
+    QTest::newRow("Enter no abre el editor") << "1" << 2 << "enter" << "" << QStringList{};
     QTest::newRow("E no hace nada") << "1" << 2 << "E" << "" << QStringList{};
     QTest::newRow("U") << "1" << 2 << "U" << "generador|2|Rack B - Perfiles|2|3|2" << QStringList{tiposUbicacion};
 }
@@ -208,6 +219,8 @@ void TstRacks::teclasLista()
     env->limpiarSentencias();
     if (accion == QLatin1String("doble"))
         dobleClicFila(l->vsData, fila);
+    else if (accion == QLatin1String("enter"))
+        pulsarTecla(l->vsData, Qt::Key_Return);
     else
         QVERIFY(pulsarBoton(l, accion));
 
@@ -378,7 +391,8 @@ void TstRacks::cambio()
     env->limpiarSentencias();
     e->btActualizar->click();
     QCOMPARE(env->sentencias(),
-             (QStringList{QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='06', @IdRack=2,@Descripcion='Rack B - Perfiles "
+             (QStringList{fuera(2, {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("2")}),
+                          QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='06', @IdRack=2,@Descripcion='Rack B - Perfiles "
                                          "largos',@Tipo='CAN',@IdBodega='B01',@IdAlmacen=1,@Alto=4,@Ancho=8,"
                                          "@Profundidad=1.5,@Niveles=2,@Columnas=3,@Particiones=2,@IdUsuario='admin'"),
                           racks(QStringLiteral("1")), racks(QStringLiteral("1"))}));
@@ -398,13 +412,92 @@ void TstRacks::rechazoConservaValores()
     env->limpiarSentencias();
     e->btActualizar->click();
     QCOMPARE(textosCajas(env->cajas()),
-             QStringList{QStringLiteral("Error|No se puede reducir el rack: 1 ubicaciones que quedarian fuera de los "
-                                        "nuevos niveles, tramos y particiones tienen existencias")});
-    QCOMPARE(env->sentencias().size(), 1);
+             (QStringList{QStringLiteral("Eliminar?|Se eliminaran 8 ubicaciones generadas de este rack. ¿Desea continuar?"),
+                          QStringLiteral("Error|No se puede reducir el rack: 1 ubicaciones que quedarian fuera de los "
+                                         "nuevos niveles, tramos y particiones tienen existencias")}));
+    QCOMPARE(env->sentencias().size(), 2);
     QVERIFY(e->isVisible());
     QCOMPARE(e->Niveles->text(), QStringLiteral("1"));
     QCOMPARE(e->Descripcion->text(), QStringLiteral("Rack A - Pasillo 1"));
     QVERIFY(!l->isEnabled());
+}
+
+// Counts that leave generated locations outside the rack: the editor says
+// how many go and asks first; No sends nothing and keeps the values.
+void TstRacks::reduccion_data()
+{
+    QTest::addColumn<QString>("preparar");    // SQL run on the file first
+    QTest::addColumn<QStringList>("cantidades");
+    QTest::addColumn<QString>("respuesta");   // answer to the question ("Si" / "No")
+    QTest::addColumn<QString>("pregunta");    // the question's text; "" = none asked
+    QTest::addColumn<bool>("guardado");
+    QTest::addColumn<QString>("ubicaciones"); // rack 2's locations afterwards (level.section.partition)
+
+    const QString todas = QStringLiteral("1.1.1 1.1.2 1.2.1 1.2.2 1.3.1 1.3.2 2.1.1 2.1.2 2.2.1 2.2.2 2.3.1 2.3.2");
+    const QString tercerNivel = QStringLiteral("INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado)"
+                                               " VALUES (2, 3, 1, 1, 2, 1)");
+    const auto l = [](std::initializer_list<const char *> v) {
+        QStringList r;
+        for (const char *t : v)
+            r << QString::fromLatin1(t);
+        return r;
+    };
+    QTest::newRow("una particion menos, No: nada cambia")
+        << QString() << l({"2", "3", "1"}) << "No"
+        << "Se eliminaran 6 ubicaciones generadas de este rack. ¿Desea continuar?" << false << todas;
+    QTest::newRow("una particion menos, Si: se eliminan")
+        << QString() << l({"2", "3", "1"}) << "Si"
+        << "Se eliminaran 6 ubicaciones generadas de este rack. ¿Desea continuar?" << true
+        << QStringLiteral("1.1.1 1.2.1 1.3.1 2.1.1 2.2.1 2.3.1");
+    QTest::newRow("las mismas cantidades dejan fuera una ubicacion")
+        << tercerNivel << l({"2", "3", "2"}) << "Si"
+        << "Se eliminara 1 ubicacion generada de este rack. ¿Desea continuar?" << true << todas;
+    QTest::newRow("mas niveles: no pregunta") << QString() << l({"5", "3", "2"}) << "Si" << "" << true << todas;
+}
+
+void TstRacks::reduccion()
+{
+    QFETCH(QString, preparar);
+    QFETCH(QStringList, cantidades);
+    QFETCH(QString, respuesta);
+    QFETCH(QString, pregunta);
+    QFETCH(bool, guardado);
+    QFETCH(QString, ubicaciones);
+
+    if (!preparar.isEmpty())
+        env->sql(preparar);
+    frmCat_AlmacenesInfraCon *l = abrirRacks(QStringLiteral("1"));
+    l->vsData->setRow(2);
+    QVERIFY(pulsarBoton(l, QStringLiteral("M")));
+    frmCat_AlmacenesInfraData *e = abierta<frmCat_AlmacenesInfraData>();
+    QVERIFY(e);
+    const QList<QLineEdit *> cajas{e->Niveles, e->Columnas, e->Particiones};
+    for (int i = 0; i < 3; ++i)
+        escribir(cajas[i], cantidades[i]);
+    env->limpiarSentencias();
+    env->responder(respuesta == QLatin1String("No") ? Mensajes::Respuesta::No : Mensajes::Respuesta::Si);
+    bool preguntaBien = true;
+    env->alMostrarCaja = [&](const Mensajes::Caja &c) {
+        preguntaBien = c.titulo == QLatin1String("Eliminar?") && c.icono == Mensajes::Icono::Pregunta
+                       && c.botones == Mensajes::Botones::SiNo && c.porDefecto == Mensajes::Respuesta::No;
+    };
+    e->btActualizar->click();
+    env->alMostrarCaja = nullptr;
+
+    QCOMPARE(textosCajas(env->cajas()),
+             pregunta.isEmpty() ? QStringList{} : QStringList{QStringLiteral("Eliminar?|") + pregunta});
+    QVERIFY(preguntaBien);
+    QCOMPARE(env->sentencias().value(0), fuera(2, cantidades));
+    QCOMPARE(env->sentencias().size() > 1, guardado);
+    if (guardado)
+        QVERIFY(env->sentencias().value(1).startsWith(QLatin1String("Exec orvSetWmsAlmacenes @Opcion='06', @IdRack=2,")));
+    QCOMPARE(abierta<frmCat_AlmacenesInfraData>() != nullptr, !guardado);
+    if (!guardado)
+        QCOMPARE((QStringList{e->Niveles->text(), e->Columnas->text(), e->Particiones->text()}), cantidades);
+    QCOMPARE(env->valorSql(QStringLiteral("SELECT group_concat(Nivel || '.' || Columna || '.' || Particion, ' ')"
+                                          " FROM (SELECT * FROM Ubicaciones WHERE IdRack = 2"
+                                          " ORDER BY Nivel, Columna, Particion)")),
+             ubicaciones);
 }
 
 void TstRacks::descripcionConComilla()
@@ -419,6 +512,51 @@ void TstRacks::descripcionConComilla()
     QVERIFY(env->cajas().isEmpty());
     QVERIFY(env->sentencias().value(0).contains(QLatin1String(",@Descripcion='Rack d''Or',@Tipo='SEL',")));
     QCOMPARE(filasGrilla(l->vsData).last(), QStringLiteral("Selectivo|Rack d'Or||||1|1|1"));
+}
+
+// After a refusal the box at fault gets the keyboard with its text selected
+// once the message box is gone: typing replaces what was there.
+void TstRacks::tecleoTrasRechazo_data()
+{
+    QTest::addColumn<QString>("descripcion");
+    QTest::addColumn<QStringList>("cantidades");
+    QTest::addColumn<QString>("caja");
+    QTest::addColumn<QString>("foco");      // control with the keyboard afterwards
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("queda");     // its text afterwards
+
+    QTest::newRow("descripcion de 3") << "ABC" << QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")}
+                                      << "Error|La descripcion es obligatoria" << "Descripcion" << "RACK PRUEBA"
+                                      << "RACK PRUEBA";
+    // The count refusal leaves the keyboard where it was, in the last count.
+    QTest::newRow("producto cero: la caja que tenia el teclado lo conserva")
+        << "Rack Prueba" << QStringList{QStringLiteral("4"), QStringLiteral("3"), QStringLiteral("0")}
+        << QStringLiteral("Error|") + Producto << "Particiones" << "2" << "02";
+}
+
+void TstRacks::tecleoTrasRechazo()
+{
+    QFETCH(QString, descripcion);
+    QFETCH(QStringList, cantidades);
+    QFETCH(QString, caja);
+    QFETCH(QString, foco);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, queda);
+
+    CajasEnPantalla visibles(*env);
+    frmCat_AlmacenesInfraCon *l = abrirRacks(QStringLiteral("1"));
+    QVERIFY(pulsarBoton(l, QStringLiteral("N")));
+    frmCat_AlmacenesInfraData *e = abierta<frmCat_AlmacenesInfraData>();
+    QVERIFY(QTest::qWaitForWindowActive(e));
+    llenarEditor(e, QStringLiteral("SEL"), descripcion, QStringLiteral("B01"), {}, cantidades);
+    env->limpiarSentencias();
+    e->btActualizar->click();
+    QCOMPARE(textosCajas(env->cajas()), QStringList{caja});
+    QVERIFY(visibles.volver(e));
+    QCOMPARE(QApplication::focusWidget()->objectName(), foco);
+    QVERIFY(teclearAlFoco(tecleado));
+    QCOMPARE(control<QLineEdit>(e, foco.toLatin1().constData())->text(), queda);
+    QVERIFY(env->sentencias().isEmpty());
 }
 
 // ---------------------------------------------------------------- generator

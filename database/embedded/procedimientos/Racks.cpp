@@ -1,8 +1,8 @@
 // Racks and locations of a warehouse: orvGetWMSAlmacenes '06' (racks of a
 // warehouse), '07' (rack types), '08' (one rack), '09' (location types),
-// '10' (storage areas of a warehouse), '11' (locations of a warehouse) and
-// orvSetWmsAlmacenes '05' (new rack), '06' (change a rack), '07' (generate
-// the locations of a rack).
+// '10' (storage areas of a warehouse), '11' (locations of a warehouse), '17'
+// (locations of a rack beyond given counts) and orvSetWmsAlmacenes '05' (new
+// rack), '06' (change a rack), '07' (generate the locations of a rack).
 
 #include "database/embedded/Procedimiento.h"
 #include "database/embedded/procedimientos/Wms.h"
@@ -10,6 +10,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <optional>
 
 using namespace Embebida;
 
@@ -95,6 +96,28 @@ Resultado ubicaciones(const Parametros &p, Base &b)
                       " LEFT JOIN TiposUbicacion t ON t.Tipo = u.Tipo"
                       " WHERE r.IdAlmacen = ?1 ORDER BY r.IdRack, u.Nivel, u.Columna, u.Particion",
                       {numero(p, QStringLiteral("IdAlmacen"))});
+}
+
+// How many generated locations of a rack lie beyond the given levels,
+// sections and partitions: those a change of the rack to these counts
+// removes. A count left NULL compares as SQL Server compares it (nothing is
+// beyond it).
+Resultado ubicacionesFuera(const Parametros &p, Base &b)
+{
+    QVariant cuentas[3];
+    const QString nombres[3] = {QStringLiteral("Niveles"), QStringLiteral("Columnas"), QStringLiteral("Particiones")};
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<qint64> n = p.enteroOpcional(nombres[i]);
+        if (!n)
+            continue;
+        if (*n > MaximoEntero || *n < -MaximoEntero - 1)
+            errorProcedimiento(8115, QStringLiteral("Error de desbordamiento aritmético al convertir %1 al tipo de datos int.")
+                                         .arg(*n));
+        cuentas[i] = qlonglong(*n);
+    }
+    return b.respuesta("SELECT count(*) AS Ubicaciones FROM Ubicaciones"
+                      " WHERE IdRack = ?1 AND (Nivel > ?2 OR Columna > ?3 OR Particion > ?4)",
+                      {qlonglong(p.entero(QStringLiteral("IdRack"))), cuentas[0], cuentas[1], cuentas[2]});
 }
 
 // ---------------------------------------------------------------- racks
@@ -284,6 +307,7 @@ void registrarRacks(Procedimientos &lista)
     get.opciones[QStringLiteral("09")] = tiposUbicacion;
     get.opciones[QStringLiteral("10")] = bodegasDelAlmacen;
     get.opciones[QStringLiteral("11")] = ubicaciones;
+    get.opciones[QStringLiteral("17")] = ubicacionesFuera;
     lista.agregar(std::move(get));
 
     Procedimiento set = Wms::setAlmacenes();

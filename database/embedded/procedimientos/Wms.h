@@ -14,8 +14,9 @@ inline Procedimiento getAlmacenes()
 {
     Procedimiento p;
     p.nombre = QStringLiteral("orvGetWMSAlmacenes");
-    p.parametros = {QStringLiteral("Opcion"), QStringLiteral("Consulta"), QStringLiteral("IdAlmacen"),
-                    QStringLiteral("IdRack")};
+    p.parametros = {QStringLiteral("Opcion"),  QStringLiteral("Consulta"), QStringLiteral("IdAlmacen"),
+                    QStringLiteral("IdRack"),  QStringLiteral("Niveles"),  QStringLiteral("Columnas"),
+                    QStringLiteral("Particiones")};
     return p;
 }
 
