@@ -174,6 +174,8 @@ public:
     void agregarFila(const QStringList &valores);
     void agregarCeldas(const QStringView *celdas, int n); // from column 0
     void agregarCeldas(const CeldaLeida *celdas, int n);  // from column 0
+    // Takes rows read elsewhere (cells from column 0) in place of every row.
+    void adoptar(AlmacenCeldas &&filas);
     void quitarFila(int fila);      // model row
     void moverFila(int fila, int destino);
 
