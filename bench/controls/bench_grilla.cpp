@@ -1,20 +1,29 @@
-// Fills the list grid with a large answer of the embedded database:
-//   - baseline: the plain SQLite C API at its best: the statement prepared
-//     once, sqlite3_step reading every cell's text into a reserved vector;
-//   - subject: fetch + fill of the grid as a list screen does it (streamed
-//     from SQLite into the grid's storage, announced to the view, columns
-//     sized), through Grilla::llenar.
+// Fills the list grid with the location list of a warehouse holding
+// levels x 100 x 100 generated locations (default 1,000,000):
+//   - baseline: the plain SQLite C API at its best: the procedure's own
+//     SELECT prepared once, every column read in its own type (whole numbers
+//     as integers, texts into one UTF-16 buffer), starting from an empty
+//     answer;
+//   - subject: the real statement path, as the location list runs it:
+//     "Exec orvGetWMSAlmacenes @Opcion='11', ..." through Grilla::llenar
+//     (statement parser, procedure dispatch, the procedure's query streamed
+//     into the grid's storage, announced to the view, columns sized),
+//     starting from an empty grid.
 // Rounds are paired and interleaved; the median and spread of the paired
-// ratios are printed. Also: the peak memory of one fill against the rows'
-// text as UTF-16, what stays after it, and the cost of drawing the grid.
+// ratios are printed, and both answers are compared by a hash of every
+// cell's text. Also: the peak memory of one fill against the rows' text as
+// UTF-16, what the grid's storage holds, what stays after it, and the cost
+// of drawing the grid.
 //
-// Usage: bench_grilla [rows] [rounds] (default 1,000,000 and 5).
+// Usage: bench_grilla [levels] [rounds] (default 100 and 7).
 
 #include "../support/BancoPantallas.h"
 #include "../support/Rondas.h"
+#include "../support/SqliteCrudo.h"
 
 #include "controls/Grilla.h"
 #include "controls/GrillaModelo.h"
+#include "data/Funciones.h"
 #include "data/Resultado.h"
 #include "database/embedded/BaseEmbebida.h"
 
@@ -40,54 +49,51 @@
 
 namespace {
 
-const char *const Consulta =
-    "SELECT IdUbicacion, Descripcion, Nivel, Columna, Particion, Tipo, Estado, Fecha FROM Bench";
+constexpr int Rack = 900;
+constexpr int Almacen = 3;
 
-bool crearTabla(const QString &ruta, int filas)
+// The location list procedure's own query, for the baseline.
+const char *const Lista =
+    "SELECT u.IdUbicacion AS IdUbicacion, r.Descripcion AS Descripcion, u.Nivel AS Nivel,"
+    " u.Columna AS Columna, u.Particion AS Particion, COALESCE(t.Descripcion, u.Tipo) AS Tipo,"
+    " CASE WHEN u.Estado IN ('I', '0') THEN 0 ELSE 1 END AS Estado"
+    " FROM Racks r JOIN Ubicaciones u ON u.IdRack = r.IdRack"
+    " LEFT JOIN TiposUbicacion t ON t.Tipo = u.Tipo"
+    " WHERE r.IdAlmacen = ?1 ORDER BY r.IdRack, u.Nivel, u.Columna, u.Particion";
+
+// A rack of niveles x 100 x 100 in the warehouse, its locations generated
+// by the program.
+bool generar(const QString &ruta, int niveles)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open(ruta.toUtf8().constData(), &db) != SQLITE_OK)
         return false;
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
-                 "CREATE TABLE Bench(IdUbicacion INTEGER, Descripcion TEXT, Nivel INTEGER,"
-                 " Columna INTEGER, Particion INTEGER, Tipo TEXT, Estado INTEGER, Fecha TEXT);"
-                 "BEGIN;",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO Bench VALUES(?,?,?,?,?,?,?,?)", -1, &st, nullptr);
-    for (int i = 0; i < filas; ++i) {
-        const QByteArray desc = "RACK SELECTIVO " + QByteArray::number(i % 500);
-        const QByteArray tipo = (i % 3) ? QByteArray("PICKING") : QByteArray("RESERVA");
-        const QByteArray fecha = "2024-03-" + QByteArray::number(10 + i % 18) + " 14:07:09";
-        sqlite3_bind_int(st, 1, i + 1);
-        sqlite3_bind_text(st, 2, desc.constData(), int(desc.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(st, 3, 1 + i % 7);
-        sqlite3_bind_int(st, 4, 1 + i % 40);
-        sqlite3_bind_int(st, 5, 1 + i % 4);
-        sqlite3_bind_text(st, 6, tipo.constData(), int(tipo.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(st, 7, i % 2);
-        sqlite3_bind_text(st, 8, fecha.constData(), int(fecha.size()), SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    const bool ok = sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const std::string alta = "INSERT INTO Racks (IdRack, IdAlmacen, Tipo, Descripcion, IdBodega, Niveles, Columnas,"
+                             " Particiones) VALUES (" + std::to_string(Rack) + ", " + std::to_string(Almacen)
+                             + ", 'SEL', 'Rack Centro de Distribucion', 'B04', " + std::to_string(niveles)
+                             + ", 100, 100)";
+    const bool ok = sqlite3_exec(db, alta.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
-    return ok;
+    if (!ok)
+        return false;
+    const Resultado r = Consultar(
+        QStringLiteral("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=%1,@IdUsuario='admin'").arg(Rack));
+    return r.texto(0, QStringLiteral("Error")).isEmpty();
 }
 
+// The columns of the location list.
 void prepararGrilla(Grilla &g)
 {
     using A = Grilla::Alineacion;
-    g.definirColumnas({{QStringLiteral("Numero"), QStringLiteral("IdUbicacion")},
-                       {QStringLiteral("Infraestructura"), QStringLiteral("Descripcion")},
-                       {QStringLiteral("Nivel"), QStringLiteral("Nivel"), QStringLiteral("#,###")},
-                       {QStringLiteral("Tramo"), QStringLiteral("Columna"), QStringLiteral("#,###")},
-                       {QStringLiteral("Particion"), QStringLiteral("Particion")},
-                       {QStringLiteral("Tipo"), QStringLiteral("Tipo"), QString(), A::Izquierda},
-                       {QStringLiteral("Estado"), QStringLiteral("Estado"), QStringLiteral("#,###")},
-                       {QStringLiteral("Fecha"), QStringLiteral("Fecha"), QStringLiteral("dd-MMM-yyyy HH:MM:SS")}});
+    g.definirColumnas({
+        {QStringLiteral("Numero"), QStringLiteral("IdUbicacion")},
+        {QStringLiteral("Infraestructura"), QStringLiteral("Descripcion")},
+        {QStringLiteral("Nivel"), QStringLiteral("Nivel"), QStringLiteral("#,###"), A::Centro},
+        {QStringLiteral("Tramo"), QStringLiteral("Columna"), QStringLiteral("#,###"), A::Centro},
+        {QStringLiteral("Particion"), QStringLiteral("Particion"), QString(), A::Centro},
+        {QStringLiteral("Tipo"), QStringLiteral("Tipo")},
+        {QStringLiteral("Estado"), QStringLiteral("Estado"), QStringLiteral("#,###")},
+    });
 }
 
 #ifdef Q_OS_WIN
@@ -160,46 +166,39 @@ int main(int argc, char **argv)
 {
     Banco::sinPantalla();
     QApplication app(argc, argv);
-    const int filas = argc > 1 ? std::max(1, atoi(argv[1])) : 1000000;
-    const int rondas = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    const int niveles = argc > 1 ? std::max(1, atoi(argv[1])) : 100;
+    const int rondas = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
 
     QTemporaryDir dir;
-    const QString ruta = dir.filePath(QStringLiteral("bench.db"));
+    const QString ruta = Banco::baseDemo(dir, QStringLiteral("admin"));
     QElapsedTimer reloj;
     reloj.start();
-    if (!crearTabla(ruta, filas)) {
-        std::fprintf(stderr, "could not create the table\n");
+    if (!generar(ruta, niveles)) {
+        std::fprintf(stderr, "could not generate the locations\n");
         return 1;
     }
-    std::printf("rows: %d x 8 columns (table written in %.0f ms)\n", filas, Rondas::msDesde(reloj));
-    const QString sql = QString::fromLatin1(Consulta);
-    auto lectura = [&](ReceptorFilas &r) { BaseEmbebida::leerDirecta(ruta, sql, r); };
+    const QString sentencia = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='11', @IdAlmacen=%1").arg(Almacen);
 
     // Baseline: one handle, the statement prepared once.
-    sqlite3 *db = nullptr;
-    sqlite3_open(ruta.toUtf8().constData(), &db);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, Consulta, -1, &st, nullptr);
-    std::vector<std::string> textos;
-    textos.reserve(size_t(filas) * 8);
+    SqliteCrudo crudo(ruta, Lista);
+    RespuestaCruda respuesta;
     auto base = [&]() -> double {
-        textos.clear();
+        respuesta.vaciar();
         QElapsedTimer t;
         t.start();
-        sqlite3_reset(st);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < 8; ++c)
-                textos.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
-                                    size_t(sqlite3_column_bytes(st, c)));
-        const double tiempo = Rondas::msDesde(t);
-        return textos.size() == size_t(filas) * 8 ? tiempo : -1;
+        sqlite3_bind_int(crudo.sentencia(), 1, Almacen);
+        crudo.leer(respuesta);
+        return Rondas::msDesde(t);
     };
     base(); // warm-up: page cache and allocator
+    const qint64 filas = respuesta.filas();
+    const HashCeldas hashBase = respuesta.hash();
+    std::printf("location list: %lld rows x 7 columns (generated in %.0f ms)\n", static_cast<long long>(filas),
+                Rondas::msDesde(reloj));
 
     // One fill watched for memory: the peak while filling, what the grid
     // holds, what stays once the grid is gone.
-    textos.clear();
-    textos.shrink_to_fit();
+    respuesta.vaciar();
     devolverLibres();
     {
         const qint64 usoAntes = enUso();
@@ -210,7 +209,7 @@ int main(int argc, char **argv)
         {
             Grilla g;
             prepararGrilla(g);
-            g.llenar(lectura);
+            g.llenar(sentencia);
             const qint64 pico = kbDe("VmHWM") - rssAntes;
             modelo = g.modelo()->bytesAlmacenados();
             qint64 caracteres = 0;
@@ -218,16 +217,23 @@ int main(int argc, char **argv)
                 for (int c = 0; c < g.cols(); ++c)
                     caracteres += g.modelo()->largo(f, c);
             textoUtf16 = 2.0 * double(caracteres);
-            if (g.rows() != filas + 1) {
-                std::fprintf(stderr, "the grid did not receive every row\n");
+            HashCeldas enGrilla;
+            for (int f = 0; f < g.modelo()->filas(); ++f) {
+                for (int c = 1; c <= 7; ++c)
+                    enGrilla.celda(g.modelo()->celda(f, c));
+                enGrilla.finFila();
+            }
+            if (!(enGrilla == hashBase)) {
+                std::fprintf(stderr, "the grid does not hold the raw answer\n");
                 return 1;
             }
             std::printf("rows' text as UTF-16:        %10.1f MB (%.1f bytes per row)\n", textoUtf16 / 1e6,
                         textoUtf16 / filas);
-            std::printf("peak memory during the fill: %10.1f MB   ratio %.2f to the text (goal <= 2)  %s\n",
-                        double(pico) / 1e6, double(pico) / textoUtf16, double(pico) / textoUtf16 <= 2 ? "met" : "NOT MET");
-            std::printf("grid storage after the fill: %10.1f MB   ratio %.2f to the text\n", double(modelo) / 1e6,
-                        double(modelo) / textoUtf16);
+            std::printf("peak memory during the fill: %10.1f MB   ratio %.2f to the text\n", double(pico) / 1e6,
+                        double(pico) / textoUtf16);
+            std::printf("grid storage after the fill: %10.1f MB   ratio %.2f to the text (goal <= 1.5)  %s\n",
+                        double(modelo) / 1e6, double(modelo) / textoUtf16,
+                        double(modelo) / textoUtf16 <= 1.5 ? "met" : "NOT MET");
             std::printf("resident beyond the grid's storage after the fill: %.1f MB\n",
                         double(kbDe("VmRSS") - rssAntes - modelo) / 1e6);
 
@@ -248,26 +254,26 @@ int main(int argc, char **argv)
         devolverLibres();
         std::printf("heap kept once the grid is gone: %.1f MB; resident kept: %.1f MB\n\n",
                     double(enUso() - usoAntes) / 1e6, double(kbDe("VmRSS") - rssAntes) / 1e6);
-        textos.reserve(size_t(filas) * 8);
     }
 
     base(); // warm-up again: the memory section above gave the baseline's cells back
+    Grilla g;
+    prepararGrilla(g);
     Rondas::Resultado x;
     const bool ok = Rondas::pareadasMedidas(rondas, base, [&]() -> double {
-        Grilla g;
-        prepararGrilla(g);
+        g.setRows(1);
         QElapsedTimer t;
         t.start();
-        g.llenar(lectura); // reduce, stream every row into the storage, announce, size columns
+        g.llenar(sentencia); // statement, parser, procedure, rows streamed into the storage, columns sized
         const double tiempo = Rondas::msDesde(t);
         return g.rows() == filas + 1 ? tiempo : -1;
     }, x);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
     if (!ok) {
         std::fprintf(stderr, "a round did not read every row\n");
         return 1;
     }
-    Rondas::imprimir("fetch + grid fill against the plain fetch", rondas, x, 1.5);
+    Rondas::imprimir("location list: statement + grid fill against the plain fetch", rondas, x, 1.5);
+    CerrarConexion();
+    BaseEmbebida::cerrarConexionesLibres();
     return 0;
 }

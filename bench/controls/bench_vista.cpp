@@ -4,6 +4,8 @@
 // of the per-round ratios:
 //   - sorting by a text column vs std::sort of the same texts with the same
 //     comparison (without regard to case and accents);
+//   - the second click on the same header (the kept order read back) vs a
+//     fresh sort of the grid in that direction (goal at most 5%);
 //   - one filter keystroke vs a plain scan of the same texts for the same
 //     substring;
 //   - exporting rows x 8 columns to .xlsx vs libxlsxwriter writing the same
@@ -55,7 +57,7 @@ struct Pares
         std::vector<double> r;
         for (size_t i = 0; i < base.size(); ++i)
             r.push_back(sujeto[i] / base[i]);
-        std::printf("%-34s base %9.1f ms  grid %9.1f ms  ratio median %.2f (spread %.2f..%.2f, goal <= %.1f)\n",
+        std::printf("%-34s base %9.1f ms  grid %9.1f ms  ratio median %.2f (spread %.2f..%.2f, goal <= %.2f)\n",
                     nombre, Rondas::cuantil(base, 0.5), Rondas::cuantil(sujeto, 0.5), Rondas::cuantil(r, 0.5),
                     Rondas::cuantil(r, 0), Rondas::cuantil(r, 1), meta);
     }
@@ -231,6 +233,40 @@ int main(int argc, char **argv)
     }
     g.quitarOrdenYFiltro();
 
+    // --- the second click on the same header: the kept order read back,
+    // against a fresh sort of the grid in that direction
+    Pares inversa{"reverse order vs fresh grid sort", {}, {}};
+    for (int v = 0; v < vueltas; ++v) {
+        auto base = [&] {
+            g.quitarOrdenYFiltro();
+            reloj.start();
+            g.ordenar(2, true);
+            inversa.base.push_back(Rondas::msDesde(reloj));
+        };
+        auto sujeto = [&] {
+            g.quitarOrdenYFiltro();
+            g.ordenar(2, false);
+            reloj.start();
+            g.ordenarPor(2); // the header clicked again
+            inversa.sujeto.push_back(Rondas::msDesde(reloj));
+        };
+        if (v % 2) { sujeto(); base(); } else { base(); sujeto(); }
+    }
+    {
+        // the same rows shown as by the fresh sort
+        std::vector<QString> leida;
+        for (int f = 1; f < g.rows(); ++f)
+            leida.push_back(g.textMatrix(f, 1));
+        g.quitarOrdenYFiltro();
+        g.ordenar(2, true);
+        for (int f = 1; f < g.rows(); ++f)
+            if (g.textMatrix(f, 1) != leida[size_t(f - 1)]) {
+                std::fprintf(stderr, "the reversed order differs from a fresh sort at row %d\n", f);
+                return 1;
+            }
+    }
+    g.quitarOrdenYFiltro();
+
     // --- one keystroke of the filter
     const QString aguja = QStringLiteral("NORTE 12");
     const QString plegada = FormatoGrilla::plegarTexto(aguja);
@@ -330,6 +366,7 @@ int main(int argc, char **argv)
 
     std::printf("\n");
     orden.informar(2.0);
+    inversa.informar(0.05);
     filtro.informar(2.0);
     std::printf("  (%d rows kept; the next keystroke, on those rows only: %.1f ms)\n", encontradas, siguiente);
     excel.informar(1.5);

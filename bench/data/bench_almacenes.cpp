@@ -2,15 +2,17 @@
 // catalogue (default 100,000 warehouses and as many free storage areas):
 // the whole operation of the program (open, send the statement, run the
 // procedure, read the answer, close) against plain SQLite doing the same
-// work at its best (one open handle, the statement prepared once, the rows
-// read into texts). Baseline and subject run in turns, round by round (the
-// order switching each round); the median and the spread of the paired
-// ratios are printed.
+// work at its best (one open handle, the statement prepared once, each
+// column read in its own type). Each side starts from no answer. Baseline and
+// subject run in turns, round by round (the order switching each round); the
+// median and the spread of the paired ratios are printed, and the two
+// answers are compared by a hash of every cell's text.
 //
 // Usage: bench_almacenes [rows] [rounds] (default 100000 15).
 
 #include "../support/Banco.h"
 #include "../support/Rondas.h"
+#include "../support/SqliteCrudo.h"
 
 #include "data/Conexion.h"
 #include "data/Funciones.h"
@@ -24,13 +26,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
 
-// Plain SQLite at its best: one statement prepared once, the rows read into
-// texts kept for the caller.
+// Plain SQLite at its best: one statement prepared once, each column read
+// in its own type into an answer kept for the caller.
 class Directa
 {
 public:
@@ -40,22 +41,12 @@ public:
         sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_st, nullptr);
     }
     ~Directa() { sqlite3_finalize(m_st); }
-    qsizetype operator()()
+    void operator()(RespuestaCruda &r)
     {
-        std::vector<QString> valores;
-        valores.reserve(600000);
         sqlite3_reset(m_st);
         if (!m_texto.isNull())
             sqlite3_bind_text(m_st, 1, m_texto.constData(), int(m_texto.size()), SQLITE_STATIC);
-        const int columnas = sqlite3_column_count(m_st);
-        qsizetype filas = 0;
-        while (sqlite3_step(m_st) == SQLITE_ROW) {
-            for (int c = 0; c < columnas; ++c)
-                valores.push_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_st, c)),
-                                                    sqlite3_column_bytes(m_st, c)));
-            ++filas;
-        }
-        return filas;
+        r.leer(m_st);
     }
 
 private:
@@ -63,46 +54,52 @@ private:
     QByteArray m_texto;
 };
 
-// The whole operation as the screens run it, every value read as text.
-qsizetype operacion(const QString &sentencia)
+HashCeldas hashDe(const Resultado &r)
 {
-    const Resultado r = Consultar(sentencia);
-    qsizetype caracteres = 0;
-    for (qsizetype i = 0; i < r.filas(); ++i)
+    HashCeldas h;
+    for (qsizetype i = 0; i < r.filas(); ++i) {
         for (int c = 0; c < r.columnas().size(); ++c)
-            caracteres += Resultado::aTexto(r.valor(i, c)).size();
-    return caracteres >= 0 ? r.filas() : -1;
+            h.celda(Resultado::aTexto(r.valor(i, c)));
+        h.finFila();
+    }
+    return h;
 }
 
-// One measure: the paired rounds of Rondas, each round checking that both
-// sides read the same number of rows. False when they differ.
-bool medir(const char *nombre, int vueltas, const std::function<qsizetype()> &base,
-           const std::function<qsizetype()> &sujeto)
+// One measure: the paired rounds of Rondas, each side starting from no
+// answer (the previous one let go before the timing), the whole operation
+// as the screens run it (open, statement, procedure, answer read, close)
+// against the plain read. Afterwards both answers are compared by a hash of
+// every cell's text. False when they differ.
+bool medir(const char *nombre, int vueltas, Directa &base, const QString &sentencia)
 {
-    qsizetype filasBase = -1, filasSujeto = -1;
-    const auto cronometrado = [](const std::function<qsizetype()> &f, qsizetype &filas) {
-        QElapsedTimer t;
-        t.start();
-        filas = f();
-        return filas < 0 ? -1.0 : Rondas::msDesde(t);
-    };
-    // The subject runs first in odd rounds: the comparison is made by
-    // whichever side runs second.
-    const auto comparado = [&](const std::function<qsizetype()> &f, qsizetype &filas, const qsizetype &otras) {
-        const double ms = cronometrado(f, filas);
-        return otras >= 0 && filas != otras ? -1.0 : ms;
-    };
+    RespuestaCruda crudo;
+    Resultado respuesta;
     Rondas::Resultado x;
     const bool completo = Rondas::pareadasMedidas(
-        vueltas, [&] { return comparado(base, filasBase, filasSujeto); },
-        [&] { return comparado(sujeto, filasSujeto, filasBase); }, x);
-    if (!completo) {
-        std::printf("%s: the two answers differ (%lld and %lld rows)\n", nombre, qlonglong(filasBase),
-                    qlonglong(filasSujeto));
+        vueltas,
+        [&] {
+            crudo.vaciar();
+            QElapsedTimer t;
+            t.start();
+            base(crudo);
+            return Rondas::msDesde(t);
+        },
+        [&] {
+            respuesta = Resultado();
+            QElapsedTimer t;
+            t.start();
+            respuesta = Consultar(sentencia);
+            return Rondas::msDesde(t);
+        },
+        x);
+    if (!completo || !(crudo.hash() == hashDe(respuesta))) {
+        std::printf("%s: the two answers differ (%lld and %lld rows)\n", nombre, qlonglong(crudo.filas()),
+                    qlonglong(respuesta.filas()));
         return false;
     }
-    std::printf("%-44s rows %7lld  plain %8.1f ms  procedure %8.1f ms  ratio median %.2f (min %.2f, max %.2f)\n",
-                nombre, qlonglong(filasSujeto), x.base, x.sujeto, x.mediana, x.minimo, x.maximo);
+    std::printf("%-44s rows %7lld  plain %8.1f ms  procedure %8.1f ms  ratio median %.2f (q1 %.2f, q3 %.2f, min %.2f,"
+                " max %.2f)\n",
+                nombre, qlonglong(respuesta.filas()), x.base, x.sujeto, x.mediana, x.q1, x.q3, x.minimo, x.maximo);
     return true;
 }
 
@@ -144,22 +141,21 @@ int main(int argc, char **argv)
                        QByteArrayLiteral("%zona 12 %"));
 
     // Warm-up: page cache, prepared statements, allocator.
-    almacenes();
-    operacion(QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Consulta=''"));
+    {
+        RespuestaCruda r;
+        almacenes(r);
+        Consultar(QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Consulta=''"));
+    }
 
     bool iguales = true;
-    iguales &= medir("warehouse search '01', empty text", vueltas, std::ref(almacenes), [] {
-        return operacion(QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Consulta=''"));
-    });
-    iguales &= medir("warehouse search '01', text 'zona 12 '", vueltas, std::ref(almacenesZona), [] {
-        return operacion(QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Consulta='zona 12 '"));
-    });
-    iguales &= medir("storage area lookup '04', empty text", vueltas, std::ref(libres), [] {
-        return operacion(QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='04', @Consulta='', @IdAlmacen=21"));
-    });
-    iguales &= medir("storage area lookup '04', text 'ZONA 12 '", vueltas, std::ref(libresZona), [] {
-        return operacion(QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='04', @Consulta='ZONA 12 ', @IdAlmacen=21"));
-    });
+    iguales &= medir("warehouse search '01', empty text", vueltas, almacenes,
+                     QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Consulta=''"));
+    iguales &= medir("warehouse search '01', text 'zona 12 '", vueltas, almacenesZona,
+                     QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Consulta='zona 12 '"));
+    iguales &= medir("storage area lookup '04', empty text", vueltas, libres,
+                     QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='04', @Consulta='', @IdAlmacen=21"));
+    iguales &= medir("storage area lookup '04', text 'ZONA 12 '", vueltas, libresZona,
+                     QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='04', @Consulta='ZONA 12 ', @IdAlmacen=21"));
 
     sqlite3_close(db);
     CerrarConexion();

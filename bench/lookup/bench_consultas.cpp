@@ -1,7 +1,8 @@
 // The lookup dialog's search over a large answer: 100,000 free storage
 // areas found by an empty search text (kind 35), the whole operation
 // (statement through the embedded database, answer, list filled) against
-// the raw fetch of the same answer with the plain SQLite C API.
+// the raw fetch of the same answer with the plain SQLite C API (each column
+// in its own type). Both answers are compared by a hash of every cell's text.
 //
 // Usage: bench_consultas [rows] [rounds] (default 100,000 and 11).
 
@@ -15,6 +16,7 @@
 #include "lookup/zConsultas.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -56,21 +58,39 @@ int main(int argc, char **argv)
     z->Consulta->clear();
 
     SqliteCrudo crudo(ruta, ConsultaBodegasLibres);
-    std::vector<QString> respuesta;
+    RespuestaCruda respuesta;
+    // Each side starts from nothing: the previous answer (the raw one, the
+    // list's rows) is let go before the timing starts.
     auto base = [&] {
+        respuesta.vaciar();
+        QElapsedTimer t;
+        t.start();
         sqlite3_bind_int64(crudo.sentencia(), 1, 1);
-        respuesta = crudo.leer();
+        crudo.leer(respuesta);
+        return Rondas::msDesde(t);
     };
-    auto sujeto = [&] { z->Buscar(); };
-
-    const Rondas::Resultado x = Rondas::pareadas(rondas, base, sujeto);
+    auto sujeto = [&] {
+        z->modelo->limpiar();
+        QElapsedTimer t;
+        t.start();
+        z->Buscar();
+        return Rondas::msDesde(t);
+    };
+    base();
+    sujeto();
+    Rondas::Resultado x;
+    if (!Rondas::pareadasMedidas(rondas, base, sujeto, x))
+        return 1;
     // The list holds the same answer as the raw fetch (the demo's own free
-    // storage areas too).
-    const int esperadas = static_cast<int>(respuesta.size() / 2);
-    bool igual = !fallo && esperadas >= filas && z->modelo->rowCount() == esperadas;
-    for (int f = 0; igual && f < esperadas; f += 997)
-        igual = z->modelo->codigo(f) == respuesta[size_t(f) * 2] && z->modelo->nombre(f) == respuesta[size_t(f) * 2 + 1];
-    if (!igual) {
+    // storage areas too): every cell's text hashed on both sides.
+    const int esperadas = static_cast<int>(respuesta.filas());
+    HashCeldas enLista;
+    for (int f = 0; f < z->modelo->rowCount(); ++f) {
+        enLista.celda(z->modelo->codigo(f));
+        enLista.celda(z->modelo->nombre(f));
+        enLista.finFila();
+    }
+    if (fallo || esperadas < filas || !(enLista == respuesta.hash())) {
         std::fprintf(stderr, "the list does not hold the raw answer (%d rows, raw %d)\n", z->modelo->rowCount(),
                      esperadas);
         return 1;
@@ -79,7 +99,15 @@ int main(int argc, char **argv)
     Rondas::imprimir("lookup search (Buscar, kind 35)", rondas, x, 1.5);
     // Where the time goes: the statement and its answer alone.
     const QString sentencia = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='04', @Consulta='', @IdAlmacen=1");
-    const Rondas::Resultado solo = Rondas::pareadas(rondas, base, [&] { Consultar(sentencia); });
+    Resultado r;
+    Rondas::Resultado solo;
+    Rondas::pareadasMedidas(rondas, base, [&] {
+        r = Resultado();
+        QElapsedTimer t;
+        t.start();
+        r = Consultar(sentencia);
+        return Rondas::msDesde(t);
+    }, solo);
     Rondas::imprimir("  of which the statement and its answer (Consultar)", rondas, solo, 1.5);
     z->close();
     return 0;

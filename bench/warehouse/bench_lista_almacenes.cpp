@@ -2,7 +2,8 @@
 // found by an empty search text, the whole operation (getAlmacenes: the
 // statement through the embedded database, the answer, the grid filled and
 // its columns sized) against the raw fetch of the same answer with the
-// plain SQLite C API.
+// plain SQLite C API (each column in its own type). Both answers are
+// compared by a hash of every cell's text.
 //
 // Usage: bench_lista_almacenes [rows] [rounds] (default 100,000 and 11).
 
@@ -16,6 +17,7 @@
 #include "warehouse/frmCat_AlmacenesCon.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -53,19 +55,38 @@ int main(int argc, char **argv)
     lista->tConsulta->clear();
 
     SqliteCrudo crudo(ruta, ConsultaAlmacenes);
-    std::vector<QString> respuesta;
-    auto base = [&] { respuesta = crudo.leer(); };
-    auto sujeto = [&] { lista->getAlmacenes(); };
-
-    const Rondas::Resultado x = Rondas::pareadas(rondas, base, sujeto);
+    RespuestaCruda respuesta;
+    // Each side starts from nothing: the previous answer (the raw one, the
+    // grid's rows) is let go before the timing starts.
+    auto base = [&] {
+        respuesta.vaciar();
+        QElapsedTimer t;
+        t.start();
+        crudo.leer(respuesta);
+        return Rondas::msDesde(t);
+    };
+    auto sujeto = [&] {
+        lista->vsData->setRows(1);
+        QElapsedTimer t;
+        t.start();
+        lista->getAlmacenes();
+        return Rondas::msDesde(t);
+    };
+    base();
+    sujeto();
+    Rondas::Resultado x;
+    if (!Rondas::pareadasMedidas(rondas, base, sujeto, x))
+        return 1;
     // The grid holds the same answer as the raw fetch (the demo's own
-    // warehouses too).
-    const int esperadas = static_cast<int>(respuesta.size() / 5);
-    bool igual = !fallo && esperadas >= filas && lista->vsData->rows() - 1 == esperadas;
-    for (int f = 1; igual && f <= esperadas; f += 997)
+    // warehouses too): every cell's text hashed on both sides.
+    const int esperadas = static_cast<int>(respuesta.filas());
+    HashCeldas enGrilla;
+    for (int f = 1; f < lista->vsData->rows(); ++f) {
         for (int c = 1; c <= 5; ++c)
-            igual = igual && lista->vsData->textMatrix(f, c) == respuesta[size_t(f - 1) * 5 + size_t(c - 1)];
-    if (!igual) {
+            enGrilla.celda(lista->vsData->textMatrix(f, c));
+        enGrilla.finFila();
+    }
+    if (fallo || esperadas < filas || !(enGrilla == respuesta.hash())) {
         std::fprintf(stderr, "the grid does not hold the raw answer (%d rows, raw %d)\n", lista->vsData->rows() - 1,
                      esperadas);
         return 1;
@@ -74,7 +95,15 @@ int main(int argc, char **argv)
     Rondas::imprimir("warehouse list grid (getAlmacenes)", rondas, x, 1.5);
     // Where the time goes: the statement and its answer alone.
     const QString sentencia = QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Consulta=''");
-    const Rondas::Resultado solo = Rondas::pareadas(rondas, base, [&] { Consultar(sentencia); });
+    Resultado r;
+    Rondas::Resultado solo;
+    Rondas::pareadasMedidas(rondas, base, [&] {
+        r = Resultado();
+        QElapsedTimer t;
+        t.start();
+        r = Consultar(sentencia);
+        return Rondas::msDesde(t);
+    }, solo);
     Rondas::imprimir("  of which the statement and its answer (Consultar)", rondas, solo, 1.5);
     lista->close();
     return 0;

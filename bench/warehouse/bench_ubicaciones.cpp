@@ -12,14 +12,17 @@
 //     way the generation could have been written).
 //  2. Opening the location list of the warehouse holding those 1,000,000
 //     locations (statement, fetch, grid fill, column sizing) against the raw
-//     fetch of the same answer (each cell's text copied out); and the bytes
-//     the filled grid holds against the rows' text as UTF-16.
+//     fetch of the same answer (each column read in its own type), each
+//     side starting from an empty answer; and the bytes the filled grid
+//     holds against the rows' text as UTF-16.
+//  Both pairs check the same answer: a hash of every cell's text.
 //
 // Usage: bench_ubicaciones [rounds] [levels] (defaults 5 and 100: levels x
 // 100 x 100 locations). Figures go to stdout.
 
 #include "../support/BancoPantallas.h"
 #include "../support/Rondas.h"
+#include "../support/SqliteCrudo.h"
 
 #include "controls/Grilla.h"
 #include "controls/GrillaModelo.h"
@@ -50,17 +53,17 @@ constexpr int Almacen = 3;
 const char *const Generacion =
     "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i + 1 < ?1)"
     " INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado)"
-    " SELECT ?2, i / ?3 + 1, (i / ?4) % ?5 + 1, i % ?4 + 1, ?6, 1 FROM k WHERE true"
+    " SELECT ?2, i / ?3 + 1, (i / ?4) % ?5 + 1, i % ?4 + 1, ?6, 'A' FROM k WHERE true"
     " ON CONFLICT (IdRack, Nivel, Columna, Particion) DO NOTHING";
 
 const char *const FilaPorFila =
-    "INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado) VALUES (?1, ?2, ?3, ?4, ?5, 1)"
+    "INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado) VALUES (?1, ?2, ?3, ?4, ?5, 'A')"
     " ON CONFLICT (IdRack, Nivel, Columna, Particion) DO NOTHING";
 
 const char *const Lista =
     "SELECT u.IdUbicacion AS IdUbicacion, r.Descripcion AS Descripcion, u.Nivel AS Nivel,"
     " u.Columna AS Columna, u.Particion AS Particion, COALESCE(t.Descripcion, u.Tipo) AS Tipo,"
-    " u.Estado AS Estado"
+    " CASE WHEN u.Estado IN ('I', '0') THEN 0 ELSE 1 END AS Estado"
     " FROM Racks r JOIN Ubicaciones u ON u.IdRack = r.IdRack"
     " LEFT JOIN TiposUbicacion t ON t.Tipo = u.Tipo"
     " WHERE r.IdAlmacen = ?1 ORDER BY r.IdRack, u.Nivel, u.Columna, u.Particion";
@@ -215,12 +218,30 @@ int main(int argc, char **argv)
     auto vaciar = [&] {
         exec(db, borrar.c_str());
     };
+    // Every cell of the generated rows (the identifiers aside: they go on
+    // counting), hashed.
+    auto hashGenerados = [&] {
+        sqlite3_stmt *st = nullptr;
+        const std::string q = "SELECT IdRack, Nivel, Columna, Particion, Tipo, Estado FROM Ubicaciones"
+                              " WHERE IdRack = " + std::to_string(Rack) + " ORDER BY Nivel, Columna, Particion";
+        sqlite3_prepare_v2(db, q.c_str(), -1, &st, nullptr);
+        RespuestaCruda r;
+        r.leer(st);
+        sqlite3_finalize(st);
+        return r.hash();
+    };
 
-    // warm-up: page cache, the engine's prepared statements
+    // warm-up: page cache, the engine's prepared statements; the two sides
+    // write the same rows
     baseGenerar();
+    const HashCeldas generadosBase = hashGenerados();
     vaciar();
     sujetoGenerar();
+    const HashCeldas generadosSujeto = hashGenerados();
     vaciar();
+    if (!(generadosBase == generadosSujeto) || generadosBase.filas() != total)
+        fallar("the two sides did not generate the same rows");
+    std::printf("generated rows: %lld on both sides, the same cells\n", static_cast<long long>(generadosBase.filas()));
 
     Serie gen, filas;
     for (int v = 0; v < vueltas; ++v) {
@@ -256,46 +277,49 @@ int main(int argc, char **argv)
 
     // ------------------------------------------------ 2. location list
     sujetoGenerar(); // the warehouse now holds total + its demo locations
-    auto baseLista = [&](qint64 *celdas) {
+    RespuestaCruda respuesta;
+    // Each side starts from nothing: the previous answer (the raw one, the
+    // grid's rows) is let go before the timing starts.
+    auto baseLista = [&] {
+        respuesta.vaciar();
         const Cronometro t;
         sqlite3_reset(lista);
         sqlite3_bind_int(lista, 1, Almacen);
-        std::vector<char> texto;
-        texto.reserve(size_t(total) * 48);
-        qint64 n = 0;
-        while (sqlite3_step(lista) == SQLITE_ROW) {
-            for (int c = 0; c < 7; ++c) {
-                const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(lista, c));
-                const int l = sqlite3_column_bytes(lista, c);
-                texto.insert(texto.end(), p, p + l);
-            }
-            ++n;
-        }
-        if (celdas)
-            *celdas = n;
+        respuesta.leer(lista);
         return t.medir();
     };
     auto *pantalla = new frmCat_AlmacenesUbicacionesCon();
     pantalla->Tag = QString::number(Almacen);
     auto sujetoLista = [&] {
+        pantalla->vsData->setRows(1);
         const Cronometro t;
         pantalla->CargarUbicaciones();
         return t.medir();
     };
-    qint64 filasBase = 0;
-    baseLista(&filasBase);
+    baseLista();
     sujetoLista();
-    if (pantalla->vsData->rows() - 1 != filasBase)
-        fallar("the grid did not receive every row");
+    const qint64 filasBase = respuesta.filas();
+    // The same answer: every cell's text hashed on both sides.
+    HashCeldas enGrilla;
+    {
+        const GrillaModelo *m = pantalla->vsData->modelo();
+        for (int f = 0; f < m->filas(); ++f) {
+            for (int c = 1; c <= 7; ++c)
+                enGrilla.celda(m->celda(f, c));
+            enGrilla.finFila();
+        }
+    }
+    if (!(enGrilla == respuesta.hash()))
+        fallar("the grid does not hold the raw answer");
 
     Serie lis;
     for (int v = 0; v < vueltas; ++v) {
         if (v % 2 == 0) {
-            lis.base.push_back(baseLista(nullptr));
+            lis.base.push_back(baseLista());
             lis.sujeto.push_back(sujetoLista());
         } else {
             lis.sujeto.push_back(sujetoLista());
-            lis.base.push_back(baseLista(nullptr));
+            lis.base.push_back(baseLista());
         }
     }
     // Where the subject's time goes: the answer read whole, then the grid

@@ -2,8 +2,13 @@
 
 #include "startup/Registro.h"
 
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+
+#include <exception>
 
 namespace Dialogos {
 
@@ -67,6 +72,41 @@ bool Progreso::avanzar(qint64 hecho)
     if (valor != m_dialogo->value())
         m_dialogo->setValue(valor); // lets the user press "Cancelar"
     m_cancelado = m_dialogo->wasCanceled();
+    return !m_cancelado;
+}
+
+bool Progreso::esperar(const QString &texto, const std::function<void()> &trabajo)
+{
+    if (m_cancelado)
+        return false;
+    if (observador()) {
+        m_cancelado = !observador()(texto, m_total, m_total);
+        trabajo();
+        return !m_cancelado;
+    }
+    m_dialogo->setLabelText(texto);
+    m_dialogo->setRange(0, 0);
+    std::exception_ptr error;
+    QEventLoop bucle;
+    std::unique_ptr<QThread> hilo(QThread::create([&] {
+        try {
+            trabajo();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }));
+    QObject::connect(hilo.get(), &QThread::finished, &bucle, &QEventLoop::quit);
+    // shown when this phase alone lasts long enough (the bar does not ask)
+    QTimer::singleShot(500, &bucle, [this] {
+        if (!m_dialogo->isVisible())
+            m_dialogo->show();
+    });
+    hilo->start();
+    bucle.exec();
+    hilo->wait();
+    m_cancelado = m_dialogo->wasCanceled();
+    if (error)
+        std::rethrow_exception(error);
     return !m_cancelado;
 }
 

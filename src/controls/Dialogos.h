@@ -36,6 +36,12 @@ public:
 
     // Reports the work done; false once the user cancelled.
     bool avanzar(qint64 hecho);
+    // A last phase that cannot count its steps (compressing a workbook):
+    // runs trabajo on a thread of its own while the dialog shows texto with
+    // a bar that only moves, the window alive and "Cancelar" working. The
+    // work always ends; false when the user cancelled meanwhile (the caller
+    // throws its result away). Observers see (texto, total, total).
+    bool esperar(const QString &texto, const std::function<void()> &trabajo);
 
 private:
     QString m_texto;

@@ -232,7 +232,11 @@ Resultado excel(const Grilla &g, const QString &ruta, Dialogos::Progreso &progre
         return Resultado::Error;
     }
     progreso.avanzar(filas);
-    e = workbook_close(libro);
+    // the workbook is compressed as it is closed: seconds for a long list
+    if (!progreso.esperar(QStringLiteral("Comprimiendo el libro de Excel..."), [&] { e = workbook_close(libro); })) {
+        archivo.descartar();
+        return Resultado::Cancelado;
+    }
     if (e != LXW_NO_ERROR)
         archivo.fallar(mensajeXlsx(e));
     if (!archivo.confirmar()) {

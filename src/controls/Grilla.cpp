@@ -4,6 +4,8 @@
 
 #include "controls/GrillaModelo.h"
 #include "controls/Programa.h"
+#include "controls/TareaLarga.h"
+#include "data/Conexion.h"
 #include "data/ErrorBd.h"
 #include "data/Lectura.h"
 #include "data/Resultado.h"
@@ -11,12 +13,14 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <queue>
 #include <stdexcept>
@@ -69,10 +73,11 @@ public:
 // Fills the grid's storage from a streamed answer: column c (1..n) takes
 // the answer's field campos[c - 1] (an empty name: nothing, as a check
 // column). A field the answer lacks is an error before any row.
-class LlenadoGrilla : public ReceptorFilas
+template <typename Destino>
+class LlenadoDe : public ReceptorFilas
 {
 public:
-    LlenadoGrilla(GrillaModelo &modelo, const QStringList &campos, int columnas)
+    LlenadoDe(Destino &modelo, const QStringList &campos, int columnas)
         : m_modelo(modelo)
         , m_campos(campos)
         , m_n(std::min(static_cast<int>(campos.size()) + 1, columnas))
@@ -111,11 +116,38 @@ public:
     }
 
 private:
-    GrillaModelo &m_modelo;
+    Destino &m_modelo;
     const QStringList &m_campos;
     int m_n;
     std::vector<int> m_indices;
     std::vector<CeldaLeida> m_fila;
+};
+
+using LlenadoGrilla = LlenadoDe<GrillaModelo>;
+
+// The same into rows of its own, off the user-interface thread: counts the
+// rows read and stops when the user cancels.
+class LlenadoAparte : public LlenadoDe<AlmacenCeldas>
+{
+public:
+    LlenadoAparte(AlmacenCeldas &filas, const QStringList &campos, int columnas, const std::atomic_bool &cancelado,
+                  std::atomic<qint64> &leidas)
+        : LlenadoDe<AlmacenCeldas>(filas, campos, columnas)
+        , m_cancelado(cancelado)
+        , m_leidas(leidas)
+    {
+    }
+    void fila(const CeldaLeida *celdas, int n) override
+    {
+        if (m_cancelado.load(std::memory_order_relaxed))
+            throw TareaLarga::Cancelada();
+        LlenadoDe<AlmacenCeldas>::fila(celdas, n);
+        m_leidas.fetch_add(1, std::memory_order_relaxed);
+    }
+
+private:
+    const std::atomic_bool &m_cancelado;
+    std::atomic<qint64> &m_leidas;
 };
 
 [[noreturn]] void fueraDeRango()
@@ -584,6 +616,43 @@ void Grilla::definirColumnas(const QList<Columna> &columnas)
 void Grilla::llenar(const QString &sentencia)
 {
     llenar([&](ReceptorFilas &r) { Leer(sentencia, r); });
+}
+
+bool Grilla::llenarAparte(const QString &sentencia, const QString &trabajo)
+{
+    QStringList campos;
+    campos.reserve(m_columnas.size());
+    for (const Columna &c : m_columnas)
+        campos.append(c.campo);
+    AlmacenCeldas filas;
+    std::atomic<qint64> leidas{0};
+    const int columnas = cols();
+    const QLocale eeuu(QLocale::English, QLocale::UnitedStates);
+    bool completa = false;
+    try {
+        completa = TareaLarga::ejecutar(
+            this,
+            [&] { return QStringLiteral("%1\n%2 filas leídas").arg(trabajo, eeuu.toString(leidas.load())); }, true,
+            [&](const std::atomic_bool &cancelado) {
+                LlenadoAparte llenado(filas, campos, columnas, cancelado, leidas);
+                std::unique_ptr<Conexion> conexion = AbrirConexionPropia();
+                struct Cierre
+                {
+                    Conexion &c;
+                    ~Cierre() { c.cerrar(); }
+                } cierre{*conexion};
+                EjecutarLectura(*conexion, sentencia, llenado);
+            });
+    } catch (...) {
+        setRows(1); // no half list
+        throw;
+    }
+    setRows(1);
+    if (!completa)
+        return false;
+    m_modelo->adoptar(std::move(filas));
+    autoSize(1, cols() - 1);
+    return true;
 }
 
 void Grilla::llenar(const std::function<void(ReceptorFilas &)> &lectura)

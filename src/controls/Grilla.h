@@ -108,6 +108,12 @@ public:
     // The same from any streaming read (lectura hands the answer to the
     // receiver it is given): the rows go straight into the grid's storage.
     void llenar(const std::function<void(ReceptorFilas &)> &lectura);
+    // The same for a list that may be long: the statement runs off the
+    // user-interface thread on a connection of its own while the window
+    // stays alive (wait cursor, then a window naming `trabajo` with the rows
+    // read so far, "Cancelar"). False when the user cancelled: the grid is
+    // then left with its header row only.
+    bool llenarAparte(const QString &sentencia, const QString &trabajo);
 
     // Fills from an answer: reduces to the header row, appends one row per
     // record with the named fields (as text) in columns 1..n, then sizes

@@ -916,6 +916,13 @@ void GrillaModelo::agregarCeldas(const CeldaLeida *celdas, int n)
         anunciar();
 }
 
+void GrillaModelo::adoptar(AlmacenCeldas &&filas)
+{
+    limpiar();
+    m_almacen = std::move(filas);
+    anunciar();
+}
+
 void GrillaModelo::quitarFila(int fila)
 {
     anunciar();

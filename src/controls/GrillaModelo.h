@@ -174,6 +174,8 @@ public:
     void agregarFila(const QStringList &valores);
     void agregarCeldas(const QStringView *celdas, int n); // from column 0
     void agregarCeldas(const CeldaLeida *celdas, int n);  // from column 0
+    // Takes rows read elsewhere (cells from column 0) in place of every row.
+    void adoptar(AlmacenCeldas &&filas);
     void quitarFila(int fila);      // model row
     void moverFila(int fila, int destino);
 
@@ -247,6 +249,8 @@ private:
     void pedirAnuncio();
     void pedirVista();
     std::vector<qint32> ordenCompleto();
+    // m_orden in the opposite direction, from m_empates (linear time).
+    void invertirOrden();
     void filtrarEn(const std::vector<qint32> &desde, std::vector<qint32> &salida) const;
     void fijarVista(std::vector<qint32> &&vista);
     void materializarOrden();
@@ -261,6 +265,12 @@ private:
     // View (order and filter); see above.
     std::vector<qint32> m_vista;       // storage indices of the shown, announced rows
     std::vector<qint32> m_orden;       // every row in the chosen order (cache)
+    // Beside m_orden: which rows have the same key as the one before them,
+    // and how many rows with an empty key close it (they stay last either
+    // way). With them the opposite direction is the kept order read back
+    // run by run, without sorting again.
+    std::vector<bool> m_empates;
+    int m_vaciasAlFinal = 0;
     bool m_ordenValido = false;
     bool m_conVista = false;
     int m_colOrden = -1;

@@ -301,6 +301,8 @@ std::vector<qint32> GrillaModelo::ordenCompleto()
     const int dir = m_descendente ? -1 : 1;
     std::vector<qint32> orden(static_cast<size_t>(n));
     std::iota(orden.begin(), orden.end(), 0);
+    m_empates.assign(static_cast<size_t>(n), false);
+    m_vaciasAlFinal = 0;
     if (col < 0 || col >= columnas())
         return orden;
     const Tipo tipo = tipoColumna(col);
@@ -354,8 +356,16 @@ std::vector<qint32> GrillaModelo::ordenCompleto()
                 return dir > 0 ? c < 0 : c > 0;
             return x.fila < y.fila;
         });
-        for (int i = 0; i < n; ++i)
-            orden[static_cast<size_t>(i)] = claves[static_cast<size_t>(i)].fila;
+        for (int i = 0; i < n; ++i) {
+            const Clave &k = claves[static_cast<size_t>(i)];
+            orden[static_cast<size_t>(i)] = k.fila;
+            if (k.vacia) {
+                ++m_vaciasAlFinal;
+            } else if (i > 0) {
+                const Clave &antes = claves[static_cast<size_t>(i) - 1];
+                m_empates[static_cast<size_t>(i)] = antes.prefijo == k.prefijo && resto(antes.fila) == resto(k.fila);
+            }
+        }
         return orden;
     }
 
@@ -407,9 +417,48 @@ std::vector<qint32> GrillaModelo::ordenCompleto()
             return dir > 0 ? c < 0 : c > 0;
         return x.fila < y.fila;
     });
-    for (int i = 0; i < n; ++i)
-        orden[static_cast<size_t>(i)] = claves[static_cast<size_t>(i)].fila;
+    for (int i = 0; i < n; ++i) {
+        const Clave &k = claves[static_cast<size_t>(i)];
+        orden[static_cast<size_t>(i)] = k.fila;
+        if (k.clase == 2) {
+            ++m_vaciasAlFinal;
+        } else if (i > 0) {
+            const Clave &antes = claves[static_cast<size_t>(i) - 1];
+            m_empates[static_cast<size_t>(i)] =
+                antes.clase == k.clase
+                && (k.clase == 0 ? antes.valor == k.valor
+                                 : FormatoGrilla::compararTextos(m_almacen.celda(antes.fila, col),
+                                                                 m_almacen.celda(k.fila, col))
+                                       == 0);
+        }
+    }
     return orden;
+}
+
+void GrillaModelo::invertirOrden()
+{
+    const size_t n = m_orden.size();
+    const size_t llenas = n - static_cast<size_t>(m_vaciasAlFinal);
+    std::vector<qint32> orden(n);
+    std::vector<bool> empates(n, false);
+    // the runs of equal keys in the opposite order, each keeping the fill
+    // order inside it; the empty keys stay last
+    size_t pos = 0;
+    size_t fin = llenas;
+    while (fin > 0) {
+        size_t inicio = fin - 1;
+        while (inicio > 0 && m_empates[inicio])
+            --inicio;
+        for (size_t i = inicio; i < fin; ++i, ++pos) {
+            orden[pos] = m_orden[i];
+            empates[pos] = i > inicio;
+        }
+        fin = inicio;
+    }
+    std::copy(m_orden.begin() + static_cast<std::ptrdiff_t>(llenas), m_orden.end(),
+              orden.begin() + static_cast<std::ptrdiff_t>(llenas));
+    m_orden.swap(orden);
+    m_empates.swap(empates);
 }
 
 void GrillaModelo::filtrarEn(const std::vector<qint32> &desde, std::vector<qint32> &salida) const
@@ -492,9 +541,15 @@ void GrillaModelo::ordenar(int col, bool descendente)
     anunciar();
     if (col < 0 || col >= columnas())
         col = -1;
+    // the same column the other way: the kept order read back
+    const bool invertir = col >= 0 && col == m_colOrden && descendente != m_descendente && m_ordenValido
+                          && m_orden.size() == static_cast<size_t>(filas()) && m_empates.size() == m_orden.size();
     m_colOrden = col;
     m_descendente = descendente;
-    m_ordenValido = false;
+    if (invertir)
+        invertirOrden();
+    else
+        m_ordenValido = false;
     m_conVista = true;
     m_pendiente = true;
     aplicarVista();

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QMap>
+#include <QMutex>
 #include <QTextStream>
 
 #include <algorithm>
@@ -18,10 +19,23 @@ QMap<int, Observador> &observadores()
     return m;
 }
 int siguienteId = 1;
+// Statements may be sent from a worker thread (long operations): the
+// observers and the log file are reached under these.
+QMutex &cerrojoObservadores()
+{
+    static QMutex m;
+    return m;
+}
+QMutex &cerrojoArchivo()
+{
+    static QMutex m;
+    return m;
+}
 } // namespace
 
 int agregarObservador(Observador o)
 {
+    const QMutexLocker bloqueo(&cerrojoObservadores());
     const int id = siguienteId++;
     observadores().insert(id, std::move(o));
     return id;
@@ -29,6 +43,7 @@ int agregarObservador(Observador o)
 
 void quitarObservador(int id)
 {
+    const QMutexLocker bloqueo(&cerrojoObservadores());
     observadores().remove(id);
 }
 
@@ -191,13 +206,18 @@ QString escaparLinea(QStringView texto)
 
 void registrar(const RegistroSentencia &r)
 {
-    const auto copia = observadores(); // an observer may remove itself
+    QMap<int, Observador> copia; // an observer may remove itself
+    {
+        const QMutexLocker bloqueo(&cerrojoObservadores());
+        copia = observadores();
+    }
     for (const auto &o : copia)
         o(r);
 
     const QString ruta = Ajustes::bitacoraSql();
     if (ruta.isEmpty())
         return;
+    const QMutexLocker bloqueo(&cerrojoArchivo());
     QFile f(ruta);
     // The log tells which users worked and when: a new log is readable by
     // its owner only.

@@ -22,6 +22,17 @@ void AbrirConexion(const QString &Tipo, int Tiempo)
     ConexionActiva = std::move(conexion);
 }
 
+std::unique_ptr<Conexion> AbrirConexionPropia()
+{
+    OpcionesConexion opciones;
+    opciones.ubicacionCursor = 3;
+    opciones.tiempoComando = 0;
+    opciones.tiempoConexion = 0;
+    auto conexion = CrearConexion(Sesion.CadenaConexion);
+    conexion->abrir(Sesion.CadenaConexion, opciones);
+    return conexion;
+}
+
 void CerrarConexion() noexcept
 {
     if (ConexionActiva) {
@@ -57,6 +68,13 @@ auto registrada(const QString &sentencia, Envio &&enviar)
         registro.ok = false;
         registro.numeroError = e.numero();
         registro.descripcionError = e.descripcion();
+        Bitacora::registrar(registro);
+        throw;
+    } catch (...) {
+        // the reader stopped the answer (a cancelled list): sent all the same
+        registro.microsegundos = reloj.nsecsElapsed() / 1000;
+        registro.ok = false;
+        registro.descripcionError = QStringLiteral("Lectura interrumpida");
         Bitacora::registrar(registro);
         throw;
     }

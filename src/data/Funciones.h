@@ -16,6 +16,11 @@ extern std::unique_ptr<Conexion> ConexionActiva;
 // connection time limit in seconds (0 = no limit of the caller's own).
 void AbrirConexion(const QString &Tipo = QString(), int Tiempo = 0);
 
+// A connection of the caller's own, opened as AbrirConexion("", 0) opens
+// ConexionActiva, for an operation run off the user-interface thread (which
+// leaves ConexionActiva alone). The caller closes it.
+std::unique_ptr<Conexion> AbrirConexionPropia();
+
 // Closes ConexionActiva and empties it; never fails.
 void CerrarConexion() noexcept;
 

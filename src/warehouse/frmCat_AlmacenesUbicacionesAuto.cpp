@@ -4,6 +4,8 @@
 #include "controls/LlenarCombo.h"
 #include "controls/Mensajes.h"
 #include "controls/TDBCombo.h"
+#include "controls/TareaLarga.h"
+#include "data/Conexion.h"
 #include "data/Entrada.h"
 #include "data/Funciones.h"
 #include "data/Sql.h"
@@ -15,6 +17,9 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -119,15 +124,29 @@ void frmCat_AlmacenesUbicacionesAuto::btActualizar_Click()
                               + QStringLiteral(",@IdUsuario='") + Sql::dentroDeComillas(Sesion.IdUsuario)
                               + QStringLiteral("'");
     QString error;
-    AbrirConexion(QString(), 0);
     {
-        CierreConexion cierre;
-        {
-            // Disabled for exactly the server's work, and enabled again
-            // also when the call fails.
-            Deshabilitada mientras(this);
-            error = TextoEstado(EjecutarSentencia(*ConexionActiva, sentencia));
-        }
+        // Disabled for exactly the server's work, and enabled again also
+        // when the call fails. The server's work (up to millions of
+        // locations) runs off the window's thread on a connection of its
+        // own: the window repaints meanwhile and, past a second, says what
+        // it is doing. A generation is not cancelled halfway.
+        Deshabilitada mientras(this);
+        bool esNumero = false;
+        const double cuantas = Ubicaciones->text().toDouble(&esNumero);
+        const QString aviso =
+            QStringLiteral("Generando %1 ubicaciones de %2")
+                .arg(esNumero ? QLocale(QLocale::English, QLocale::UnitedStates).toString(cuantas, 'f', 0)
+                              : Ubicaciones->text(),
+                     Descripcion->text());
+        TareaLarga::ejecutar(this, [&] { return aviso; }, false, [&](const std::atomic_bool &) {
+            std::unique_ptr<Conexion> conexion = AbrirConexionPropia();
+            struct Cierre
+            {
+                Conexion &c;
+                ~Cierre() { c.cerrar(); }
+            } cierre{*conexion};
+            error = TextoEstado(EjecutarSentencia(*conexion, sentencia));
+        });
     }
     if (!error.isEmpty()) {
         MensajeError(error);

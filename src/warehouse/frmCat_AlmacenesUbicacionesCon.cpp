@@ -52,5 +52,8 @@ void frmCat_AlmacenesUbicacionesCon::alActivar()
 
 void frmCat_AlmacenesUbicacionesCon::CargarUbicaciones()
 {
-    vsData->llenar(QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='11', @IdAlmacen=") + Sql::numero(Tag));
+    // A warehouse may hold millions of locations: read off the window's
+    // thread, with a window saying so past a second and "Cancelar".
+    vsData->llenarAparte(QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='11', @IdAlmacen=") + Sql::numero(Tag),
+                         QStringLiteral("Abriendo la lista de ubicaciones"));
 }

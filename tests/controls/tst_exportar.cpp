@@ -153,6 +153,7 @@ private slots:
     void csv();
     void canceladoNoDejaArchivo_data();
     void canceladoNoDejaArchivo();
+    void canceladoAlComprimir();
     void falloSeInforma_data();
     void falloSeInforma();
     void reemplazaUnoAnterior();
@@ -293,6 +294,35 @@ void TstExportar::canceladoNoDejaArchivo()
     if (existia)
         QCOMPARE(leer(ruta), QByteArray("anterior"));
     QVERIFY(env.cajas().isEmpty()); // a cancel is no error
+}
+
+// "Cancelar" while the workbook is being compressed (after the last row):
+// no file is left, an older one stays as it was.
+void TstExportar::canceladoAlComprimir()
+{
+    EntornoPrueba env;
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(t("salida.xlsx"));
+    {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("anterior");
+    }
+    Respuestas r(ruta);
+    Grilla g;
+    ubicaciones(g, 5000);
+    QStringList fases;
+    Dialogos::establecerObservadorProgreso([&](const QString &texto, qint64, qint64) {
+        if (!fases.contains(texto))
+            fases << texto;
+        return !texto.startsWith(t("Comprimiendo"));
+    });
+    QVERIFY(!exportarComo(g, t("xlsx")));
+    QCOMPARE(fases.size(), 2);
+    QCOMPARE(fases.last(), t("Comprimiendo el libro de Excel..."));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{t("salida.xlsx")});
+    QCOMPARE(leer(ruta), QByteArray("anterior"));
+    QVERIFY(env.cajas().isEmpty());
 }
 
 // A failure is told in Spanish, naming the file and why; nothing is left

@@ -106,6 +106,8 @@ class TstGrillaVista : public QObject
 private slots:
     void ordenar_data();
     void ordenar();
+    void invertirComoOrdenNuevo_data();
+    void invertirComoOrdenNuevo();
     void recargaConservaOrdenYFiltro();
     void filtrar_data();
     void filtrar();
@@ -173,6 +175,73 @@ void TstGrillaVista::ordenar()
     QCOMPARE(ids(g), lista("1|2|3|4|5"));
     QCOMPARE(g.columnaOrden(), -1);
     QVERIFY(!g.horizontalHeader()->isSortIndicatorShown());
+}
+
+// A second click on the same header reads the kept order back instead of
+// sorting again: it must show exactly what a fresh sort in that direction
+// shows (equal keys in fill order, empty cells last), also under a filter
+// and after rows changed.
+void TstGrillaVista::invertirComoOrdenNuevo_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("filtro");
+    QTest::newRow("texto con empates y acentos") << 2 << QString();
+    QTest::newRow("numero con vacias y textos") << 3 << QString();
+    QTest::newRow("fecha") << 4 << QString();
+    QTest::newRow("numero sin formato") << 5 << QString();
+    QTest::newRow("casillas") << 6 << QString();
+    QTest::newRow("texto bajo un filtro") << 2 << t("a");
+}
+
+void TstGrillaVista::invertirComoOrdenNuevo()
+{
+    QFETCH(int, col);
+    QFETCH(QString, filtro);
+    const char *const codigos[] = {"ábaco", "Abaco", "zeta", "", "Árbol", "arbol", "b", "ABACO"};
+    const char *const cantidades[] = {"900", "1000", "", "25", "1,000", "x", "0", "25"};
+    QStringList filas;
+    for (int i = 0; i < 240; ++i) {
+        filas << QStringLiteral("%1;%2;%3;2024-03-%4 10:00:00;%5")
+                     .arg(1000 + i)
+                     .arg(t(codigos[(i * 7) % 8]))
+                     .arg(t(cantidades[(i * 5) % 8]))
+                     .arg(1 + (i * 3) % 4, 2, 10, QLatin1Char('0'))
+                     .arg(i % 3 == 0 ? QString() : QString::number((i * 11) % 6 - 2));
+    }
+    Grilla g, nueva;
+    declarar(g);
+    declarar(nueva);
+    llenar(g, filas);
+    llenar(nueva, filas);
+    for (int f = 1; f < g.rows(); f += 3) {
+        g.setCeldaMarcada(f, 6, true);
+        nueva.setCeldaMarcada(f, 6, true);
+    }
+    if (!filtro.isEmpty()) {
+        g.filtrar(filtro);
+        nueva.filtrar(filtro);
+    }
+    const auto mostradas = [](const Grilla &x) { return columna(x, 1); };
+    g.ordenarPor(col);
+    nueva.ordenar(col, false);
+    QCOMPARE(mostradas(g), mostradas(nueva));
+    g.ordenarPor(col); // the other way: the kept order read back
+    nueva.ordenar(-1, false);
+    nueva.ordenar(col, true);
+    QCOMPARE(g.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(mostradas(g), mostradas(nueva));
+    g.ordenarPor(col); // and back
+    nueva.ordenar(-1, false);
+    nueva.ordenar(col, false);
+    QCOMPARE(mostradas(g), mostradas(nueva));
+
+    // a changed cell: the order is built anew, not read back
+    g.setTextMatrix(1, col == 6 ? 2 : col, col == 4 ? t("2020-01-01 00:00:00") : t("0"));
+    nueva.setTextMatrix(1, col == 6 ? 2 : col, col == 4 ? t("2020-01-01 00:00:00") : t("0"));
+    g.ordenarPor(col);
+    nueva.ordenar(-1, false);
+    nueva.ordenar(col, true);
+    QCOMPARE(mostradas(g), mostradas(nueva));
 }
 
 void TstGrillaVista::recargaConservaOrdenYFiltro()

@@ -5,6 +5,7 @@
 #include "app/sql/Salida.h"
 #include "data/Ajustes.h"
 #include "database/embedded/BaseEmbebida.h"
+#include "data/Funciones.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -417,6 +418,13 @@ private slots:
                                << QStringLiteral("0x01AB");
         QTest::newRow("entero") << QVariant(qint64(-42)) << QStringLiteral("-42")
                                 << QStringLiteral("  -42"); // to the right of its column
+        // widths count characters, not bytes
+        QTest::newRow("acentos") << QVariant(QStringLiteral("Ñandú añejo")) << QStringLiteral("Ñandú añejo")
+                                 << QStringLiteral("Ñandú añejo");
+        QTest::newRow("fuera del plano basico")
+            << QVariant(QStringLiteral("caja \U0001F4E6 x")) << QStringLiteral("caja \U0001F4E6 x")
+            << QStringLiteral("caja \U0001F4E6 x");
+        QTest::newRow("real") << QVariant(2.5) << QStringLiteral("2.5") << QStringLiteral("  2.5");
         QTest::newRow("fecha") << QVariant(QDateTime(QDate(2024, 2, 29), QTime(8, 5, 0)))
                                << QStringLiteral("2024-02-29 08:05:00") << QStringLiteral("2024-02-29 08:05:00");
     }
@@ -445,6 +453,107 @@ private slots:
                                  + linea(QStringLiteral("1234 ") + QStringLiteral("x").leftJustified(ancho))
                                  + QStringLiteral("\n(2 filas)\n");
         QCOMPARE(Salida::tabla(r), esperado);
+    }
+
+    // A row whose only value is empty is "" in CSV: an empty line would be
+    // skipped by CSV readers (a status answer with an empty "Error" would
+    // read as no row at all).
+    void unaColumnaVacia()
+    {
+        Resultado r(QStringList{QStringLiteral("Error")});
+        r.agregarFila({QVariant(QString())});
+        r.agregarFila({QVariant()});
+        r.agregarFila({QVariant(QStringLiteral("No existe"))});
+        QCOMPARE(Salida::csv(r), QStringLiteral("Error\r\n\"\"\r\n\"\"\r\nNo existe\r\n"));
+        QCOMPARE(Salida::tabla(r), QStringLiteral("Error\n---------\n\nNULL\nNo existe\n\n(3 filas)\n"));
+        // with a second column the empty field stays empty
+        Resultado dos(QStringList{QStringLiteral("A"), QStringLiteral("B")});
+        dos.agregarFila({QVariant(QString()), QVariant(QString())});
+        QCOMPARE(Salida::csv(dos), QStringLiteral("A,B\r\n,\r\n"));
+    }
+
+    // The same through the program, on a status answer of the database.
+    void estadoVacio_data()
+    {
+        QTest::addColumn<QStringList>("opciones");
+        QTest::addColumn<QString>("salida");
+        QTest::newRow("csv") << QStringList{QStringLiteral("--csv")} << QStringLiteral("Error\r\n\"\"\r\n");
+        QTest::newRow("tabla") << QStringList() << QStringLiteral("Error\n-----\n\n\n(1 fila)\n");
+    }
+    void estadoVacio()
+    {
+        QFETCH(QStringList, opciones);
+        QFETCH(QString, salida);
+        EntornoDatos env;
+        const Corrida c = correr(QStringList{QStringLiteral("-S"), env.servidor()} + opciones
+                                 + QStringList{QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='05', @IdAlmacen=21")});
+        QVERIFY2(c.estado == 0, qPrintable(c.errores));
+        QCOMPARE(c.salida, salida);
+    }
+
+    // The table is aligned on widths known only after the last row: the
+    // rows wait in a temporary file (beyond a few megabytes) and are aligned
+    // from there. The widest values come last.
+    void tablaLarga()
+    {
+        constexpr int filas = 200000;
+        const QString largo(300, QLatin1Char('x'));
+        QByteArray bytes;
+        {
+            Salida::Destino d(&bytes);
+            const auto e = Salida::escritorTabla(d);
+            e->columnas({QStringLiteral("Id"), QStringLiteral("Texto"), QStringLiteral("Fin")});
+            const QByteArray fila("fila de relleno");
+            for (int f = 0; f < filas; ++f) {
+                const bool ultima = f == filas - 1;
+                const QByteArray texto = ultima ? largo.toUtf8() : fila;
+                const CeldaLeida celdas[] = {CeldaLeida::deEntero(ultima ? 1234567890123 : f),
+                                             CeldaLeida::deUtf8(texto.constData(), texto.size()),
+                                             CeldaLeida::deUtf8("z", 1)};
+                e->fila(celdas, 3);
+            }
+            e->terminar();
+        }
+        const QList<QByteArray> lineas = bytes.split('\n');
+        QCOMPARE(lineas.size(), filas + 5); // header, dashes, rows, blank, count, nothing
+        QCOMPARE(lineas.at(0), QByteArray("Id            Texto") + QByteArray(296, ' ') + QByteArray("Fin"));
+        QCOMPARE(lineas.at(1), QByteArray(13, '-') + ' ' + QByteArray(300, '-') + " ---");
+        QCOMPARE(lineas.at(2), QByteArray(12, ' ') + "0 fila de relleno" + QByteArray(285, ' ') + " z");
+        QCOMPARE(lineas.at(filas), QByteArray("       199998 fila de relleno") + QByteArray(285, ' ') + " z");
+        QCOMPARE(lineas.at(filas + 1), QByteArray("1234567890123 ") + largo.toUtf8() + " z");
+        QCOMPARE(lineas.at(filas + 3), QByteArray("(200000 filas)"));
+    }
+
+    // A long list through the program: written as it is read, the same
+    // answer as read whole.
+    void listaLarga_data()
+    {
+        QTest::addColumn<bool>("csv");
+        QTest::newRow("csv") << true;
+        QTest::newRow("tabla") << false;
+    }
+    void listaLarga()
+    {
+        QFETCH(bool, csv);
+        EntornoDatos env;
+        env.sql(QStringLiteral("UPDATE Racks SET Niveles = 40, Columnas = 50, Particiones = 30 WHERE IdRack = 21"));
+        const QString lista = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='11', @IdAlmacen=21");
+        const Corrida g = correr({QStringLiteral("-S"), env.servidor(),
+                                  QStringLiteral("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=2, @IdRack=21,"
+                                                 "@IdUsuario='admin'")});
+        QVERIFY2(g.estado == 0, qPrintable(g.errores));
+        QStringList args{QStringLiteral("-S"), env.servidor(), lista};
+        if (csv)
+            args.prepend(QStringLiteral("--csv"));
+        const Corrida c = correr(args);
+        QVERIFY2(c.estado == 0, qPrintable(c.errores));
+        const Resultado entero = Consultar(lista);
+        QCOMPARE(entero.filas(), 60000);
+        const QString esperado = csv ? Salida::csv(entero) : Salida::tabla(entero);
+        QCOMPARE(c.salida.size(), esperado.size());
+        QVERIFY(c.salida == esperado);
+        QVERIFY(c.salida.contains(csv ? QStringLiteral(",Rack Recepcion 1,40,50,30,Reserva,1\r\n")
+                                      : QStringLiteral("\n(60000 filas)\n")));
     }
 
     void sinColumnas()

@@ -129,9 +129,14 @@ int main(int argc, char *argv[])
                     return 1;
             return 0;
         }
-        const Resultado respuesta = EjecutarSentencia(*conexion, sentencia);
+        // The answer is written as it arrives, row by row: nothing of it is
+        // kept, whatever its size.
+        Salida::Destino salida(stdout);
+        const auto escritor = o.csv ? Salida::escritorCsv(salida) : Salida::escritorTabla(salida);
+        EjecutarLectura(*conexion, sentencia, *escritor);
         conexion->cerrar();
-        escribir(stdout, o.csv ? Salida::csv(respuesta) : Salida::tabla(respuesta));
+        escritor->terminar();
+        salida.vaciar();
         return 0;
     } catch (const ErrorBd &e) {
         escribir(stderr, QStringLiteral("Error %1: %2\n").arg(e.numero()).arg(e.descripcion()));

@@ -1,0 +1,201 @@
+// Long operations keep the window alive: the work runs off the window's
+// thread, the wait cursor shows at once and a window of ours names the work
+// and its count. A watchdog on the window's thread (a 5 ms timer) finds the
+// longest stretch the thread spent working without coming back to its event
+// loop; it is measured in the thread's own processor time, so a machine
+// busy with other work does not count as a pause of the program.
+#include "support/Controles.h"
+#include "support/Prueba.h"
+
+#include "controls/Grilla.h"
+#include "controls/TDBCombo.h"
+#include "controls/TareaLarga.h"
+#include "startup/Sesion.h"
+#include "warehouse/frmCat_AlmacenesUbicacionesAuto.h"
+#include "warehouse/frmCat_AlmacenesUbicacionesCon.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <ctime>
+#include <functional>
+#include <memory>
+
+namespace {
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Picks the row whose hidden code is codigo, as a user picks it.
+bool elegir(TDBCombo *c, const QString &codigo)
+{
+    for (int f = 0; f < c->filas(); ++f) {
+        if (c->columna(f, 1) == codigo) {
+            c->setCurrentIndex(f);
+            emit c->activated(f);
+            return true;
+        }
+    }
+    return false;
+}
+
+// What the watchdog saw while an operation ran.
+struct Vigia
+{
+    double pausaMaxima = 0; // ms of the thread's own time between two ticks
+    int ticks = 0;
+    bool cursorDeEspera = false;
+    QString textoVentana;   // the long-work window's text, when it showed
+    bool conCancelar = false;
+    bool ventanaModal = false;
+    QStringList deshabilitadas; // screens seen disabled meanwhile
+    std::function<void(QWidget *ventana)> alVerVentana;
+
+    void mirar(const std::function<void()> &operacion, const QList<QWidget *> &pantallas)
+    {
+        QTimer t;
+        double antes = cpuMs();
+        QObject::connect(&t, &QTimer::timeout, [&] {
+            const double ahora = cpuMs();
+            pausaMaxima = std::max(pausaMaxima, ahora - antes);
+            antes = ahora;
+            ++ticks;
+            if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor)
+                cursorDeEspera = true;
+            for (QWidget *p : pantallas)
+                if (!p->isEnabled() && !deshabilitadas.contains(p->objectName()))
+                    deshabilitadas << p->objectName();
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != QLatin1String("TareaLarga") || !w->isVisible())
+                    continue;
+                if (auto *l = w->findChild<QLabel *>(QStringLiteral("lTexto")))
+                    textoVentana = l->text();
+                conCancelar = w->findChild<QPushButton *>(QStringLiteral("btCancelar")) != nullptr;
+                ventanaModal = w->isModal();
+                if (alVerVentana) {
+                    auto f = std::move(alVerVentana);
+                    alVerVentana = nullptr;
+                    f(w);
+                }
+            }
+        });
+        t.start(5);
+        operacion();
+        t.stop();
+        pausaMaxima = std::max(pausaMaxima, cpuMs() - antes); // the stretch after the last tick
+
+    }
+};
+
+} // namespace
+
+class TstTareasLargas : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        env = std::make_unique<EntornoPrueba>();
+        TareaLarga::establecerEspera(0); // the window at once, to look at it
+        Sesion.IdUsuario = QStringLiteral("admin");
+    }
+    void cleanup()
+    {
+        TareaLarga::establecerEspera(1000);
+        env.reset();
+    }
+
+    void operaciones_data();
+    void operaciones();
+
+private:
+    std::unique_ptr<EntornoPrueba> env;
+};
+
+void TstTareasLargas::operaciones_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<QString>("texto");    // the start of the window's text
+    QTest::addColumn<bool>("cancelable");
+    QTest::newRow("generar ubicaciones") << "generar" << "Generando 200,000 ubicaciones de Rack Largo" << false;
+    QTest::newRow("abrir la lista de ubicaciones") << "lista" << "Abriendo la lista de ubicaciones" << true;
+    QTest::newRow("cancelar la lista de ubicaciones") << "cancelar" << "Abriendo la lista de ubicaciones" << true;
+}
+
+void TstTareasLargas::operaciones()
+{
+    QFETCH(QString, operacion);
+    QFETCH(QString, texto);
+    QFETCH(bool, cancelable);
+    // a rack of 20 x 100 x 100 in warehouse 3; its locations already there
+    // for the list
+    env->sql(QStringLiteral("INSERT INTO Racks (IdRack, IdAlmacen, Tipo, Descripcion, IdBodega, Niveles, Columnas,"
+                            " Particiones) VALUES (950, 3, 'SEL', 'Rack Largo', 'B04', 20, 100, 100)"));
+    if (operacion != QLatin1String("generar"))
+        env->sql(QStringLiteral(
+            "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i + 1 < 200000)"
+            " INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado)"
+            " SELECT 950, i / 10000 + 1, (i / 100) % 100 + 1, i % 100 + 1, 1, 'A' FROM k"));
+    Vigia vigia;
+
+    if (operacion == QLatin1String("generar")) {
+        auto *g = new frmCat_AlmacenesUbicacionesAuto();
+        g->Tag = QStringLiteral("950");
+        g->Descripcion->setText(QStringLiteral("Rack Largo"));
+        g->Niveles->setText(QStringLiteral("20"));
+        g->Columnas->setText(QStringLiteral("100"));
+        g->Particiones->setText(QStringLiteral("100"));
+        g->mostrar();
+        QVERIFY(elegir(g->Tipo, QStringLiteral("1")));
+        env->limpiarSentencias();
+        vigia.mirar([&] { g->btActualizar->click(); }, {g});
+        QCOMPARE(vigia.deshabilitadas, QStringList{QStringLiteral("frmCat_AlmacenesUbicacionesAuto")});
+        QCOMPARE(textosCajas(env->cajas()), QStringList{QStringLiteral("Exito|Ubicaciones generadas exitosamente")});
+        QCOMPARE(env->sentencias(),
+                 QStringList{QStringLiteral(
+                     "Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=950,@IdUsuario='admin'")});
+        QCOMPARE(env->valorSql(QStringLiteral("SELECT count(*) FROM Ubicaciones WHERE IdRack = 950")),
+                 QStringLiteral("200000"));
+    } else {
+        const bool cancelar = operacion == QLatin1String("cancelar");
+        if (cancelar)
+            vigia.alVerVentana = [](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("btCancelar"))->click(); };
+        auto *u = new frmCat_AlmacenesUbicacionesCon();
+        u->Tag = QStringLiteral("3");
+        env->limpiarSentencias();
+        vigia.mirar([&] { u->mostrar(); }, {});
+        QCOMPARE(env->sentencias(), QStringList{QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='11', @IdAlmacen=3")});
+        QVERIFY(env->cajas().isEmpty());
+        QVERIFY(u->isVisible());
+        const int demo = env->valorSql(QStringLiteral("SELECT count(*) FROM Ubicaciones u JOIN Racks r ON r.IdRack ="
+                                                      " u.IdRack WHERE r.IdAlmacen = 3 AND u.IdRack <> 950"))
+                             .toInt();
+        if (cancelar) {
+            QCOMPARE(u->vsData->rows(), 1); // no half list
+        } else {
+            QCOMPARE(u->vsData->rows(), 200000 + demo + 1);
+            const int ultima = u->vsData->rows() - 1;
+            QCOMPARE(u->vsData->textMatrix(ultima, 2), QStringLiteral("Rack Largo"));
+            QCOMPARE(u->vsData->textMatrix(ultima, 3) + u->vsData->textMatrix(ultima, 4)
+                         + u->vsData->textMatrix(ultima, 5),
+                     QStringLiteral("20100100"));
+        }
+    }
+    QVERIFY(vigia.cursorDeEspera);
+    QVERIFY2(vigia.textoVentana.startsWith(texto), qPrintable(vigia.textoVentana));
+    QVERIFY(vigia.ventanaModal);
+    QCOMPARE(vigia.conCancelar, cancelable);
+    QVERIFY(vigia.ticks > 0);
+    QVERIFY2(vigia.pausaMaxima < 100, qPrintable(QStringLiteral("%1 ms").arg(vigia.pausaMaxima)));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+QTEST_MAIN(TstTareasLargas)
+#include "tst_tareas_largas.moc"
