@@ -619,9 +619,11 @@ std::set<int> socketsHacia(quint16 puerto)
 }
 #endif
 
+#ifndef _WIN32
 // The server's TCP port as an ODBC connection string names it (Port=, or
 // "host,port" in Server=), else SQL Server's default.
 quint16 puertoDeCadena(const QString &cadenaOdbc);
+#endif
 
 bool enlaceCaido(SQLHDBC conexion)
 {
@@ -893,6 +895,7 @@ bool dejaEstado(const QString &sentencia)
     return sets > updates;
 }
 
+#ifndef _WIN32
 quint16 puertoDeCadena(const QString &cadenaOdbc)
 {
     bool ok = false;
@@ -903,6 +906,7 @@ quint16 puertoDeCadena(const QString &cadenaOdbc)
         Odbc::separarServidor(valorEnCadenaOdbc(cadenaOdbc, QStringLiteral("Server"))).puerto.toInt(&ok);
     return ok && enServidor > 0 && enServidor < 65536 ? quint16(enServidor) : quint16(1433);
 }
+#endif
 
 QByteArray llaveDe(const QString &cadena)
 {
