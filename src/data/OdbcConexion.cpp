@@ -381,9 +381,11 @@ void entregarRespuesta(SQLHSTMT st, SQLSMALLINT columnas, int tiempo, ReceptorFi
     thread_local Area compartida;
     Area propia;
     Area &area = compartida.enUso ? propia : compartida;
+    // Each column's array starts on a 16-byte boundary (numbers, dates).
+    const auto region = [&](size_t c) { return (size_t(enlaces[c].ancho) * filasBloque + 15) & ~size_t(15); };
     size_t total = 0;
     for (size_t c = 0; c < n; ++c)
-        total += size_t(enlaces[c].ancho) * filasBloque;
+        total += region(c);
     if (area.tamano < total) {
         area.datos.reset(new char[total]);
         area.tamano = total;
@@ -395,7 +397,7 @@ void entregarRespuesta(SQLHSTMT st, SQLSMALLINT columnas, int tiempo, ReceptorFi
         ~Liberar() { area.enUso = false; }
     } liberarArea{area};
     std::vector<char *> datos(n);
-    for (size_t c = 0, desde = 0; c < n; desde += size_t(enlaces[c].ancho) * filasBloque, ++c)
+    for (size_t c = 0, desde = 0; c < n; desde += region(c), ++c)
         datos[c] = area.datos.get() + desde;
     std::vector<std::vector<SQLLEN>> indicadores(n);
     std::vector<SQLUSMALLINT> estados(filasBloque);
@@ -619,9 +621,11 @@ std::set<int> socketsHacia(quint16 puerto)
 }
 #endif
 
+#ifndef _WIN32
 // The server's TCP port as an ODBC connection string names it (Port=, or
 // "host,port" in Server=), else SQL Server's default.
 quint16 puertoDeCadena(const QString &cadenaOdbc);
+#endif
 
 bool enlaceCaido(SQLHDBC conexion)
 {
@@ -893,6 +897,7 @@ bool dejaEstado(const QString &sentencia)
     return sets > updates;
 }
 
+#ifndef _WIN32
 quint16 puertoDeCadena(const QString &cadenaOdbc)
 {
     bool ok = false;
@@ -903,6 +908,7 @@ quint16 puertoDeCadena(const QString &cadenaOdbc)
         Odbc::separarServidor(valorEnCadenaOdbc(cadenaOdbc, QStringLiteral("Server"))).puerto.toInt(&ok);
     return ok && enServidor > 0 && enServidor < 65536 ? quint16(enServidor) : quint16(1433);
 }
+#endif
 
 QByteArray llaveDe(const QString &cadena)
 {
