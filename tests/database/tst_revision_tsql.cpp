@@ -88,36 +88,39 @@ void tst_RevisionTsql::fallaPlantada_data()
     QTest::addColumn<QString>("despues");
     QTest::addColumn<bool>("conRespuestas");
     QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QString>("pantalla"); // a screen that then reads a column no longer answered
 
     QTest::newRow("columna mal escrita")
         << "12_wms_racks.sql" << "        r.Niveles,\n        r.Columnas,"
         << "        r.Niveles,\n        r.Columna," << false
-        << "12_wms_racks.sql:36: la columna Columna no existe en la tabla de r (r.Columna)";
+        << "12_wms_racks.sql:36: la columna Columna no existe en la tabla de r (r.Columna)"
+        << "frmCat_AlmacenesInfraCon.cpp:36: la pantalla lee la columna Columnas";
     QTest::newRow("columna sin alias mal escrita")
         << "13_wms_movimientos.sql" << "UPDATE dbo.AlmacenBodegas SET Inicializada = 1"
         << "UPDATE dbo.AlmacenBodegas SET Inicializado = 1" << false
-        << "la columna Inicializado no existe en las tablas de la sentencia";
+        << "la columna Inicializado no existe en las tablas de la sentencia" << "";
     QTest::newRow("variable no declarada")
         << "11_wms_almacenes.sql" << "    WHERE ab.IdAlmacen = @IdAlmacen\n    ORDER BY ab.IdBodega, ab.IdTabla;"
         << "    WHERE ab.IdAlmacen = @Almacen\n    ORDER BY ab.IdBodega, ab.IdTabla;" << false
-        << "11_wms_almacenes.sql:263: variable no declarada: @Almacen";
+        << "11_wms_almacenes.sql:263: variable no declarada: @Almacen" << "";
     QTest::newRow("parametro de EXEC que el procedimiento no tiene")
         << "19_wms_despacho.sql" << "EXEC dbo.wmsGetAlmacenes08 @IdRack = @IdRack;"
         << "EXEC dbo.wmsGetAlmacenes08 @Rack = @IdRack;" << false
-        << "19_wms_despacho.sql:39: @Rack no es un parametro de wmsGetAlmacenes08";
+        << "19_wms_despacho.sql:39: @Rack no es un parametro de wmsGetAlmacenes08" << "";
     QTest::newRow("tabla que ningun script crea")
         << "13_wms_movimientos.sql" << "FROM dbo.TaskLineas AS l\n        WHERE l.IdTask = @IdTask"
         << "FROM dbo.TaskLinea AS l\n        WHERE l.IdTask = @IdTask" << false
-        << "tabla u objeto que los scripts no crean: dbo.TaskLinea";
+        << "tabla u objeto que los scripts no crean: dbo.TaskLinea" << "";
     QTest::newRow("objeto creado sin la marca del modulo")
         << "03_version.sql" << "EXEC dbo.wmsMarcar @Objetos = N'orvGetVersion';"
         << "EXEC dbo.wmsMarcar @Objetos = N'';" << false
-        << "03_version.sql:33: orvGetVersion se crea sin la marca del modulo (falta en dbo.wmsMarcar)";
+        << "03_version.sql:33: orvGetVersion se crea sin la marca del modulo (falta en dbo.wmsMarcar)" << "";
     QTest::newRow("columna de la respuesta distinta de la embebida")
         << "11_wms_almacenes.sql" << "        END AS TipoD,\n        a.Estado\n    FROM dbo.Almacenes AS a\n    WHERE\n"
         << "        END AS TipoDescripcion,\n        a.Estado\n    FROM dbo.Almacenes AS a\n    WHERE\n" << true
         << "orvGetWMSAlmacenes 01: el T-SQL responde IdAlmacen, CodigoAlmacen, Almacen, TipoDescripcion, Estado; "
-           "la base embebida IdAlmacen, CodigoAlmacen, Almacen, TipoD, Estado";
+           "la base embebida IdAlmacen, CodigoAlmacen, Almacen, TipoD, Estado"
+        << "frmCat_AlmacenesCon.cpp:60: la pantalla lee la columna TipoD";
 }
 
 // A screen that reads a column none of its options answers: a copy of the
@@ -155,6 +158,7 @@ void tst_RevisionTsql::fallaPlantada()
     QFETCH(QString, despues);
     QFETCH(bool, conRespuestas);
     QFETCH(QString, mensaje);
+    QFETCH(QString, pantalla);
     QTemporaryDir copia;
     QVERIFY(copia.isValid());
     QVERIFY2(copiaConFalla(copia.path(), script, antes, despues), "the text to change is not in the script");
@@ -162,8 +166,10 @@ void tst_RevisionTsql::fallaPlantada()
     const Corrida c = revisar(copia.path(), conRespuestas);
     QCOMPARE(c.estado, 1);
     QVERIFY2(c.errores.contains(mensaje), qPrintable(c.errores));
-    // the planted fault is the only one
-    QCOMPARE(c.errores.count(QLatin1Char('\n')), 2);
+    if (!pantalla.isEmpty())
+        QVERIFY2(c.errores.contains(pantalla), qPrintable(c.errores));
+    // nothing else is reported: the fault (and the screen), then the count
+    QCOMPARE(c.errores.count(QLatin1Char('\n')), pantalla.isEmpty() ? 2 : 3);
 }
 
 QTEST_GUILESS_MAIN(tst_RevisionTsql)
