@@ -2,7 +2,7 @@
 # project needs when they are missing (as root), or prints the apt-get line.
 PAQUETES_BASE="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
 libsqlite3-dev sqlite3 unixodbc unixodbc-dev tdsodbc libsqliteodbc \
-sqlfluff libxlsxwriter-dev libzint-dev zbar-tools python3-openpyxl poppler-utils"
+sqlfluff libxlsxwriter-dev libzint-dev zbar-tools python3-openpyxl poppler-utils qt6-translations-l10n"
 PAQUETES_EXTRA="${PAQUETES_EXTRA:-}"
 
 instalar_dependencias() {
