@@ -3,7 +3,7 @@
 PAQUETES_BASE="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
 libsqlite3-dev sqlite3 unixodbc unixodbc-dev tdsodbc libsqliteodbc \
 python3 sqlfluff libxlsxwriter-dev libzint-dev zbar-tools python3-openpyxl poppler-utils \
-g++-mingw-w64-x86-64-posix"
+qt6-translations-l10n g++-mingw-w64-x86-64-posix"
 PAQUETES_EXTRA="${PAQUETES_EXTRA:-}"
 
 instalar_dependencias() {

@@ -1,3 +1,4 @@
+#include "controls/Idioma.h"
 #include "controls/Programa.h"
 #include "login/General.h"
 #include "startup/InstanciaUnica.h"
@@ -11,6 +12,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TarvixWMS"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/logos/logo01.png")));
+    // Qt's own dialogs and buttons in Spanish, as everything else.
+    CargarTraduccionesQt();
     // Marks this copy as running while it lives, so that a newer version is
     // not installed over a running copy.
     const InstanciaUnica instancia;

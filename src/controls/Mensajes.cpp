@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <utility>
+
 namespace Mensajes {
 
 namespace {
@@ -40,7 +42,19 @@ Respuesta mostrar(const Caja &caja)
     if (responder())
         return responder()(caja);
 
-    QMessageBox box(QApplication::activeWindow());
+    const std::unique_ptr<QMessageBox> ventana = crearCaja(caja, QApplication::activeWindow());
+    switch (ventana->exec()) {
+    case QMessageBox::Cancel: return Respuesta::Cancelar;
+    case QMessageBox::Yes: return Respuesta::Si;
+    case QMessageBox::No: return Respuesta::No;
+    default: return caja.botones == Botones::SiNo ? Respuesta::No : Respuesta::Aceptar;
+    }
+}
+
+std::unique_ptr<QMessageBox> crearCaja(const Caja &caja, QWidget *padre)
+{
+    auto resultado = std::make_unique<QMessageBox>(padre);
+    QMessageBox &box = *resultado;
     box.setWindowTitle(caja.titulo.isEmpty() ? tituloPrograma() : caja.titulo);
     box.setText(caja.texto);
     switch (caja.icono) {
@@ -55,13 +69,14 @@ Respuesta mostrar(const Caja &caja)
     case Botones::AceptarCancelar: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case Botones::SiNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     }
+    // The buttons read in Spanish whether Qt's translations are there or not.
+    const std::pair<QMessageBox::StandardButton, const char *> textos[] = {
+        {QMessageBox::Ok, "Aceptar"}, {QMessageBox::Cancel, "Cancelar"}, {QMessageBox::Yes, "Sí"}, {QMessageBox::No, "No"}};
+    for (const auto &[boton, texto] : textos)
+        if (QAbstractButton *b = box.button(boton))
+            b->setText(QString::fromUtf8(texto));
     box.setDefaultButton(aBoton(caja.porDefecto));
-    switch (box.exec()) {
-    case QMessageBox::Cancel: return Respuesta::Cancelar;
-    case QMessageBox::Yes: return Respuesta::Si;
-    case QMessageBox::No: return Respuesta::No;
-    default: return caja.botones == Botones::SiNo ? Respuesta::No : Respuesta::Aceptar;
-    }
+    return resultado;
 }
 
 } // namespace Mensajes

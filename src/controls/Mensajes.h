@@ -3,6 +3,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class QMessageBox;
+class QWidget;
 
 // Every message box of the program goes through here, so that tests can
 // answer and record them and nothing blocks on a modal box.
@@ -27,6 +31,10 @@ QString tituloPrograma();
 // Shows the box modally (or hands it to the installed responder) and
 // returns the button pressed.
 Respuesta mostrar(const Caja &caja);
+
+// The box mostrar shows for caja, not shown yet: caption, text, icon, the
+// buttons (in Spanish) and the default one.
+std::unique_ptr<QMessageBox> crearCaja(const Caja &caja, QWidget *padre = nullptr);
 
 // Tests install a responder: it receives every box instead of the screen.
 using Responder = std::function<Respuesta(const Caja &)>;
