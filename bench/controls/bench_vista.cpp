@@ -266,6 +266,8 @@ int main(int argc, char **argv)
             }
     }
     g.quitarOrdenYFiltro();
+    orden.informar(2.0);
+    inversa.informar(0.05);
 
     // --- one keystroke of the filter
     const QString aguja = QStringLiteral("NORTE 12");
@@ -365,8 +367,6 @@ int main(int argc, char **argv)
     const double picoDecimo = pico - antesDecimo;
 
     std::printf("\n");
-    orden.informar(2.0);
-    inversa.informar(0.05);
     filtro.informar(2.0);
     std::printf("  (%d rows kept; the next keystroke, on those rows only: %.1f ms)\n", encontradas, siguiente);
     excel.informar(1.5);
