@@ -387,7 +387,7 @@ void TstVersion::chequeoPeriodicoFallido_data()
     QTest::addColumn<QString>("caso");
     QTest::addColumn<QString>("texto");
     QTest::newRow("base inalcanzable") << "inalcanzable" << "No se pudo abrir la base de datos";
-    QTest::newRow("error de la sentencia") << "sentencia" << "no such table";
+    QTest::newRow("error de la sentencia") << "sentencia" << "no existe la tabla";
 }
 
 void TstVersion::chequeoPeriodicoFallido()
