@@ -104,20 +104,10 @@ Resultado ubicaciones(const Parametros &p, Base &b)
 // beyond it).
 Resultado ubicacionesFuera(const Parametros &p, Base &b)
 {
-    QVariant cuentas[3];
-    const QString nombres[3] = {QStringLiteral("Niveles"), QStringLiteral("Columnas"), QStringLiteral("Particiones")};
-    for (int i = 0; i < 3; ++i) {
-        const std::optional<qint64> n = p.enteroOpcional(nombres[i]);
-        if (!n)
-            continue;
-        if (*n > MaximoEntero || *n < -MaximoEntero - 1)
-            errorProcedimiento(8115, QStringLiteral("Error de desbordamiento aritmético al convertir %1 al tipo de datos int.")
-                                         .arg(*n));
-        cuentas[i] = qlonglong(*n);
-    }
     return b.respuesta("SELECT count(*) AS Ubicaciones FROM Ubicaciones"
-                      " WHERE IdRack = ?1 AND (Nivel > ?2 OR Columna > ?3 OR Particion > ?4)",
-                      {qlonglong(p.entero(QStringLiteral("IdRack"))), cuentas[0], cuentas[1], cuentas[2]});
+                       " WHERE IdRack = ?1 AND (Nivel > ?2 OR Columna > ?3 OR Particion > ?4)",
+                       {numero(p, QStringLiteral("IdRack")), numero(p, QStringLiteral("Niveles")),
+                        numero(p, QStringLiteral("Columnas")), numero(p, QStringLiteral("Particiones"))});
 }
 
 // ---------------------------------------------------------------- racks
