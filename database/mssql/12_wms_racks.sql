@@ -440,6 +440,6 @@ END;
 GO
 
 EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes06, wmsGetAlmacenes07, wmsGetAlmacenes08, wmsGetAlmacenes09,
-    wmsGetAlmacenes10, wmsGetAlmacenes11, wmsRevisarRack, wmsSetAlmacenes05,
+    wmsGetAlmacenes10, wmsGetAlmacenes11, wmsGetAlmacenes17, wmsRevisarRack, wmsSetAlmacenes05,
     wmsSetAlmacenes06, wmsSetAlmacenes07';
 GO

@@ -206,5 +206,5 @@ BEGIN
 END;
 GO
 
-EXEC dbo.wmsMarcar @Objetos = N'orvGetWMSAlmacenes, orvSetWmsAlmacenes';
+EXEC dbo.wmsMarcar @Objetos = N'orvGetWMSAlmacenes, orvSetWmsAlmacenes, wmsTieneControl';
 GO

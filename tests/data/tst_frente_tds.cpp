@@ -142,6 +142,7 @@ private slots:
                          .entero(0, QStringLiteral("Timer")),
                      60000);
         }
+        Odbc::cerrarEnlacesGuardados(); // the links kept for the next operation log out
         QTRY_COMPARE(frente.enlacesAbiertos(), 0);
         QCOMPARE(frente.logins(), 2);
         // the statements reach the server as written, and nothing else does
@@ -340,7 +341,7 @@ private slots:
                                                    << QStringLiteral("No se encontró el procedimiento almacenado 'orvNoExiste'.");
         QTest::newRow("sintaxis") << QStringLiteral("Exec orvGetMenu @Opcion = 'A' @IdModulo = 'VJ'") << 102L
                                   << ErrorBd::Clase::Sintaxis << QString();
-        QTest::newRow("falta parametro") << QStringLiteral("Exec orvGetMenu @Opcion = 'A'") << 201L
+        QTest::newRow("falta parametro") << QStringLiteral("Exec orvGetMenu @IdModulo = 'VJ'") << 201L
                                          << ErrorBd::Clase::General << QString();
         QTest::newRow("opcion desconocida") << QStringLiteral("Exec orvGetMenu @Opcion = 'Z', @IdModulo = 'VJ'")
                                             << 50000L << ErrorBd::Clase::Procedimiento << QString();

@@ -409,7 +409,7 @@ private slots:
                  l({"Ubicaciones"}), {l({"36"})});
             fila("ubicaciones fuera: las mismas cantidades", fuera.arg(3).arg(2).arg(2).arg(1), l({"Ubicaciones"}),
                  {l({"0"})});
-            fila("ubicaciones fuera: rack sin ubicaciones", fuera.arg(4).arg(0).arg(0).arg(0), l({"Ubicaciones"}),
+            fila("ubicaciones fuera: rack inexistente", fuera.arg(999).arg(0).arg(0).arg(0), l({"Ubicaciones"}),
                  {l({"0"})});
         }
         fila("rack nuevo",
@@ -623,7 +623,7 @@ private slots:
              colError, {l({"Las medidas del rack no pueden ser negativas"})});
         fila("rack con tipo y bodega entre blancos", rack.arg(s("Rack Prueba"), s(" SEL "), s(" B01 "), s("-1"), s("4")),
              colError, {l({"Las medidas del rack no pueden ser negativas"})});
-        fila("rack con tabulador que no se recorta", rack.arg(s("Abc\t"), s("SEL"), s("B01"), s("-1"), s("4")), colError,
+        fila("rack con espacio duro que no se recorta", rack.arg(s("Abc\u00a0"), s("SEL"), s("B01"), s("-1"), s("4")), colError,
              {l({"Las medidas del rack no pueden ser negativas"})});
         fila("rack con descripcion de blancos", rack.arg(s("  Abc  "), s("SEL"), s("B01"), s("-1"), s("4")), colError,
              {l({"La descripcion debe tener al menos 4 caracteres"})});

@@ -57,7 +57,8 @@ class InicializarSinEstado : public Conexion
 public:
     void abrir(const QString &cadena, const OpcionesConexion &opciones) override
     {
-        m_real = CrearConexionEmbebida();
+        // the backend the string names (the embedded file, or SQL Server's wire)
+        m_real = CadenaConexion::esEmbebida(cadena) ? CrearConexionEmbebida() : CrearConexionOdbc();
         m_real->abrir(cadena, opciones);
     }
     Resultado ejecutar(const QString &sentencia) override

@@ -93,6 +93,8 @@ constexpr Punto puntos[] = {
      "Exec orvGetWMSAlmacenes @Opcion='15', @IdAlmacen=1", "IdTabla:entero,IdUsuario:texto,Nombre:texto"},
     {Clase::Llamada, "orvGetWMSAlmacenes", "16", "Opcion", "wmsGetAlmacenes16", "Exec orvGetWMSAlmacenes @Opcion='16'",
      "IdAlmacen:entero,IdBodega:texto,CodigoAlmacen:texto,Almacen:texto,Bodega:texto"},
+    {Clase::Llamada, "orvGetWMSAlmacenes", "17", "Opcion,IdRack,Niveles,Columnas,Particiones", "wmsGetAlmacenes17",
+     "Exec orvGetWMSAlmacenes @Opcion='17', @IdRack=1, @Niveles=1, @Columnas=1, @Particiones=1", "Ubicaciones:entero"},
     {Clase::Llamada, "orvSetWmsAlmacenes", "01", "Opcion,CodigoAlmacen,Almacen,Tipo,Estado,IdUsuario",
      "wmsSetAlmacenes01"},
     {Clase::Llamada, "orvSetWmsAlmacenes", "02", "Opcion,IdAlmacen,CodigoAlmacen,Almacen,Tipo,Estado,IdUsuario",
