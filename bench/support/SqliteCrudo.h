@@ -21,7 +21,13 @@
 
 #include <sqlite3.h>
 
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+#include <malloc.h>
+#else
 #include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -70,7 +76,12 @@ public:
     {
         if (m_bloques.empty() || m_usado + n > m_bloques.back().capacidad) {
             const size_t capacidad = std::max(Bytes / sizeof(T), n);
-            void *p = std::aligned_alloc(Bytes, (capacidad * sizeof(T) + Bytes - 1) / Bytes * Bytes);
+            const size_t largo = (capacidad * sizeof(T) + Bytes - 1) / Bytes * Bytes;
+#ifdef Q_OS_WIN
+            void *p = _aligned_malloc(largo, Bytes); // Windows has no aligned_alloc
+#else
+            void *p = std::aligned_alloc(Bytes, largo);
+#endif
             if (!p)
                 throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
@@ -94,7 +105,14 @@ public:
 private:
     struct Libre
     {
-        void operator()(T *p) const noexcept { std::free(p); }
+        void operator()(T *p) const noexcept
+        {
+#ifdef Q_OS_WIN
+            _aligned_free(p);
+#else
+            std::free(p);
+#endif
+        }
     };
     struct Bloque
     {

@@ -419,7 +419,7 @@ void TstExportar::discoLleno()
     ubicaciones(g, filas);
     bool exportado = true;
     {
-        LimiteArchivo limite_(static_cast<rlim_t>(limite));
+        LimiteArchivo limite_(static_cast<quint64>(limite));
         QVERIFY(limite_.puesto());
         exportado = exportarComo(g, tipo);
     }

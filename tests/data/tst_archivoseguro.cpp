@@ -4,6 +4,7 @@
 #include "data/ArchivoSeguro.h"
 
 #include "support/LimiteArchivo.h"
+#include "support/Superusuario.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,7 +14,9 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#ifndef Q_OS_WIN
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 namespace {
@@ -86,7 +89,7 @@ private slots:
         ArchivoSeguro a(ruta);
         QVERIFY(a.abrir());
         {
-            LimiteArchivo limite_(static_cast<rlim_t>(limite));
+            LimiteArchivo limite_(static_cast<quint64>(limite));
             QVERIFY(limite_.puesto());
             for (int i = 0; i < trozos; ++i)
                 a.write(QByteArray(4096, 'b'));
@@ -111,7 +114,7 @@ private slots:
     {
         QFETCH(QString, nombre);
         QFETCH(QString, mensaje);
-        if (nombre.startsWith(u"cerrada") && ::geteuid() == 0)
+        if (nombre.startsWith(u"cerrada") && esSuperusuario())
             QSKIP("permissions do not bind the superuser");
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("carpeta")));
@@ -163,6 +166,9 @@ private slots:
     // is still writing.
     void abandonadosSeRetiran()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a copy killed while writing is made with fork(), which Windows lacks");
+#else
         QTemporaryDir dir;
         const QString ruta = dir.filePath(QStringLiteral("lista.csv"));
         const pid_t hijo = ::fork();
@@ -204,6 +210,7 @@ private slots:
         QCOMPARE(contenido(dir.path()),
                  (QStringList{QStringLiteral(".exportando-Ef34Gh.xlsx"), QStringLiteral("lista.csv"),
                               QStringLiteral("otro.csv")}));
+#endif
     }
 };
 

@@ -587,7 +587,7 @@ private slots:
         QString descripcion;
         long numero = 0;
         {
-            LimiteArchivo limite(static_cast<rlim_t>(tamano + 64 * 1024));
+            LimiteArchivo limite(static_cast<quint64>(tamano + 64 * 1024));
             QVERIFY(limite.puesto());
             numero = numeroError(
                 [] { Consultar(QStringLiteral("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=4, @IdUsuario='admin'")); },

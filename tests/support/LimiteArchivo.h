@@ -14,12 +14,12 @@
 class LimiteArchivo
 {
 public:
-    explicit LimiteArchivo(rlim_t bytes)
+    explicit LimiteArchivo(quint64 bytes)
     {
         std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &m_antes);
         rlimit nuevo = m_antes;
-        nuevo.rlim_cur = bytes;
+        nuevo.rlim_cur = rlim_t(bytes);
         m_puesto = setrlimit(RLIMIT_FSIZE, &nuevo) == 0;
     }
     ~LimiteArchivo() { setrlimit(RLIMIT_FSIZE, &m_antes); }
@@ -31,5 +31,14 @@ public:
 private:
     rlimit m_antes{};
     bool m_puesto = false;
+};
+#else
+// Windows has no per-process file-size limit: the limit is never in place
+// (puesto() is false), so the tests that need it cannot pass there.
+class LimiteArchivo
+{
+public:
+    explicit LimiteArchivo(quint64) {}
+    bool puesto() const { return false; }
 };
 #endif
