@@ -52,14 +52,6 @@ namespace {
 constexpr int Rack = 900;
 constexpr int Almacen = 3;
 
-// The location list procedure's own query, for the baseline.
-const char *const Lista =
-    "SELECT u.IdUbicacion AS IdUbicacion, r.Descripcion AS Descripcion, u.Nivel AS Nivel,"
-    " u.Columna AS Columna, u.Particion AS Particion, COALESCE(t.Descripcion, u.Tipo) AS Tipo,"
-    " CASE WHEN u.Estado IN ('I', '0') THEN 0 ELSE 1 END AS Estado"
-    " FROM Racks r JOIN Ubicaciones u ON u.IdRack = r.IdRack"
-    " LEFT JOIN TiposUbicacion t ON t.Tipo = u.Tipo"
-    " WHERE r.IdAlmacen = ?1 ORDER BY r.IdRack, u.Nivel, u.Columna, u.Particion";
 
 // A rack of niveles x 100 x 100 in the warehouse, its locations generated
 // by the program.
@@ -180,7 +172,7 @@ int main(int argc, char **argv)
     const QString sentencia = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='11', @IdAlmacen=%1").arg(Almacen);
 
     // Baseline: one handle, the statement prepared once.
-    SqliteCrudo crudo(ruta, Lista);
+    SqliteCrudo crudo(ruta, Banco::ListaUbicaciones);
     RespuestaCruda respuesta;
     auto base = [&]() -> double {
         respuesta.vaciar();

@@ -41,15 +41,6 @@ namespace {
 constexpr int Rack = 900;
 constexpr int Almacen = 3;
 
-// The statement the location list's procedure runs, as the shell gets it.
-const char *const Lista =
-    "SELECT u.IdUbicacion AS IdUbicacion, r.Descripcion AS Descripcion, u.Nivel AS Nivel,"
-    " u.Columna AS Columna, u.Particion AS Particion, COALESCE(t.Descripcion, u.Tipo) AS Tipo,"
-    " CASE WHEN u.Estado IN ('I', '0') THEN 0 ELSE 1 END AS Estado"
-    " FROM Racks r JOIN Ubicaciones u ON u.IdRack = r.IdRack"
-    " LEFT JOIN TiposUbicacion t ON t.Tipo = u.Tipo"
-    " WHERE r.IdAlmacen = 3 ORDER BY r.IdRack, u.Nivel, u.Columna, u.Particion;\n";
-
 [[noreturn]] void fallar(const std::string &que)
 {
     std::fprintf(stderr, "%s\n", que.c_str());
@@ -181,7 +172,8 @@ int main(int argc, char **argv)
     const std::string consulta = dir.filePath(QStringLiteral("lista.sql")).toStdString();
     {
         QFile q(QString::fromStdString(consulta));
-        if (!q.open(QIODevice::WriteOnly) || q.write(Lista) < 0)
+        const QByteArray lista = QByteArray(Banco::ListaUbicaciones).replace("?1", QByteArray::number(Almacen)) + ";\n";
+        if (!q.open(QIODevice::WriteOnly) || q.write(lista) < 0)
             fallar("cannot write " + consulta);
     }
     const std::vector<std::string> programa{

@@ -17,6 +17,16 @@
 
 namespace Banco {
 
+// The location list procedure's own query (warehouse in ?1): what the
+// baselines run for the same answer.
+inline const char *const ListaUbicaciones =
+    "SELECT u.IdUbicacion AS IdUbicacion, r.Descripcion AS Descripcion, u.Nivel AS Nivel,"
+    " u.Columna AS Columna, u.Particion AS Particion, COALESCE(t.Descripcion, u.Tipo) AS Tipo,"
+    " CASE WHEN u.Estado IN ('I', '0') THEN 0 ELSE 1 END AS Estado"
+    " FROM Racks r JOIN Ubicaciones u ON u.IdRack = r.IdRack"
+    " LEFT JOIN TiposUbicacion t ON t.Tipo = u.Tipo"
+    " WHERE r.IdAlmacen = ?1 ORDER BY r.IdRack, u.Nivel, u.Columna, u.Particion";
+
 // A fresh demo database in dir, the session connected to it as usuario;
 // answers its path.
 inline QString baseDemo(const QTemporaryDir &dir, const QString &usuario)

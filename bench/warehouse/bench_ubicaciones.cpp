@@ -60,13 +60,6 @@ const char *const FilaPorFila =
     "INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado) VALUES (?1, ?2, ?3, ?4, ?5, 'A')"
     " ON CONFLICT (IdRack, Nivel, Columna, Particion) DO NOTHING";
 
-const char *const Lista =
-    "SELECT u.IdUbicacion AS IdUbicacion, r.Descripcion AS Descripcion, u.Nivel AS Nivel,"
-    " u.Columna AS Columna, u.Particion AS Particion, COALESCE(t.Descripcion, u.Tipo) AS Tipo,"
-    " CASE WHEN u.Estado IN ('I', '0') THEN 0 ELSE 1 END AS Estado"
-    " FROM Racks r JOIN Ubicaciones u ON u.IdRack = r.IdRack"
-    " LEFT JOIN TiposUbicacion t ON t.Tipo = u.Tipo"
-    " WHERE r.IdAlmacen = ?1 ORDER BY r.IdRack, u.Nivel, u.Columna, u.Particion";
 
 // Wall time and this thread's CPU time: on a machine shared with other
 // work the CPU time shows the cost without the waits for the processor.
@@ -156,7 +149,7 @@ int main(int argc, char **argv)
     sqlite3_stmt *generar = nullptr, *fila = nullptr, *lista = nullptr;
     if (sqlite3_prepare_v3(db, Generacion, -1, SQLITE_PREPARE_PERSISTENT, &generar, nullptr) != SQLITE_OK
         || sqlite3_prepare_v3(db, FilaPorFila, -1, SQLITE_PREPARE_PERSISTENT, &fila, nullptr) != SQLITE_OK
-        || sqlite3_prepare_v3(db, Lista, -1, SQLITE_PREPARE_PERSISTENT, &lista, nullptr) != SQLITE_OK)
+        || sqlite3_prepare_v3(db, Banco::ListaUbicaciones, -1, SQLITE_PREPARE_PERSISTENT, &lista, nullptr) != SQLITE_OK)
         fallar("prepare", db);
 
     std::printf("locations: %lld (%d x 100 x 100), %d rounds\n", static_cast<long long>(total), niveles, vueltas);
