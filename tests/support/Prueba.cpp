@@ -3,7 +3,10 @@
 #include "controls/Programa.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+
+#include <memory>
 
 EntornoPrueba::EntornoPrueba()
 {
@@ -102,4 +105,22 @@ bool CajasEnPantalla::volver(QWidget *pantalla)
         m_caja->hide();
     pantalla->window()->activateWindow();
     return QTest::qWaitForWindowActive(pantalla->window());
+}
+
+void capturar(QWidget *w, const QString &nombre)
+{
+    const QString carpeta = qEnvironmentVariable("TARVIXWMS_CAPTURAS");
+    if (carpeta.isEmpty())
+        return;
+    w->grab().save(carpeta + u'/' + nombre + QStringLiteral(".png"));
+}
+
+void capturarCaja(const Mensajes::Caja &caja, const QString &nombre)
+{
+    if (qEnvironmentVariableIsEmpty("TARVIXWMS_CAPTURAS"))
+        return;
+    const std::unique_ptr<QMessageBox> m = Mensajes::crearCaja(caja);
+    m->show();
+    QCoreApplication::processEvents();
+    capturar(m.get(), nombre);
 }

@@ -83,6 +83,13 @@ int correrPrueba(QObject *prueba, int argc, char **argv);
         return correrPrueba(&prueba, argc, argv);                                                                      \
     }
 
+// With TARVIXWMS_CAPTURAS naming a folder, a picture of w as it is drawn
+// now goes there as nombre.png, to look at a screen as a user sees it (run
+// the test under Xvfb with QT_QPA_PLATFORM=xcb for the real platform's
+// look). capturarCaja draws a message box as the program would show it.
+void capturar(QWidget *w, const QString &nombre);
+void capturarCaja(const Mensajes::Caja &caja, const QString &nombre);
+
 // Sends a typed key to a widget the way a user types it.
 void teclear(QWidget *w, const QString &texto);
 void pulsarTecla(QWidget *w, int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier);

@@ -67,10 +67,9 @@ struct Vigia
 
     void capturar(QWidget *w)
     {
-        const QString carpeta = qEnvironmentVariable("TARVIXWMS_CAPTURAS");
-        if (carpeta.isEmpty() || captura.isEmpty())
+        if (captura.isEmpty())
             return;
-        w->grab().save(carpeta + u'/' + captura + QStringLiteral(".png"));
+        ::capturar(w, captura);
         captura.clear();
     }
 
