@@ -16,6 +16,9 @@
 //     side starting from an empty answer; and the bytes the filled grid
 //     holds against the rows' text as UTF-16.
 //  Both pairs check the same answer: a hash of every cell's text.
+//  Between the two: the generation taken back by the program (the run's
+//  locations removed in one statement) against its own generation, and
+//  against the plain set-based DELETE of the run's locations.
 //
 // Usage: bench_ubicaciones [rounds] [levels] (defaults 5 and 100: levels x
 // 100 x 100 locations). Figures go to stdout.
@@ -52,9 +55,12 @@ constexpr int Almacen = 3;
 
 const char *const Generacion =
     "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i + 1 < ?1)"
-    " INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado)"
-    " SELECT ?2, i / ?3 + 1, (i / ?4) % ?5 + 1, i % ?4 + 1, ?6, 'A' FROM k WHERE true"
+    " INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado, IdGeneracion)"
+    " SELECT ?2, i / ?3 + 1, (i / ?4) % ?5 + 1, i % ?4 + 1, ?6, 'A', ?7 FROM k WHERE true"
     " ON CONFLICT (IdRack, Nivel, Columna, Particion) DO NOTHING";
+
+// A run's locations taken back.
+const char *const Deshacer = "DELETE FROM Ubicaciones WHERE IdGeneracion = ?1";
 
 const char *const FilaPorFila =
     "INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado) VALUES (?1, ?2, ?3, ?4, ?5, 'A')"
@@ -166,6 +172,7 @@ int main(int argc, char **argv)
         sqlite3_bind_int(generar, 4, 100);
         sqlite3_bind_int(generar, 5, 100);
         sqlite3_bind_int(generar, 6, 1);
+        sqlite3_bind_null(generar, 7);
         if (sqlite3_step(generar) != SQLITE_DONE)
             fallar("generation", db);
         exec(db, "COMMIT");
@@ -268,6 +275,65 @@ int main(int argc, char **argv)
     filas.imprimir("generation, prepared row by row / set-based", "(for the record)");
     std::fflush(stdout);
 
+    // ------------------------------------------------ 1b. taking a generation back
+    // The program generates the million locations and takes the run back
+    // (its locations go in one statement): undo / generation, each round.
+    // And the program's undo against the plain set-based DELETE of the
+    // run's locations (its identifier looked up before the timing).
+    const QString deshacer =
+        QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='12', @IdRack=%1, @IdUsuario='admin'").arg(Rack);
+    auto sujetoDeshacer = [&] {
+        const Cronometro t;
+        const Resultado r = Consultar(deshacer);
+        const Tiempo d = t.medir();
+        if (r.texto(0, QStringLiteral("Error")) != QString())
+            fallar(qPrintable(r.texto(0, QStringLiteral("Error"))));
+        return d;
+    };
+    sqlite3_stmt *borrarCorrida = nullptr;
+    if (sqlite3_prepare_v3(db, Deshacer, -1, SQLITE_PREPARE_PERSISTENT, &borrarCorrida, nullptr) != SQLITE_OK)
+        fallar("prepare", db);
+    auto baseDeshacer = [&] {
+        sqlite3_stmt *st = nullptr;
+        const std::string q = "SELECT max(IdGeneracion) FROM Generaciones WHERE IdRack = " + std::to_string(Rack);
+        sqlite3_prepare_v2(db, q.c_str(), -1, &st, nullptr);
+        sqlite3_step(st);
+        const qint64 corrida = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        const Cronometro t;
+        exec(db, "BEGIN IMMEDIATE");
+        sqlite3_reset(borrarCorrida);
+        sqlite3_bind_int64(borrarCorrida, 1, corrida);
+        if (sqlite3_step(borrarCorrida) != SQLITE_DONE)
+            fallar("undo", db);
+        exec(db, "COMMIT");
+        return t.medir();
+    };
+    Serie contraGenerar, contraBorrar;
+    for (int v = 0; v < vueltas; ++v) {
+        contraGenerar.base.push_back(sujetoGenerar());
+        contraGenerar.sujeto.push_back(sujetoDeshacer());
+        if (contar() != 0)
+            fallar("the undo left locations");
+        sujetoGenerar();
+        if (v % 2 == 0) {
+            contraBorrar.base.push_back(baseDeshacer());
+            sujetoGenerar();
+            contraBorrar.sujeto.push_back(sujetoDeshacer());
+        } else {
+            contraBorrar.sujeto.push_back(sujetoDeshacer());
+            sujetoGenerar();
+            contraBorrar.base.push_back(baseDeshacer());
+        }
+        if (contar() != 0)
+            fallar("the undo left locations");
+        std::printf("  undo round %d done\n", v + 1);
+        std::fflush(stdout);
+    }
+    contraGenerar.imprimir("undo of the generation, whole path / its generation, whole path", "(goal about 1)");
+    contraBorrar.imprimir("undo of the generation, whole path / set-based SQLite DELETE of the run", "(for the record)");
+    std::fflush(stdout);
+
     // ------------------------------------------------ 2. location list
     sujetoGenerar(); // the warehouse now holds total + its demo locations
     RespuestaCruda respuesta;
@@ -349,6 +415,7 @@ int main(int argc, char **argv)
     sqlite3_finalize(generar);
     sqlite3_finalize(fila);
     sqlite3_finalize(lista);
+    sqlite3_finalize(borrarCorrida);
     sqlite3_close(db);
     CerrarConexion();
     BaseEmbebida::cerrarConexionesLibres();

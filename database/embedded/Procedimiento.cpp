@@ -162,9 +162,20 @@ void auditar(const Procedimiento &p, const Parametros &parametros, Base &base)
         valores.append(base.notaAuditoria());
     const QVariant usuario = parametros.comoTexto(QStringLiteral("IdUsuario"));
     const QVariant opcion = p.opciones.empty() ? QVariant() : parametros.comoTexto(p.parametroOpcion);
-    base.ejecutar("INSERT INTO Auditoria (IdUsuario, Fecha, Procedimiento, Opcion, Valores)"
-                  " VALUES (?1, ?2, ?3, ?4, ?5)",
-                  {usuario, base.relojTexto(), p.nombre, opcion, valores.join(QStringLiteral(", "))});
+    // The warehouse of the change: the one the call names, else its rack's,
+    // else its task's.
+    const auto numeroSiTiene = [&](const char *nombre) {
+        const QString n = QString::fromLatin1(nombre);
+        if (!p.parametros.contains(n, Qt::CaseInsensitive) || parametros.esNulo(n))
+            return QVariant();
+        const std::optional<qint64> v = parametros.enteroOpcional(n);
+        return v ? QVariant(qlonglong(*v)) : QVariant();
+    };
+    base.ejecutar("INSERT INTO Auditoria (IdUsuario, Fecha, Procedimiento, Opcion, Valores, IdAlmacen)"
+                  " VALUES (?1, ?2, ?3, ?4, ?5, COALESCE(?6, (SELECT IdAlmacen FROM Racks WHERE IdRack = ?7),"
+                  " (SELECT IdAlmacen FROM Tasks WHERE IdTask = ?8)))",
+                  {usuario, base.relojTexto(), p.nombre, opcion, valores.join(QStringLiteral(", ")),
+                   numeroSiTiene("IdAlmacen"), numeroSiTiene("IdRack"), numeroSiTiene("IdTask")});
 }
 
 // The option code as the procedure's table keeps it: the server's

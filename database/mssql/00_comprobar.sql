@@ -69,6 +69,7 @@ INSERT INTO @objetos (Nombre, Tipo, Compartido) VALUES
 (N'Almacenes', 'U', 0), (N'AlmacenBodegas', 'U', 0), (N'TiposRack', 'U', 0), (N'TiposUbicacion', 'U', 0),
 (N'Racks', 'U', 0), (N'Ubicaciones', 'U', 0), (N'AlmacenOperarios', 'U', 0),
 (N'AlmacenAdministradores', 'U', 0), (N'Tasks', 'U', 0), (N'TaskLineas', 'U', 0), (N'Auditoria', 'U', 0),
+(N'Generaciones', 'U', 0), (N'orvGetWMSAuditoria', 'P', 0),
 (N'wmsAuditar', 'P', 0), (N'wmsRevisarAlmacen', 'FN', 0), (N'wmsRevisarVinculo', 'FN', 0), (N'wmsRevisarRack', 'FN', 0),
 (N'wmsTieneControl', 'FN', 0),
 (N'wmsGetAlmacenes01', 'P', 0), (N'wmsGetAlmacenes02', 'P', 0), (N'wmsGetAlmacenes03', 'P', 0),
@@ -76,11 +77,11 @@ INSERT INTO @objetos (Nombre, Tipo, Compartido) VALUES
 (N'wmsGetAlmacenes07', 'P', 0), (N'wmsGetAlmacenes08', 'P', 0), (N'wmsGetAlmacenes09', 'P', 0),
 (N'wmsGetAlmacenes10', 'P', 0), (N'wmsGetAlmacenes11', 'P', 0), (N'wmsGetAlmacenes12', 'P', 0),
 (N'wmsGetAlmacenes13', 'P', 0), (N'wmsGetAlmacenes14', 'P', 0), (N'wmsGetAlmacenes15', 'P', 0),
-(N'wmsGetAlmacenes16', 'P', 0), (N'wmsGetAlmacenes17', 'P', 0),
+(N'wmsGetAlmacenes16', 'P', 0), (N'wmsGetAlmacenes17', 'P', 0), (N'wmsGetAlmacenes20', 'P', 0),
 (N'wmsSetAlmacenes01', 'P', 0), (N'wmsSetAlmacenes02', 'P', 0), (N'wmsSetAlmacenes03', 'P', 0),
 (N'wmsSetAlmacenes04', 'P', 0), (N'wmsSetAlmacenes05', 'P', 0), (N'wmsSetAlmacenes06', 'P', 0),
 (N'wmsSetAlmacenes07', 'P', 0), (N'wmsSetAlmacenes08', 'P', 0), (N'wmsSetAlmacenes09', 'P', 0),
-(N'wmsSetAlmacenes10', 'P', 0), (N'wmsSetAlmacenes11', 'P', 0),
+(N'wmsSetAlmacenes10', 'P', 0), (N'wmsSetAlmacenes11', 'P', 0), (N'wmsSetAlmacenes12', 'P', 0),
 (N'orvSetWMSInicializar', 'P', 0), (N'orvGetWMSPendientes', 'P', 0), (N'orvSetWMSTasks', 'P', 0),
 (N'orvGetWMSAlmacenes', 'P', 0), (N'orvSetWmsAlmacenes', 'P', 0);
 
@@ -133,7 +134,11 @@ INSERT INTO @columnas (Tabla, Columna, Tipo, Nula, Agregable, EnBaseExistente) V
 (N'Ubicaciones', N'Nivel', N'int', 0, 0, 0), (N'Ubicaciones', N'Columna', N'int', 0, 0, 0),
 (N'Ubicaciones', N'Particion', N'int', 0, 0, 0), (N'Ubicaciones', N'Tipo', N'int', 1, 0, 0),
 (N'Ubicaciones', N'Estado', N'char', 0, 0, 0), (N'Ubicaciones', N'IdAlmacen', N'int', 1, 1, 0),
-(N'Ubicaciones', N'Descripcion', N'nvarchar', 1, 1, 0),
+(N'Ubicaciones', N'Descripcion', N'nvarchar', 1, 1, 0), (N'Ubicaciones', N'IdGeneracion', N'int', 1, 1, 0),
+(N'Generaciones', N'IdGeneracion', N'int', 0, 0, 0), (N'Generaciones', N'IdRack', N'int', 0, 0, 0),
+(N'Generaciones', N'IdUsuario', N'nvarchar', 1, 0, 0), (N'Generaciones', N'Fecha', N'datetime', 0, 0, 0),
+(N'Generaciones', N'Ubicaciones', N'int', 0, 0, 0), (N'Generaciones', N'IdUsuarioDeshace', N'nvarchar', 1, 0, 0),
+(N'Generaciones', N'FechaDeshace', N'datetime', 1, 0, 0),
 (N'AlmacenOperarios', N'IdTabla', N'int', 0, 0, 0), (N'AlmacenOperarios', N'IdAlmacen', N'int', 0, 0, 0),
 (N'AlmacenOperarios', N'IdUsuario', N'nvarchar', 0, 0, 0),
 (N'AlmacenAdministradores', N'IdTabla', N'int', 0, 0, 0), (N'AlmacenAdministradores', N'IdAlmacen', N'int', 0, 0, 0),
@@ -150,7 +155,8 @@ INSERT INTO @columnas (Tabla, Columna, Tipo, Nula, Agregable, EnBaseExistente) V
 (N'TaskLineas', N'IdOperario', N'nvarchar', 1, 0, 0),
 (N'Auditoria', N'IdAuditoria', N'int', 0, 0, 0), (N'Auditoria', N'IdUsuario', N'nvarchar', 1, 0, 0),
 (N'Auditoria', N'Fecha', N'datetime', 0, 0, 0), (N'Auditoria', N'Procedimiento', N'nvarchar', 0, 0, 0),
-(N'Auditoria', N'Opcion', N'varchar', 1, 0, 0), (N'Auditoria', N'Valores', N'nvarchar', 0, 0, 0);
+(N'Auditoria', N'Opcion', N'varchar', 1, 0, 0), (N'Auditoria', N'Valores', N'nvarchar', 0, 0, 0),
+(N'Auditoria', N'IdAlmacen', N'int', 1, 1, 0);
 
 -- The shared procedures the program calls and the parameters it sends.
 INSERT INTO @parametros (Procedimiento, Parametro) VALUES

@@ -52,6 +52,7 @@ BEGIN
     SET IDENTITY_INSERT dbo.MenuOpciones ON;
     INSERT INTO dbo.MenuOpciones (IdTabla, IdModulo, IdPadre, IdMenu, Nombre, Orden) VALUES
         (1, 'VJ', 'WC', 'WC01', 'Almacenes', 1),
+        (7, 'VJ', 'WC', 'WC02', 'Auditoria', 2),
         (2, 'VJ', 'WM', 'WM01', 'Inicializar Almacenes', 1),
         (3, 'VJ', 'WM', 'WM02', 'Pendientes de Ubicar', 2),
         (4, 'VJ', 'WM', 'WM03', 'Pendientes de Despachar', 3),
@@ -60,6 +61,7 @@ BEGIN
     SET IDENTITY_INSERT dbo.MenuOpciones OFF;
     INSERT INTO dbo.Permisos (IdUsuario, IdMenu) VALUES
         ('admin', 'WC01'),
+        ('admin', 'WC02'),
         ('admin', 'WM01'),
         ('admin', 'WM02'),
         ('admin', 'WM03'),
@@ -67,6 +69,7 @@ BEGIN
         ('admin', 'VA01'),
         ('admin', 'ZZZ'),
         ('supervisor', 'WC01'),
+        ('supervisor', 'WC02'),
         ('supervisor', 'WM01'),
         ('supervisor', 'WM02'),
         ('supervisor', 'WM03'),

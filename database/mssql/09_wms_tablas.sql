@@ -84,6 +84,24 @@ BEGIN
 END;
 GO
 
+-- Every run of a rack's generation: who, when, how many locations it
+-- created (they carry it in Ubicaciones.IdGeneracion); a run taken back
+-- keeps its record with who took it back and when.
+IF OBJECT_ID(N'dbo.Generaciones', N'U') IS NULL
+BEGIN
+    CREATE TABLE dbo.Generaciones (
+        IdGeneracion INT IDENTITY (1, 1) NOT NULL CONSTRAINT PK_Generaciones PRIMARY KEY,
+        IdRack INT NOT NULL CONSTRAINT FK_Generaciones_Rack REFERENCES dbo.Racks (IdRack),
+        IdUsuario NVARCHAR(100) NULL,
+        Fecha DATETIME NOT NULL,
+        Ubicaciones INT NOT NULL CONSTRAINT DF_Generaciones_Ubicaciones DEFAULT (0),
+        IdUsuarioDeshace NVARCHAR(100) NULL,
+        FechaDeshace DATETIME NULL
+    );
+    CREATE INDEX IX_Generaciones_Rack ON dbo.Generaciones (IdRack, IdGeneracion);
+END;
+GO
+
 -- A location may belong to no rack ("Pendiente de Ubicar" of a warehouse):
 -- IdRack and Tipo NULL, IdAlmacen and Descripcion set, the warehouse's
 -- number as partition (so UQ_Ubicaciones keeps it unique too).
@@ -99,9 +117,35 @@ BEGIN
         Estado CHAR(1) NOT NULL CONSTRAINT DF_Ubicaciones_Estado DEFAULT ('A'),
         IdAlmacen INT NULL CONSTRAINT FK_Ubicaciones_Almacen REFERENCES dbo.Almacenes (IdAlmacen),
         Descripcion NVARCHAR(100) NULL,
+        IdGeneracion INT NULL CONSTRAINT FK_Ubicaciones_Generacion REFERENCES dbo.Generaciones (IdGeneracion),
         CONSTRAINT UQ_Ubicaciones UNIQUE (IdRack, Nivel, Columna, Particion)
     );
 END;
+GO
+
+-- An installation of ours made before generation runs were recorded gains
+-- the column; its locations belong to no run.
+IF
+    COLUMNPROPERTY(OBJECT_ID(N'dbo.Ubicaciones'), N'IdGeneracion', 'ColumnId') IS NULL
+    AND EXISTS (
+        SELECT 1 FROM sys.extended_properties AS p
+        WHERE
+            p.class = 1 AND p.major_id = OBJECT_ID(N'dbo.Ubicaciones') AND p.minor_id = 0
+            AND p.name = N'TarvixWMS'
+    )
+BEGIN
+    ALTER TABLE dbo.Ubicaciones ADD IdGeneracion INT NULL;
+    ALTER TABLE dbo.Ubicaciones ADD CONSTRAINT FK_Ubicaciones_Generacion
+    FOREIGN KEY (IdGeneracion) REFERENCES dbo.Generaciones (IdGeneracion);
+END;
+GO
+
+-- A run's locations, found when it is taken back.
+IF NOT EXISTS (
+    SELECT 1 FROM sys.indexes AS i
+    WHERE i.name = N'IX_Ubicaciones_Generacion' AND i.object_id = OBJECT_ID(N'dbo.Ubicaciones')
+)
+    CREATE INDEX IX_Ubicaciones_Generacion ON dbo.Ubicaciones (IdGeneracion) WHERE IdGeneracion IS NOT NULL;
 GO
 
 IF OBJECT_ID(N'dbo.AlmacenOperarios', N'U') IS NULL
@@ -169,6 +213,6 @@ BEGIN
 END;
 GO
 
-EXEC dbo.wmsMarcar @Objetos = N'Almacenes, AlmacenBodegas, TiposRack, TiposUbicacion, Racks, Ubicaciones,
+EXEC dbo.wmsMarcar @Objetos = N'Almacenes, AlmacenBodegas, TiposRack, TiposUbicacion, Racks, Generaciones, Ubicaciones,
     AlmacenOperarios, AlmacenAdministradores, Tasks, TaskLineas';
 GO

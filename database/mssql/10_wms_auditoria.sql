@@ -1,6 +1,8 @@
 -- TarvixWMS: audit of the warehouse module's changes. Every change made
 -- through orvSetWmsAlmacenes, orvSetWMSInicializar and orvSetWMSTasks
--- writes one row here, in the same transaction as the change.
+-- writes one row here, in the same transaction as the change, naming the
+-- warehouse of the change when there is one. orvGetWMSAuditoria reads
+-- them back for the audit list (menu option WC02, added here).
 -- Safe to run again.
 
 SET NOCOUNT ON;
@@ -21,10 +23,24 @@ BEGIN
         Fecha DATETIME NOT NULL CONSTRAINT DF_Auditoria_Fecha DEFAULT (GETDATE()),
         Procedimiento NVARCHAR(128) NOT NULL,
         Opcion VARCHAR(10) NULL,
-        Valores NVARCHAR(MAX) NOT NULL CONSTRAINT DF_Auditoria_Valores DEFAULT (N'')
+        Valores NVARCHAR(MAX) NOT NULL CONSTRAINT DF_Auditoria_Valores DEFAULT (N''),
+        IdAlmacen INT NULL
     );
     CREATE INDEX IX_Auditoria_Fecha ON dbo.Auditoria (Fecha);
 END;
+GO
+
+-- An installation of ours made before the rows named their warehouse gains
+-- the column (its older rows name none).
+IF
+    COLUMNPROPERTY(OBJECT_ID(N'dbo.Auditoria'), N'IdAlmacen', 'ColumnId') IS NULL
+    AND EXISTS (
+        SELECT 1 FROM sys.extended_properties AS p
+        WHERE
+            p.class = 1 AND p.major_id = OBJECT_ID(N'dbo.Auditoria') AND p.minor_id = 0
+            AND p.name = N'TarvixWMS'
+    )
+    ALTER TABLE dbo.Auditoria ADD IdAlmacen INT NULL;
 GO
 
 -- One audit row; called inside the caller's transaction.
@@ -32,14 +48,75 @@ CREATE OR ALTER PROCEDURE dbo.wmsAuditar
     @IdUsuario NVARCHAR(100),
     @Procedimiento NVARCHAR(128),
     @Opcion VARCHAR(10),
-    @Valores NVARCHAR(MAX)
+    @Valores NVARCHAR(MAX),
+    @IdAlmacen INT = NULL
 AS
 BEGIN
     SET NOCOUNT ON;
-    INSERT INTO dbo.Auditoria (IdUsuario, Fecha, Procedimiento, Opcion, Valores)
-    VALUES (@IdUsuario, GETDATE(), @Procedimiento, @Opcion, ISNULL(@Valores, N''));
+    INSERT INTO dbo.Auditoria (IdUsuario, Fecha, Procedimiento, Opcion, Valores, IdAlmacen)
+    VALUES (@IdUsuario, GETDATE(), @Procedimiento, @Opcion, ISNULL(@Valores, N''), @IdAlmacen);
 END;
 GO
 
-EXEC dbo.wmsMarcar @Objetos = N'wmsAuditar, Auditoria';
+-- Option '01': the audit rows of a date range (whole days, either end left
+-- NULL is open), newest first, narrowed by user, warehouse and procedure (a
+-- NULL or blank filter, or warehouse 0, filters nothing). Read backwards on
+-- IX_Auditoria_Fecha, which also gives the order (its key ends with
+-- IdAuditoria).
+CREATE OR ALTER PROCEDURE dbo.orvGetWMSAuditoria
+    @Opcion VARCHAR(10),
+    @Desde DATE = NULL,
+    @Hasta DATE = NULL,
+    @IdUsuario NVARCHAR(100) = NULL,
+    @IdAlmacen INT = NULL,
+    @Procedimiento NVARCHAR(128) = NULL
+AS
+BEGIN
+    SET NOCOUNT ON;
+    DECLARE @desdeFecha DATETIME = ISNULL(CAST(@Desde AS DATETIME), '17530101');
+    DECLARE @hastaFecha DATETIME = ISNULL(DATEADD(DAY, 1, CAST(@Hasta AS DATETIME)), '99991231 23:59:59.997');
+    DECLARE @usuario NVARCHAR(100) = NULLIF(LTRIM(RTRIM(@IdUsuario)), N'');
+    DECLARE @almacen INT = NULLIF(@IdAlmacen, 0);
+    DECLARE @procedimiento NVARCHAR(128) = NULLIF(LTRIM(RTRIM(@Procedimiento)), N'');
+    IF @Opcion = '01'
+        SELECT
+            a.Fecha,
+            a.IdUsuario AS Usuario,
+            a.Procedimiento,
+            a.Opcion,
+            m.CodigoAlmacen AS Almacen,
+            a.Valores
+        FROM dbo.Auditoria AS a
+        LEFT JOIN dbo.Almacenes AS m ON a.IdAlmacen = m.IdAlmacen
+        WHERE
+            a.Fecha >= @desdeFecha AND a.Fecha < @hastaFecha
+            AND (@usuario IS NULL OR a.IdUsuario = @usuario)
+            AND (@almacen IS NULL OR a.IdAlmacen = @almacen)
+            AND (@procedimiento IS NULL OR a.Procedimiento = @procedimiento)
+        ORDER BY a.Fecha DESC, a.IdAuditoria DESC
+        OPTION (RECOMPILE);
+    ELSE RAISERROR (N'La opcion ''%s'' no es valida para orvGetWMSAuditoria.', 16, 1, @Opcion);
+END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsAuditar, Auditoria, orvGetWMSAuditoria';
+GO
+
+-- The audit list is an option of the catalogues' menu: a database that has
+-- the warehouse option (WC01) and not this one gains it, for those who may
+-- open the warehouses.
+IF
+    EXISTS (SELECT 1 FROM dbo.MenuOpciones AS o WHERE o.IdMenu = 'WC01')
+    AND NOT EXISTS (SELECT 1 FROM dbo.MenuOpciones AS o WHERE o.IdMenu = 'WC02')
+BEGIN
+    INSERT INTO dbo.MenuOpciones (IdModulo, IdPadre, IdMenu, Nombre, Orden)
+    SELECT TOP (1) o.IdModulo, o.IdPadre, 'WC02', N'Auditoria', o.Orden + 1
+    FROM dbo.MenuOpciones AS o
+    WHERE o.IdMenu = 'WC01'
+    ORDER BY o.IdTabla;
+    INSERT INTO dbo.Permisos (IdUsuario, IdMenu)
+    SELECT DISTINCT p.IdUsuario, 'WC02' FROM dbo.Permisos AS p
+    WHERE p.IdMenu = 'WC01'
+    AND NOT EXISTS (SELECT 1 FROM dbo.Permisos AS q WHERE q.IdUsuario = p.IdUsuario AND q.IdMenu = 'WC02');
+END;
 GO

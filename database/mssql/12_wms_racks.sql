@@ -1,5 +1,5 @@
 -- TarvixWMS: racks and locations of a warehouse. The options of
--- orvGetWMSAlmacenes '06' to '11' and '17' and of orvSetWmsAlmacenes '05' to '07'
+-- orvGetWMSAlmacenes '06' to '11', '17' and '20' and of orvSetWmsAlmacenes '05' to '07' and '12'
 -- (the dispatchers are in 19_wms_despacho.sql; run it after this script).
 -- A wmsSetAlmacenesNN procedure answers one row with the column Error and
 -- leaves the transaction to the dispatcher, which also audits the change.
@@ -343,6 +343,7 @@ BEGIN
     DECLARE @total BIGINT;
     DECLARE @existentes BIGINT;
     DECLARE @porNivel BIGINT;
+    DECLARE @generacion INT;
     SELECT
         @niveles = r.Niveles,
         @columnas = r.Columnas,
@@ -391,6 +392,11 @@ BEGIN
         SELECT N'Las ubicaciones de este rack ya existen; no se genero ninguna' AS Error;
         RETURN;
     END;
+    -- The run is recorded first; its locations carry it, and it keeps how
+    -- many it created.
+    INSERT INTO dbo.Generaciones (IdRack, IdUsuario, Fecha, Ubicaciones)
+    VALUES (@IdRack, @IdUsuario, GETDATE(), 0);
+    SET @generacion = CAST(SCOPE_IDENTITY() AS INT);
     WITH
     e1 (n) AS (
         SELECT v.n FROM (VALUES (1), (1), (1), (1), (1), (1), (1), (1), (1), (1)) AS v (n)
@@ -416,14 +422,15 @@ BEGIN
         FROM k
     )
 
-    INSERT INTO dbo.Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado)
+    INSERT INTO dbo.Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado, IdGeneracion)
     SELECT
         @IdRack,
         n.nivel,
         n.columna,
         n.particion,
         @tipo,
-        'A'
+        'A',
+        @generacion
     FROM nuevas AS n
     WHERE NOT EXISTS (
         SELECT 1 FROM dbo.Ubicaciones AS u
@@ -435,11 +442,90 @@ BEGIN
             AND u.Particion = n.particion
     )
     ORDER BY n.i;
+    UPDATE dbo.Generaciones SET Ubicaciones = @@ROWCOUNT WHERE IdGeneracion = @generacion;
+    SELECT N'' AS Error;
+END;
+GO
+
+-- '20': the last run of a rack's generation not taken back: when, by whom,
+-- how many locations it created, how many of them are still there and how
+-- many of those hold stock. No row when the rack has no such run.
+CREATE OR ALTER PROCEDURE dbo.wmsGetAlmacenes20
+    @IdRack INT
+AS
+BEGIN
+    SET NOCOUNT ON;
+    SELECT
+        g.IdGeneracion,
+        g.Fecha,
+        g.IdUsuario,
+        g.Ubicaciones,
+        (SELECT COUNT(*) FROM dbo.Ubicaciones AS u WHERE u.IdGeneracion = g.IdGeneracion) AS Existentes,
+        (
+            SELECT COUNT(*) FROM dbo.Ubicaciones AS u
+            WHERE
+                u.IdGeneracion = g.IdGeneracion
+                AND EXISTS (SELECT 1 FROM dbo.Existencias AS e WHERE e.IdUbicacion = u.IdUbicacion)
+        ) AS EnUso
+    FROM dbo.Generaciones AS g
+    WHERE g.IdGeneracion = (
+        SELECT MAX(x.IdGeneracion) FROM dbo.Generaciones AS x
+        WHERE x.IdRack = @IdRack AND x.FechaDeshace IS NULL
+    );
+END;
+GO
+
+-- '12': takes back the rack's last run: its locations go, in one statement,
+-- when none of them holds stock; the run stays recorded as taken back. The
+-- dispatcher's audit row tells which run and how many locations went.
+CREATE OR ALTER PROCEDURE dbo.wmsSetAlmacenes12
+    @IdRack INT,
+    @IdUsuario NVARCHAR(100),
+    @Generacion INT = NULL OUTPUT,
+    @Eliminadas INT = NULL OUTPUT
+AS
+BEGIN
+    SET NOCOUNT ON;
+    DECLARE @existentes INT;
+    DECLARE @enUso INT;
+    IF NOT EXISTS (SELECT 1 FROM dbo.Racks AS r WITH (UPDLOCK, HOLDLOCK) WHERE r.IdRack = @IdRack)
+    BEGIN
+        SELECT N'El rack no existe' AS Error;
+        RETURN;
+    END;
+    SELECT @Generacion = MAX(g.IdGeneracion)
+    FROM dbo.Generaciones AS g WITH (UPDLOCK, HOLDLOCK)
+    WHERE g.IdRack = @IdRack AND g.FechaDeshace IS NULL;
+    IF @Generacion IS NULL
+    BEGIN
+        SELECT N'El rack no tiene generaciones de ubicaciones que deshacer' AS Error;
+        RETURN;
+    END;
+    SELECT
+        @existentes = COUNT(*),
+        @enUso = COUNT(CASE WHEN EXISTS (SELECT 1 FROM dbo.Existencias AS e WHERE e.IdUbicacion = u.IdUbicacion)
+            THEN 1 END)
+    FROM dbo.Ubicaciones AS u WITH (UPDLOCK, HOLDLOCK)
+    WHERE u.IdGeneracion = @Generacion;
+    IF @enUso > 0
+    BEGIN
+        SELECT
+            N'No se puede deshacer la generacion: '
+            + FORMAT(@enUso, N'#,0', 'en-US') + N' de sus ' + FORMAT(@existentes, N'#,0', 'en-US')
+            + N' ubicaciones estan en uso (tienen existencias)'
+            AS Error;
+        RETURN;
+    END;
+    DELETE FROM dbo.Ubicaciones WHERE IdGeneracion = @Generacion;
+    SET @Eliminadas = @@ROWCOUNT;
+    UPDATE dbo.Generaciones
+    SET IdUsuarioDeshace = @IdUsuario, FechaDeshace = GETDATE()
+    WHERE IdGeneracion = @Generacion;
     SELECT N'' AS Error;
 END;
 GO
 
 EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes06, wmsGetAlmacenes07, wmsGetAlmacenes08, wmsGetAlmacenes09,
-    wmsGetAlmacenes10, wmsGetAlmacenes11, wmsGetAlmacenes17, wmsRevisarRack, wmsSetAlmacenes05,
-    wmsSetAlmacenes06, wmsSetAlmacenes07';
+    wmsGetAlmacenes10, wmsGetAlmacenes11, wmsGetAlmacenes17, wmsGetAlmacenes20, wmsRevisarRack, wmsSetAlmacenes05,
+    wmsSetAlmacenes06, wmsSetAlmacenes07, wmsSetAlmacenes12';
 GO

@@ -273,7 +273,7 @@ BEGIN
     );
     EXEC dbo.wmsAuditar
         @IdUsuario = @IdUsuario, @Procedimiento = N'orvSetWMSInicializar', @Opcion = NULL,
-        @Valores = @valores;
+        @Valores = @valores, @IdAlmacen = @IdAlmacen;
     COMMIT TRANSACTION;
     SELECT N'' AS Error;
 END;
@@ -497,7 +497,7 @@ BEGIN
     );
     EXEC dbo.wmsAuditar
         @IdUsuario = @IdUsuario, @Procedimiento = N'orvSetWMSTasks', @Opcion = @Opcion,
-        @Valores = @valores;
+        @Valores = @valores, @IdAlmacen = @almacen;
     COMMIT TRANSACTION;
     SELECT N'' AS Error;
 END;

@@ -54,6 +54,7 @@ BEGIN
     ELSE IF @Opcion = '14' EXEC dbo.wmsGetAlmacenes14 @Consulta = @Consulta, @IdAlmacen = @IdAlmacen;
     ELSE IF @Opcion = '15' EXEC dbo.wmsGetAlmacenes15 @IdAlmacen = @IdAlmacen;
     ELSE IF @Opcion = '16' EXEC dbo.wmsGetAlmacenes16;
+    ELSE IF @Opcion = '20' EXEC dbo.wmsGetAlmacenes20 @IdRack = @IdRack;
     ELSE IF @Opcion = '17'
         EXEC dbo.wmsGetAlmacenes17
             @IdRack = @IdRack, @Niveles = @Niveles, @Columnas = @Columnas, @Particiones = @Particiones;
@@ -108,8 +109,10 @@ BEGIN
     DECLARE @r TABLE (Error NVARCHAR(4000) NULL);
     DECLARE @valores NVARCHAR(MAX);
     DECLARE @eliminadas INT;
+    DECLARE @generacion INT;
+    DECLARE @almacenAuditado INT;
     -- A NULL option is no option (NOT IN alone would let it through).
-    IF @Opcion IS NULL OR @Opcion NOT IN ('01', '02', '03', '04', '05', '06', '07', '08', '09', '10', '11')
+    IF @Opcion IS NULL OR @Opcion NOT IN ('01', '02', '03', '04', '05', '06', '07', '08', '09', '10', '11', '12')
     BEGIN
         RAISERROR (N'La opcion ''%s'' no es valida para orvSetWmsAlmacenes.', 16, 1, @Opcion);
         RETURN;
@@ -173,6 +176,11 @@ BEGIN
     ELSE IF @Opcion = '10'
         INSERT INTO @r (Error)
         EXEC dbo.wmsSetAlmacenes10 @IdOperario = @IdOperario, @IdUsuario = @IdUsuario, @IdAlmacen = @IdAlmacen;
+    ELSE IF @Opcion = '12'
+        INSERT INTO @r (Error)
+        EXEC dbo.wmsSetAlmacenes12
+            @IdRack = @IdRack, @IdUsuario = @IdUsuario, @Generacion = @generacion OUTPUT,
+            @Eliminadas = @eliminadas OUTPUT;
     ELSE
         INSERT INTO @r (Error)
         EXEC dbo.wmsSetAlmacenes11
@@ -195,11 +203,16 @@ BEGIN
             N'@Niveles=' + CAST(@Niveles AS NVARCHAR(20)),
             N'@Columnas=' + CAST(@Columnas AS NVARCHAR(20)),
             N'@Particiones=' + CAST(@Particiones AS NVARCHAR(20)),
+            N'IdGeneracion=' + CAST(@generacion AS NVARCHAR(20)),
             N'UbicacionesEliminadas=' + CAST(@eliminadas AS NVARCHAR(20))
+        );
+        -- The warehouse of the change: the one the call names, else its rack's.
+        SET @almacenAuditado = ISNULL(
+            @IdAlmacen, (SELECT r.IdAlmacen FROM dbo.Racks AS r WHERE r.IdRack = @IdRack)
         );
         EXEC dbo.wmsAuditar
             @IdUsuario = @IdUsuario, @Procedimiento = N'orvSetWmsAlmacenes', @Opcion = @Opcion,
-            @Valores = @valores;
+            @Valores = @valores, @IdAlmacen = @almacenAuditado;
     END;
     COMMIT TRANSACTION;
     SELECT TOP (1) ISNULL(r.Error, N'') AS Error FROM @r AS r;

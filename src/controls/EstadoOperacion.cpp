@@ -1,9 +1,14 @@
 #include "controls/EstadoOperacion.h"
 
 #include "controls/Mensajes.h"
+#include "controls/TareaLarga.h"
+#include "data/Conexion.h"
 #include "data/ErrorBd.h"
 #include "data/Funciones.h"
 #include "data/Resultado.h"
+
+#include <atomic>
+#include <memory>
 
 QString TextoEstado(const Resultado &r)
 {
@@ -38,4 +43,19 @@ bool EjecutarEstadoOpcional(const QString &sentencia)
     if (r.filas() == 0 || r.indice(QStringLiteral("Error")) < 0)
         return true;
     return sinError(r.texto(0, QStringLiteral("Error")));
+}
+
+QString EstadoAparte(QWidget *ventana, const QString &aviso, const QString &sentencia)
+{
+    QString error;
+    TareaLarga::ejecutar(ventana, [&] { return aviso; }, false, [&](const std::atomic_bool &) {
+        std::unique_ptr<Conexion> conexion = AbrirConexionPropia();
+        struct Cierre
+        {
+            Conexion &c;
+            ~Cierre() { c.cerrar(); }
+        } cierre{*conexion};
+        error = TextoEstado(EjecutarSentencia(*conexion, sentencia));
+    });
+    return error;
 }

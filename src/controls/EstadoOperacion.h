@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QWidget;
 class Resultado;
 
 // Status statements: the answer's first row carries a column "Error",
@@ -21,3 +22,9 @@ bool EjecutarConEstado(const QString &sentencia);
 // association that answers nothing has nothing to say), shows a non-empty
 // "Error" with MensajeError, and answers whether there was none.
 bool EjecutarEstadoOpcional(const QString &sentencia);
+
+// A status statement whose work may be long (millions of rows): it runs
+// off the window's thread on a connection of its own, with the long-work
+// window saying `aviso` past a second (no "Cancelar": such work is not
+// stopped halfway); returns the "Error" text.
+QString EstadoAparte(QWidget *ventana, const QString &aviso, const QString &sentencia);

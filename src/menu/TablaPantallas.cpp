@@ -5,6 +5,7 @@
 #include "movements/frmMov_Inicializar.h"
 #include "movements/frmMov_Pendientes.h"
 #include "warehouse/frmCat_AlmacenesCon.h"
+#include "warehouse/frmCat_Auditoria.h"
 
 #include <QHash>
 
@@ -19,6 +20,8 @@ const QHash<QString, AbrirPantalla> &tabla()
     static const QHash<QString, AbrirPantalla> t = {
         // Warehouse list.
         {QStringLiteral("WC01"), [](frmMenu *menu) { MostrarDesdeMenu(menu, Unica<frmCat_AlmacenesCon>()); }},
+        // Audit of the module's changes.
+        {QStringLiteral("WC02"), [](frmMenu *menu) { MostrarDesdeMenu(menu, Unica<frmCat_Auditoria>()); }},
         // Warehouse initialisation.
         {QStringLiteral("WM01"), [](frmMenu *menu) { MostrarDesdeMenu(menu, Unica<frmMov_Inicializar>()); }},
         // Pending movements to put away and to dispatch: one screen, told

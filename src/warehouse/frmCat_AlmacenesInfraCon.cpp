@@ -1,13 +1,19 @@
 #include "warehouse/frmCat_AlmacenesInfraCon.h"
 
 #include "controls/BarraHerramientas.h"
+#include "controls/EstadoOperacion.h"
+#include "controls/FormatoGrilla.h"
 #include "controls/Grilla.h"
+#include "controls/Mensajes.h"
+#include "data/Funciones.h"
+#include "data/Resultado.h"
 #include "data/Sql.h"
 #include "startup/Sesion.h"
 #include "warehouse/frmCat_AlmacenesInfraData.h"
 #include "warehouse/frmCat_AlmacenesUbicacionesAuto.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QVBoxLayout>
 
 frmCat_AlmacenesInfraCon::frmCat_AlmacenesInfraCon()
@@ -45,6 +51,9 @@ frmCat_AlmacenesInfraCon::frmCat_AlmacenesInfraCon()
     resize(820, 420);
 
     alEvento(vsData, &Grilla::dobleClic, [this] { ModificarRack(); });
+
+    // Taking back the last generation of the current row's rack.
+    vsData->agregarAccionMenu(QStringLiteral("Deshacer generacion"), [this] { DeshacerGeneracion(); });
 }
 
 void frmCat_AlmacenesInfraCon::alActivar()
@@ -92,4 +101,53 @@ void frmCat_AlmacenesInfraCon::GenerarUbicaciones()
     generador->Columnas->setText(vsData->textMatrix(fila, ColColumnas));
     generador->Particiones->setText(vsData->textMatrix(fila, ColParticiones));
     abrir(generador);
+}
+
+void frmCat_AlmacenesInfraCon::DeshacerGeneracion()
+{
+    if (!vsData->haySeleccion())
+        return;
+    const int fila = vsData->row();
+    const QString idRack = vsData->textMatrix(fila, ColIdRack);
+    const QString rack = vsData->textMatrix(fila, ColDescripcion);
+    const Resultado r = Consultar(QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='20', @IdRack=") + Sql::numero(idRack));
+    if (r.filas() == 0) {
+        MensajeError(QStringLiteral("El rack %1 no tiene generaciones de ubicaciones que deshacer").arg(rack));
+        return;
+    }
+    const QLocale miles(QLocale::English, QLocale::UnitedStates);
+    const qint64 existentes = r.entero(0, QStringLiteral("Existentes"));
+    const qint64 enUso = r.entero(0, QStringLiteral("EnUso"));
+    if (enUso > 0) {
+        MensajeError(QStringLiteral("No se puede deshacer la generacion: %1 de sus %2 ubicaciones estan en uso "
+                                    "(tienen existencias)")
+                         .arg(miles.toString(enUso), miles.toString(existentes)));
+        return;
+    }
+    const QString cuando = FormatoGrilla::aplicar(QStringLiteral("dd-MMM-yyyy HH:MM:SS"), r.texto(0, QStringLiteral("Fecha")));
+    const QString quien = r.texto(0, QStringLiteral("IdUsuario"));
+    const QString pregunta =
+        QStringLiteral("Se eliminaran las %1 ubicaciones que genero %2 el %3 en el rack %4.\n\nDesea continuar?")
+            .arg(miles.toString(existentes), quien.isEmpty() ? QStringLiteral("(sin usuario)") : quien, cuando, rack);
+    if (Mensajes::mostrar({pregunta, QStringLiteral("Deshacer generacion?"), Mensajes::Icono::Pregunta,
+                           Mensajes::Botones::SiNo, Mensajes::Respuesta::No})
+        != Mensajes::Respuesta::Si)
+        return;
+    const QString sentencia = QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='12', @IdRack=") + Sql::numero(idRack)
+                              + QStringLiteral(", @IdUsuario=") + Sql::texto(Sesion.IdUsuario);
+    QString error;
+    {
+        Deshabilitada mientras(this);
+        error = EstadoAparte(this,
+                             QStringLiteral("Eliminando %1 ubicaciones de %2").arg(miles.toString(existentes), rack),
+                             sentencia);
+    }
+    if (!error.isEmpty()) {
+        MensajeError(error);
+        return;
+    }
+    Mensajes::mostrar({QStringLiteral("Generacion deshecha: %1 ubicaciones eliminadas").arg(miles.toString(existentes)),
+                       QStringLiteral("Exito"), Mensajes::Icono::Informacion, Mensajes::Botones::Aceptar,
+                       Mensajes::Respuesta::Aceptar});
+    getAlmacenInfra();
 }

@@ -28,6 +28,10 @@ public:
     void NuevoRack();
     void ModificarRack();
     void GenerarUbicaciones();
+    // Takes back the last generation of the current row's rack, after a
+    // question naming how many locations go (refused, naming how many are
+    // in use, when any holds stock).
+    void DeshacerGeneracion();
 
 protected:
     void alActivar() override;

@@ -5,10 +5,7 @@
 #include "controls/LlenarCombo.h"
 #include "controls/Mensajes.h"
 #include "controls/TDBCombo.h"
-#include "controls/TareaLarga.h"
-#include "data/Conexion.h"
 #include "data/Numeros.h"
-#include "data/Funciones.h"
 #include "data/Sql.h"
 #include "startup/Sesion.h"
 
@@ -19,8 +16,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <atomic>
-#include <memory>
 
 namespace {
 
@@ -132,15 +127,7 @@ void frmCat_AlmacenesUbicacionesAuto::btActualizar_Click()
                 .arg(esNumero ? QLocale(QLocale::English, QLocale::UnitedStates).toString(cuantas, 'f', 0)
                               : Ubicaciones->text(),
                      Descripcion->text());
-        TareaLarga::ejecutar(this, [&] { return aviso; }, false, [&](const std::atomic_bool &) {
-            std::unique_ptr<Conexion> conexion = AbrirConexionPropia();
-            struct Cierre
-            {
-                Conexion &c;
-                ~Cierre() { c.cerrar(); }
-            } cierre{*conexion};
-            error = TextoEstado(EjecutarSentencia(*conexion, sentencia));
-        });
+        error = EstadoAparte(this, aviso, sentencia);
     }
     if (!error.isEmpty()) {
         MensajeError(error);

@@ -390,6 +390,9 @@ private slots:
         fila("sin permiso supervisor WM04", permiso.arg(s("supervisor"), s("WM04")), l({"ERROR"}), {l({"0"})});
         fila("permiso operario1 WM03", permiso.arg(s("operario1"), s("WM03")), l({"ERROR"}), {l({"1"})});
         fila("sin permiso operario1 WC01", permiso.arg(s("operario1"), s("WC01")), l({"ERROR"}), {l({"0"})});
+        fila("permiso admin auditoria", permiso.arg(s("admin"), s("WC02")), l({"ERROR"}), {l({"1"})});
+        fila("permiso supervisor auditoria", permiso.arg(s("supervisor"), s("WC02")), l({"ERROR"}), {l({"1"})});
+        fila("sin permiso operario1 auditoria", permiso.arg(s("operario1"), s("WC02")), l({"ERROR"}), {l({"0"})});
         fila("sin permiso operario2", permiso.arg(s("operario2"), s("WM02")), l({"ERROR"}), {l({"0"})});
         fila("permiso codigo en mayusculas", permiso.arg(s("CAMBIO"), s("WC01")), l({"ERROR"}), {l({"1"})});
         fila("permiso usuario desconocido", permiso.arg(s("nadie"), s("WC01")), l({"ERROR"}), {l({"0"})});
@@ -683,7 +686,7 @@ private slots:
         fila("nulo: favoritos sin usuario", s("Exec orvGetMenu @Opcion = 'B', @IdPadre = 'FV', @IdModulo = 'VJ'"), colsOpc, {});
         fila("nulo: opciones sin grupo", s("Exec orvGetMenu @Opcion = 'B', @IdModulo = 'VJ'"), colsOpc, {});
         fila("nulo: buscar sin texto", s("Exec orvGetMenu @Opcion = 'C', @IdModulo = 'VJ'"), colsOpc,
-             {l({"1", "WC01", "Almacenes"}), l({"6", "VA01", "Consulta de Existencias"}),
+             {l({"1", "WC01", "Almacenes"}), l({"7", "WC02", "Auditoria"}), l({"6", "VA01", "Consulta de Existencias"}),
               l({"2", "WM01", "Inicializar Almacenes"}), l({"4", "WM03", "Pendientes de Despachar"}),
               l({"3", "WM02", "Pendientes de Ubicar"}), l({"5", "WM04", "Reporte de Movimientos"})});
         fila("nulo: favorito sin opcion", s("Exec orvSetMenu @Opcion='A', @IdUsuario='admin'"), colError,
@@ -852,6 +855,105 @@ private slots:
             c.lectura = auditoria;
             agregar(c);
         }
+
+        // The audit list: rows of whole days, newest first, narrowed by user (without regard to
+        // case), warehouse and procedure; a blank filter or warehouse 0 narrows nothing. Its own
+        // rows are put in place once, on days whose month and day are equal (read alike in any
+        // date format of a login).
+        {
+            const QStringList auditadas = {
+                s("INSERT INTO Auditoria (IdUsuario, Fecha, Procedimiento, Opcion, Valores, IdAlmacen)"
+                  " SELECT 'contrato1', '2001-01-01 09:00:00', 'orvSetWmsAlmacenes', '05', '@Descripcion=''Rack''', 1"
+                  " WHERE NOT EXISTS (SELECT 1 FROM Auditoria WHERE IdUsuario = 'contrato1')"),
+                s("INSERT INTO Auditoria (IdUsuario, Fecha, Procedimiento, Opcion, Valores, IdAlmacen)"
+                  " SELECT 'contrato2', '2001-02-02 10:00:00', 'orvSetWMSTasks', '01', '@IdTask=1', 2"
+                  " WHERE NOT EXISTS (SELECT 1 FROM Auditoria WHERE IdUsuario = 'contrato2' AND Opcion = '01')"),
+                s("INSERT INTO Auditoria (IdUsuario, Fecha, Procedimiento, Opcion, Valores, IdAlmacen)"
+                  " SELECT 'contrato2', '2001-02-02 11:00:00', 'orvSetWmsAlmacenes', '03', '@IdBodega=''B01''', 1"
+                  " WHERE NOT EXISTS (SELECT 1 FROM Auditoria WHERE IdUsuario = 'contrato2' AND Opcion = '03')"),
+                s("INSERT INTO Auditoria (IdUsuario, Fecha, Procedimiento, Opcion, Valores, IdAlmacen)"
+                  " SELECT 'contrato2', '2001-03-03 12:00:00', 'orvSetWMSInicializar', NULL, '@IdBodega=''B02''', NULL"
+                  " WHERE NOT EXISTS (SELECT 1 FROM Auditoria WHERE IdUsuario = 'contrato2' AND Opcion IS NULL)")};
+            const QStringList colsAud = l({"Fecha", "Usuario", "Procedimiento", "Opcion", "Almacen", "Valores"});
+            const QStringList a1 = l({"2001-01-01 09:00:00", "contrato1", "orvSetWmsAlmacenes", "05", "AL001", "@Descripcion='Rack'"});
+            const QStringList b2 = l({"2001-02-02 10:00:00", "contrato2", "orvSetWMSTasks", "01", "AL002", "@IdTask=1"});
+            const QStringList c2 = l({"2001-02-02 11:00:00", "contrato2", "orvSetWmsAlmacenes", "03", "AL001", "@IdBodega='B01'"});
+            const QStringList d3 = QStringList{s("2001-03-03 12:00:00"), s("contrato2"), s("orvSetWMSInicializar"), s(""), s(""),
+                                               s("@IdBodega='B02'")};
+            const QString lista = QStringLiteral("Exec orvGetWMSAuditoria @Opcion='01', @Desde=%1, @Hasta=%2, @IdUsuario=%3, "
+                                                 "@IdAlmacen=%4, @Procedimiento=%5");
+            const struct
+            {
+                const char *nombre, *desde, *hasta, *usuario, *almacen, *procedimiento;
+                Filas filas;
+            } listas[] = {
+                {"auditoria de un dia", "'20010202'", "'20010202'", "''", "0", "''", {c2, b2}},
+                {"auditoria de un usuario sin mayusculas", "'20010101'", "'20010303'", "'CONTRATO2'", "0", "''", {d3, c2, b2}},
+                {"auditoria de un almacen", "'20010101'", "'20010303'", "'contrato1'", "1", "NULL", {a1}},
+                {"auditoria de un procedimiento", "'20010101'", "'20010303'", "NULL", "2", "'orvsetwmstasks'", {b2}},
+                {"auditoria sin desde", "NULL", "'2001-01-01'", "''", "NULL", "''", {a1}},
+                {"auditoria de rango vacio", "'20010303'", "'20010101'", "''", "0", "''", {}},
+            };
+            for (const auto &x : listas) {
+                Caso c = caso(x.nombre, lista.arg(s(x.desde), s(x.hasta), s(x.usuario), s(x.almacen), s(x.procedimiento)),
+                              colsAud, x.filas);
+                c.directas = auditadas;
+                agregar(c);
+            }
+            error("auditoria con fecha no valida", lista.arg(s("'2001-13-01'"), s("NULL"), s("''"), s("0"), s("''")), 8114);
+            error("auditoria con opcion desconocida", s("Exec orvGetWMSAuditoria @Opcion='02'"), 50000);
+        }
+        {
+            // Where a change names no warehouse the audit row takes its rack's.
+            Caso c = caso("auditoria: almacen del rack",
+                          s("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=4, @IdUsuario='admin'"), colError,
+                          {l({""})});
+            c.preparacion = {rack4.arg(1), rack4.arg(4)};
+            c.lectura = s("SELECT Opcion, IdAlmacen FROM Auditoria WHERE IdAuditoria > {auditoria}");
+            c.leidas = {l({"07", "1"})};
+            agregar(c);
+        }
+
+        // A generation run and taking it back: the run of a rack's second level is taken back
+        // whole (its five locations; the first level's stay), audited with the rack's warehouse.
+        // A run whose locations hold stock is refused, naming how many; a rack without runs and
+        // an unknown rack are refused too.
+        const QString generar4 = s("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=4,@IdUsuario='admin'");
+        const QString deshacer = s("Exec orvSetWmsAlmacenes @Opcion='12', @IdRack=%1, @IdUsuario='admin'");
+        {
+            Caso c = caso("generacion deshecha", deshacer.arg(4), colError, {l({""})});
+            c.preparacion = {rack4.arg(1), generar4, rack4.arg(2), generar4};
+            c.lectura = s("SELECT (SELECT COUNT(*) FROM Ubicaciones WHERE IdRack = 4),"
+                          " (SELECT COUNT(*) FROM Ubicaciones WHERE IdRack = 4 AND Nivel = 2),"
+                          " a.Opcion, a.IdAlmacen, CASE WHEN a.Valores LIKE '@IdRack=4, IdGeneracion=%, UbicacionesEliminadas=5'"
+                          " THEN 'si' ELSE a.Valores END"
+                          " FROM Auditoria a WHERE a.IdAuditoria > {auditoria}");
+            c.leidas = {l({"5", "0", "12", "1", "si"})};
+            agregar(c);
+        }
+        {
+            Caso c = caso("generacion con existencias no se deshace", deshacer.arg(21), colError,
+                          {l({"No se puede deshacer la generacion: 1 de sus 1 ubicaciones estan en uso (tienen existencias)"})});
+            c.directas = {
+                s("INSERT INTO Generaciones (IdRack, IdUsuario, Fecha, Ubicaciones)"
+                  " SELECT 21, 'contrato', '2001-01-01 00:00:00', 1 WHERE NOT EXISTS (SELECT 1 FROM Generaciones WHERE IdRack = 21)"),
+                s("INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado, IdGeneracion)"
+                  " SELECT 21, 9, 9, 9, 1, 'A', g.IdGeneracion FROM Generaciones g WHERE g.IdRack = 21"
+                  " AND NOT EXISTS (SELECT 1 FROM Ubicaciones u WHERE u.IdRack = 21 AND u.Nivel = 9)"),
+                s("INSERT INTO Existencias (IdBodega, IdPresentacion, Descripcion, IdUbicacion, Numero_Lote, Cantidad)"
+                  " SELECT 'B21', 1, 'Contrato en uso', u.IdUbicacion, '', 1 FROM Ubicaciones u"
+                  " WHERE u.IdRack = 21 AND u.Nivel = 9"
+                  " AND NOT EXISTS (SELECT 1 FROM Existencias e WHERE e.Descripcion = 'Contrato en uso')")};
+            c.lectura = s("SELECT (SELECT COUNT(*) FROM Ubicaciones WHERE IdRack = 21 AND Nivel = 9),"
+                          " (SELECT COUNT(*) FROM Auditoria WHERE IdAuditoria > {auditoria})");
+            c.leidas = {l({"1", "0"})};
+            agregar(c);
+        }
+        fila("generacion de un rack sin generaciones", deshacer.arg(2), colError,
+             {l({"El rack no tiene generaciones de ubicaciones que deshacer"})});
+        fila("generacion de un rack inexistente", deshacer.arg(99), colError, {l({"El rack no existe"})});
+        fila("ultima generacion de un rack sin generaciones", s("Exec orvGetWMSAlmacenes @Opcion='20', @IdRack=2"),
+             l({"IdGeneracion", "Fecha", "IdUsuario", "Ubicaciones", "Existentes", "EnUso"}), {});
 
         // The server's clock (GETDATE()) dates what a change writes; a row of the database does not.
         const QString almacen22 = s("Exec orvSetWmsAlmacenes @Opcion='02',@IdAlmacen=22,@CodigoAlmacen=N'%1',@Almacen='%2',"

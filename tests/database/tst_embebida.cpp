@@ -665,7 +665,7 @@ private slots:
         // Search: only options whose name or code holds the text.
         const Resultado busqueda = Consultar(QStringLiteral("Exec orvGetMenu @Opcion = 'C', @Consulta = ") + Sql::texto(v)
                                              + QStringLiteral(", @IdModulo = 'VJ'"));
-        QCOMPARE(busqueda.filas(), v.isEmpty() ? 6 : 0);
+        QCOMPARE(busqueda.filas(), v.isEmpty() ? 7 : 0);
         // Favourite of a user named v: stored and found under exactly that name
         // (its first 100 characters: the parameter is NVARCHAR(100)).
         Consultar(QStringLiteral("Exec orvSetMenu @Opcion='A', @IdUsuario=") + Sql::texto(v) + QStringLiteral(", @IdTabla=")
@@ -690,7 +690,7 @@ private slots:
         // Everything else intact.
         QCOMPARE(valor(QStringLiteral("SELECT group_concat(name) FROM sqlite_master")), esquema);
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Usuarios")), QStringLiteral("6"));
-        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Permisos")), QStringLiteral("17"));
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Permisos")), QStringLiteral("19"));
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Favoritos")), QStringLiteral("2"));
     }
 

@@ -100,8 +100,8 @@ void TstMenu::opcionesDeGrupo_data()
     QTest::addColumn<QStringList>("codigos");
     QTest::addColumn<QStringList>("nombres");
 
-    QTest::newRow("catalogos") << "admin" << "WC" << QStringList{QStringLiteral("WC01")}
-                               << QStringList{QStringLiteral("Almacenes")};
+    QTest::newRow("catalogos") << "admin" << "WC" << QStringList{QStringLiteral("WC01"), QStringLiteral("WC02")}
+                               << QStringList{QStringLiteral("Almacenes"), QStringLiteral("Auditoria")};
     QTest::newRow("movimientos, sin la opcion de clave")
         << "operario2" << "WM"
         << QStringList{QStringLiteral("WM01"), QStringLiteral("WM02"), QStringLiteral("WM03"), QStringLiteral("WM04")}
@@ -152,7 +152,8 @@ void TstMenu::grupoConTeclado_data()
     QTest::newRow("flecha abajo") << "WC" << int(Qt::Key_Down) << "WM" << movimientos;
     QTest::newRow("flecha arriba") << "VA" << int(Qt::Key_Up) << "WM" << movimientos;
     QTest::newRow("fin") << "WC" << int(Qt::Key_End) << "FV" << QStringList{};
-    QTest::newRow("arriba en el primero") << "WC" << int(Qt::Key_Up) << "" << QStringList{QStringLiteral("WC01")};
+    QTest::newRow("arriba en el primero") << "WC" << int(Qt::Key_Up) << ""
+                                          << QStringList{QStringLiteral("WC01"), QStringLiteral("WC02")};
 }
 
 void TstMenu::grupoConTeclado()

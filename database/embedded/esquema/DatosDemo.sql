@@ -24,6 +24,7 @@ INSERT INTO MenuGrupos (IdModulo, IdMenu, Nombre, Orden) VALUES
 
 INSERT INTO MenuOpciones (IdTabla, IdModulo, IdPadre, IdMenu, Nombre, Orden) VALUES
     (1, 'VJ', 'WC', 'WC01', 'Almacenes', 1),
+    (7, 'VJ', 'WC', 'WC02', 'Auditoria', 2),
     (2, 'VJ', 'WM', 'WM01', 'Inicializar Almacenes', 1),
     (3, 'VJ', 'WM', 'WM02', 'Pendientes de Ubicar', 2),
     (4, 'VJ', 'WM', 'WM03', 'Pendientes de Despachar', 3),
@@ -31,9 +32,9 @@ INSERT INTO MenuOpciones (IdTabla, IdModulo, IdPadre, IdMenu, Nombre, Orden) VAL
     (6, 'VJ', 'VA', 'VA01', 'Consulta de Existencias', 1);
 
 INSERT INTO Permisos (IdUsuario, IdMenu) VALUES
-    ('admin', 'WC01'), ('admin', 'WM01'), ('admin', 'WM02'), ('admin', 'WM03'),
+    ('admin', 'WC01'), ('admin', 'WC02'), ('admin', 'WM01'), ('admin', 'WM02'), ('admin', 'WM03'),
     ('admin', 'WM04'), ('admin', 'VA01'), ('admin', 'ZZZ'),
-    ('supervisor', 'WC01'), ('supervisor', 'WM01'), ('supervisor', 'WM02'),
+    ('supervisor', 'WC01'), ('supervisor', 'WC02'), ('supervisor', 'WM01'), ('supervisor', 'WM02'),
     ('supervisor', 'WM03'), ('supervisor', 'VA01'), ('supervisor', 'ZZZ'),
     ('operario1', 'WM02'), ('operario1', 'WM03'),
     ('cambio', 'WC01'), ('cambio', 'ZZZ');

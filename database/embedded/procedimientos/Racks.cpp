@@ -1,8 +1,9 @@
 // Racks and locations of a warehouse: orvGetWMSAlmacenes '06' (racks of a
 // warehouse), '07' (rack types), '08' (one rack), '09' (location types),
 // '10' (storage areas of a warehouse), '11' (locations of a warehouse), '17'
-// (locations of a rack beyond given counts) and orvSetWmsAlmacenes '05' (new
-// rack), '06' (change a rack), '07' (generate the locations of a rack).
+// (locations of a rack beyond given counts), '20' (a rack's last generation
+// run) and orvSetWmsAlmacenes '05' (new rack), '06' (change a rack), '07'
+// (generate the locations of a rack), '12' (take back its last run).
 
 #include "database/embedded/Procedimiento.h"
 #include "database/embedded/procedimientos/Wms.h"
@@ -277,12 +278,68 @@ Resultado generarUbicaciones(const Parametros &p, Base &b)
             .toLongLong();
     if (existentes >= total)
         return estado(QStringLiteral("Las ubicaciones de este rack ya existen; no se genero ninguna"));
-    b.ejecutar("WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i + 1 < ?1)"
-               " INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado)"
-               " SELECT ?2, i / ?3 + 1, (i / ?4) % ?5 + 1, i % ?4 + 1, ?6, 'A' FROM k WHERE true"
-               " ON CONFLICT (IdRack, Nivel, Columna, Particion) DO NOTHING",
-               {qlonglong(total), qlonglong(idRack), qlonglong(columnas * particiones), qlonglong(particiones),
-                qlonglong(columnas), qlonglong(tipo)});
+    // The run is recorded first; its locations carry it, and it keeps how
+    // many it created.
+    b.ejecutar("INSERT INTO Generaciones (IdRack, IdUsuario, Fecha, Ubicaciones) VALUES (?1, ?2, ?3, 0)",
+               {qlonglong(idRack), p.comoTexto(QStringLiteral("IdUsuario")), b.relojTexto()});
+    const qint64 generacion = b.ultimoId();
+    const int creadas =
+        b.ejecutar("WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i + 1 < ?1)"
+                   " INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado, IdGeneracion)"
+                   " SELECT ?2, i / ?3 + 1, (i / ?4) % ?5 + 1, i % ?4 + 1, ?6, 'A', ?7 FROM k WHERE true"
+                   " ON CONFLICT (IdRack, Nivel, Columna, Particion) DO NOTHING",
+                   {qlonglong(total), qlonglong(idRack), qlonglong(columnas * particiones), qlonglong(particiones),
+                    qlonglong(columnas), qlonglong(tipo), qlonglong(generacion)});
+    b.ejecutar("UPDATE Generaciones SET Ubicaciones = ?2 WHERE IdGeneracion = ?1",
+               {qlonglong(generacion), qlonglong(creadas)});
+    return estado();
+}
+
+// ---------------------------------------------------------------- runs
+
+// The last run of a rack's generation not taken back: when, by whom, how
+// many locations it created, how many of them are still there and how many
+// of those hold stock. No row when the rack has no such run.
+Respuesta ultimaGeneracion(const Parametros &p, Base &b)
+{
+    return b.respuesta("SELECT g.IdGeneracion AS IdGeneracion, g.Fecha AS Fecha, g.IdUsuario AS IdUsuario,"
+                       " g.Ubicaciones AS Ubicaciones,"
+                       " (SELECT count(*) FROM Ubicaciones u WHERE u.IdGeneracion = g.IdGeneracion) AS Existentes,"
+                       " (SELECT count(*) FROM Ubicaciones u WHERE u.IdGeneracion = g.IdGeneracion"
+                       " AND EXISTS (SELECT 1 FROM Existencias e WHERE e.IdUbicacion = u.IdUbicacion)) AS EnUso"
+                       " FROM Generaciones g"
+                       " WHERE g.IdGeneracion = (SELECT max(IdGeneracion) FROM Generaciones"
+                       " WHERE IdRack = ?1 AND FechaDeshace IS NULL)",
+                       {numero(p, QStringLiteral("IdRack"))});
+}
+
+// Takes back the rack's last run: its locations go, in one statement, when
+// none of them holds stock; the run stays recorded as taken back. The audit
+// row tells how many went.
+Resultado deshacerGeneracion(const Parametros &p, Base &b)
+{
+    const QVariant rack = numero(p, QStringLiteral("IdRack"));
+    if (b.valor("SELECT count(*) FROM Racks WHERE IdRack = ?1", {rack}).toLongLong() == 0)
+        return estado(QStringLiteral("El rack no existe"));
+    const QVariant generacion =
+        b.valor("SELECT max(IdGeneracion) FROM Generaciones WHERE IdRack = ?1 AND FechaDeshace IS NULL", {rack});
+    if (generacion.isNull())
+        return estado(QStringLiteral("El rack no tiene generaciones de ubicaciones que deshacer"));
+    const Resultado r = b.consulta(
+        "SELECT count(*) AS Existentes,"
+        " count(CASE WHEN EXISTS (SELECT 1 FROM Existencias e WHERE e.IdUbicacion = u.IdUbicacion) THEN 1 END) AS EnUso"
+        " FROM Ubicaciones u WHERE u.IdGeneracion = ?1",
+        {generacion});
+    const qint64 existentes = r.entero(0, QStringLiteral("Existentes"));
+    const qint64 enUso = r.entero(0, QStringLiteral("EnUso"));
+    if (enUso > 0)
+        return estado(QStringLiteral("No se puede deshacer la generacion: %1 de sus %2 ubicaciones estan en uso "
+                                     "(tienen existencias)")
+                          .arg(miles(enUso), miles(existentes)));
+    const int eliminadas = b.ejecutar("DELETE FROM Ubicaciones WHERE IdGeneracion = ?1", {generacion});
+    b.ejecutar("UPDATE Generaciones SET IdUsuarioDeshace = ?2, FechaDeshace = ?3 WHERE IdGeneracion = ?1",
+               {generacion, p.comoTexto(QStringLiteral("IdUsuario")), b.relojTexto()});
+    b.anotarAuditoria(QStringLiteral("IdGeneracion=%1, UbicacionesEliminadas=%2").arg(generacion.toLongLong()).arg(eliminadas));
     return estado();
 }
 
@@ -298,12 +355,14 @@ void registrarRacks(Procedimientos &lista)
     get.opciones[QStringLiteral("10")] = bodegasDelAlmacen;
     get.opciones[QStringLiteral("11")] = ubicaciones;
     get.opciones[QStringLiteral("17")] = ubicacionesFuera;
+    get.opciones[QStringLiteral("20")] = ultimaGeneracion;
     lista.agregar(std::move(get));
 
     Procedimiento set = Wms::setAlmacenes();
     set.opciones[QStringLiteral("05")] = nuevoRack;
     set.opciones[QStringLiteral("06")] = cambiarRack;
     set.opciones[QStringLiteral("07")] = generarUbicaciones;
+    set.opciones[QStringLiteral("12")] = deshacerGeneracion;
     // its rack and type are read in its transaction before the rows go in
     set.padresComprobados.insert(QStringLiteral("07"));
     lista.agregar(std::move(set));

@@ -95,6 +95,9 @@ constexpr Punto puntos[] = {
      "IdAlmacen:entero,IdBodega:texto,CodigoAlmacen:texto,Almacen:texto,Bodega:texto"},
     {Clase::Llamada, "orvGetWMSAlmacenes", "17", "Opcion,IdRack,Niveles,Columnas,Particiones", "wmsGetAlmacenes17",
      "Exec orvGetWMSAlmacenes @Opcion='17', @IdRack=1, @Niveles=1, @Columnas=1, @Particiones=1", "Ubicaciones:entero"},
+    {Clase::Llamada, "orvGetWMSAlmacenes", "20", "Opcion,IdRack", "wmsGetAlmacenes20",
+     "Exec orvGetWMSAlmacenes @Opcion='20', @IdRack=1",
+     "IdGeneracion:entero,Fecha:fecha,IdUsuario:texto,Ubicaciones:entero,Existentes:entero,EnUso:entero"},
     {Clase::Llamada, "orvSetWmsAlmacenes", "01", "Opcion,CodigoAlmacen,Almacen,Tipo,Estado,IdUsuario",
      "wmsSetAlmacenes01"},
     {Clase::Llamada, "orvSetWmsAlmacenes", "02", "Opcion,IdAlmacen,CodigoAlmacen,Almacen,Tipo,Estado,IdUsuario",
@@ -112,6 +115,13 @@ constexpr Punto puntos[] = {
     {Clase::Llamada, "orvSetWmsAlmacenes", "09", "Opcion,IdAlmacen,IdAdministrador,IdUsuario", "wmsSetAlmacenes09"},
     {Clase::Llamada, "orvSetWMSAlmacenes", "10", "Opcion,IdOperario,IdUsuario,IdAlmacen", "wmsSetAlmacenes10"},
     {Clase::Llamada, "orvSetWMSAlmacenes", "11", "Opcion,IdAdministrador,IdUsuario,IdAlmacen", "wmsSetAlmacenes11"},
+    {Clase::Llamada, "orvSetWmsAlmacenes", "12", "Opcion,IdRack,IdUsuario", "wmsSetAlmacenes12"},
+
+    // ---------------------------------------------------------------- audit
+    {Clase::Llamada, "orvGetWMSAuditoria", "01", "Opcion,Desde,Hasta,IdUsuario,IdAlmacen,Procedimiento", "",
+     "Exec orvGetWMSAuditoria @Opcion='01', @Desde='20000101', @Hasta='20000101', @IdUsuario='', @IdAlmacen=0, "
+     "@Procedimiento=''",
+     "Fecha:fecha,Usuario:texto,Procedimiento:texto,Opcion:texto,Almacen:texto,Valores:texto"},
 
     // ---------------------------------------------------------------- movements
     {Clase::Llamada, "orvSetWMSInicializar", "", "IdAlmacen,IdBodega,IdUsuario"},
@@ -135,6 +145,8 @@ constexpr Punto puntos[] = {
     {Clase::Indice, "TaskLineas", "IX_TaskLineas_Task", "TaskLineas_Task"},
     {Clase::Indice, "TaskLineas", "IX_TaskLineas_Pendientes", "TaskLineas_Pendientes"},
     {Clase::Indice, "Auditoria", "IX_Auditoria_Fecha", "Auditoria_Fecha"},
+    {Clase::Indice, "Ubicaciones", "IX_Ubicaciones_Generacion", "Ubicaciones_Generacion"},
+    {Clase::Indice, "Generaciones", "IX_Generaciones_Rack", "Generaciones_Rack"},
 
     // ---------------------------------------------------------------- the mark of each object
     {Clase::Marca, "SYSDATA", "U", "compartido"},
@@ -166,6 +178,8 @@ constexpr Punto puntos[] = {
     {Clase::Marca, "Tasks", "U"},
     {Clase::Marca, "TaskLineas", "U"},
     {Clase::Marca, "Auditoria", "U"},
+    {Clase::Marca, "Generaciones", "U"},
+    {Clase::Marca, "orvGetWMSAuditoria", "P"},
     {Clase::Marca, "orvGetWMSAlmacenes", "P"},
     {Clase::Marca, "orvSetWmsAlmacenes", "P"},
     {Clase::Marca, "orvSetWMSInicializar", "P"},

@@ -1,0 +1,211 @@
+// The audit list on screen: today's rows when it opens, each filter and its
+// statement, Enter in any filter, a range that ends before it starts, and a
+// real change read back with its warehouse.
+#include "support/Controles.h"
+#include "support/Prueba.h"
+
+#include "controls/Grilla.h"
+#include "data/Funciones.h"
+#include "startup/Sesion.h"
+#include "warehouse/frmCat_Auditoria.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QString fecha(int dias) { return QDate::currentDate().addDays(dias).toString(QStringLiteral("yyyy-MM-dd")); }
+QString dia(int dias) { return QDate::currentDate().addDays(dias).toString(QStringLiteral("yyyyMMdd")); }
+// As the grid shows a date ("13-Dec-2026 09:00:00").
+QString vista(int dias, const char *hora)
+{
+    return QLocale(QLocale::English).toString(QDate::currentDate().addDays(dias), QStringLiteral("dd-MMM-yyyy")) + u' '
+           + QString::fromLatin1(hora);
+}
+
+QString lista(int desde, int hasta, const QString &usuario, const QString &almacen, const QString &procedimiento)
+{
+    return QStringLiteral("Exec orvGetWMSAuditoria @Opcion='01', @Desde='%1', @Hasta='%2', @IdUsuario='%3', "
+                          "@IdAlmacen=%4, @Procedimiento='%5'")
+        .arg(dia(desde), dia(hasta), usuario, almacen, procedimiento);
+}
+
+// Picks the entry whose text starts with texto.
+void elegir(QComboBox *c, const QString &texto)
+{
+    for (int i = 0; i < c->count(); ++i)
+        if (c->itemText(i).startsWith(texto))
+            c->setCurrentIndex(i);
+}
+
+} // namespace
+
+class TstAuditoria : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void alAbrir();
+    void filtros_data();
+    void filtros();
+    void rangoInvertido();
+    void cambioReal();
+
+private:
+    frmCat_Auditoria *abrir();
+    std::unique_ptr<EntornoPrueba> env;
+    QStringList hoy;     // today's rows as shown, newest first
+    QString deAyer;      // yesterday's row
+};
+
+void TstAuditoria::init()
+{
+    env = std::make_unique<EntornoPrueba>();
+    Sesion.IdUsuario = QStringLiteral("admin");
+    env->sql(QStringLiteral(
+                 "INSERT INTO Auditoria (IdUsuario, Fecha, Procedimiento, Opcion, Valores, IdAlmacen) VALUES"
+                 " ('supervisor', '%1 08:00:00', 'orvSetWmsAlmacenes', '05', '@Descripcion=''Rack Uno''', 1),"
+                 " ('admin', '%2 09:15:00', 'orvSetWMSTasks', '01', '@IdTask=3, @IdOperario=''operario1''', 2),"
+                 " ('admin', '%2 09:15:00', 'orvSetWmsAlmacenes', '03', '@IdAlmacen=1, @IdBodega=''B04''', 1),"
+                 " ('supervisor', '%2 17:40:05', 'orvSetWMSInicializar', NULL, '@IdAlmacen=2, @IdBodega=''B03''', 2),"
+                 " ('O''Hara', '%2 18:00:00', 'orvSetWmsAlmacenes', '01', '@CodigoAlmacen=''X''', NULL)")
+                 .arg(fecha(-1), fecha(0)));
+    hoy = QStringList{
+        vista(0, "18:00:00") + QStringLiteral("|O'Hara|orvSetWmsAlmacenes|01||@CodigoAlmacen='X'"),
+        vista(0, "17:40:05") + QStringLiteral("|supervisor|orvSetWMSInicializar||AL002|@IdAlmacen=2, @IdBodega='B03'"),
+        // Two rows of one second: the later written first.
+        vista(0, "09:15:00") + QStringLiteral("|admin|orvSetWmsAlmacenes|03|AL001|@IdAlmacen=1, @IdBodega='B04'"),
+        vista(0, "09:15:00") + QStringLiteral("|admin|orvSetWMSTasks|01|AL002|@IdTask=3, @IdOperario='operario1'")};
+    deAyer = vista(-1, "08:00:00") + QStringLiteral("|supervisor|orvSetWmsAlmacenes|05|AL001|@Descripcion='Rack Uno'");
+}
+
+void TstAuditoria::cleanup()
+{
+    env.reset();
+}
+
+frmCat_Auditoria *TstAuditoria::abrir()
+{
+    auto *f = Unica<frmCat_Auditoria>();
+    f->mostrar();
+    return f;
+}
+
+void TstAuditoria::alAbrir()
+{
+    frmCat_Auditoria *f = abrir();
+    QCOMPARE(f->windowTitle(), QStringLiteral("Auditoria"));
+    QCOMPARE(env->sentencias(), (QStringList{QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Consulta=''"),
+                                             lista(0, 0, QString(), QStringLiteral("0"), QString())}));
+    QCOMPARE(encabezadosGrilla(f->vsData),
+             (QStringList{QStringLiteral("Fecha"), QStringLiteral("Usuario"), QStringLiteral("Procedimiento"),
+                          QStringLiteral("Opcion"), QStringLiteral("Almacen"), QStringLiteral("Valores")}));
+    QCOMPARE(filasGrilla(f->vsData), hoy);
+    QCOMPARE(f->cboAlmacen->itemText(0), QStringLiteral("(Todos)"));
+    QVERIFY(f->cboAlmacen->findText(QStringLiteral("AL002 - NORTE")) > 0);
+    QCOMPARE(f->cboProcedimiento->count(), 4);
+    capturar(f, QStringLiteral("auditoria"));
+}
+
+// Each filter on its own, sent by the way a user sends it: Enter in the
+// box just changed, or "Buscar".
+void TstAuditoria::filtros_data()
+{
+    QTest::addColumn<int>("desde");
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QString>("almacen");
+    QTest::addColumn<QString>("procedimiento");
+    QTest::addColumn<QString>("envio"); // "usuario", "almacen", "fecha" (Enter there) or "buscar"
+    QTest::addColumn<QString>("sentencia");
+    QTest::addColumn<QList<int>>("filas"); // indexes into today's rows; -1 yesterday's
+
+    QTest::newRow("desde ayer") << -1 << "" << "" << "" << "fecha" << lista(-1, 0, {}, QStringLiteral("0"), {})
+                                << QList<int>{0, 1, 2, 3, -1};
+    QTest::newRow("usuario sin mayusculas") << 0 << "ADMIN" << "" << "" << "usuario"
+                                            << lista(0, 0, QStringLiteral("ADMIN"), QStringLiteral("0"), {})
+                                            << QList<int>{2, 3};
+    QTest::newRow("usuario con comilla") << 0 << "O'Hara" << "" << "" << "usuario"
+                                         << lista(0, 0, QStringLiteral("O''Hara"), QStringLiteral("0"), {})
+                                         << QList<int>{0};
+    QTest::newRow("usuario sin filas") << 0 << "nadie" << "" << "" << "buscar"
+                                       << lista(0, 0, QStringLiteral("nadie"), QStringLiteral("0"), {}) << QList<int>{};
+    QTest::newRow("almacen") << 0 << "" << "AL002" << "" << "almacen" << lista(0, 0, {}, QStringLiteral("2"), {})
+                             << QList<int>{1, 3};
+    QTest::newRow("procedimiento") << -1 << "" << "" << "orvSetWmsAlmacenes" << "buscar"
+                                   << lista(-1, 0, {}, QStringLiteral("0"), QStringLiteral("orvSetWmsAlmacenes"))
+                                   << QList<int>{0, 2, -1};
+}
+
+void TstAuditoria::filtros()
+{
+    QFETCH(int, desde);
+    QFETCH(QString, usuario);
+    QFETCH(QString, almacen);
+    QFETCH(QString, procedimiento);
+    QFETCH(QString, envio);
+    QFETCH(QString, sentencia);
+    QFETCH(QList<int>, filas);
+
+    frmCat_Auditoria *f = abrir();
+    env->limpiarSentencias();
+    f->dtpDesde->setDate(QDate::currentDate().addDays(desde));
+    f->txtUsuario->setText(usuario);
+    if (!almacen.isEmpty())
+        elegir(f->cboAlmacen, almacen);
+    if (!procedimiento.isEmpty())
+        elegir(f->cboProcedimiento, procedimiento);
+    if (envio == QLatin1String("buscar")) {
+        f->cmdBuscar->click();
+    } else {
+        QWidget *caja = envio == QLatin1String("usuario")   ? static_cast<QWidget *>(f->txtUsuario)
+                        : envio == QLatin1String("almacen") ? static_cast<QWidget *>(f->cboAlmacen)
+                                                            : static_cast<QWidget *>(f->dtpDesde);
+        caja->setFocus();
+        pulsarTecla(caja, Qt::Key_Return);
+    }
+    QCOMPARE(env->sentencias(), QStringList{sentencia});
+    QStringList esperadas;
+    for (int i : filas)
+        esperadas << (i < 0 ? deAyer : hoy.value(i));
+    QCOMPARE(filasGrilla(f->vsData), esperadas);
+    QVERIFY(env->cajas().isEmpty());
+}
+
+void TstAuditoria::rangoInvertido()
+{
+    frmCat_Auditoria *f = abrir();
+    env->limpiarSentencias();
+    f->dtpDesde->setDate(QDate::currentDate().addDays(1));
+    f->cmdBuscar->click();
+    QCOMPARE(textosCajas(env->cajas()),
+             QStringList{QStringLiteral("Error|La fecha inicial no puede ser posterior a la fecha final")});
+    QVERIFY(env->sentencias().isEmpty());
+    QCOMPARE(filasGrilla(f->vsData), hoy);
+}
+
+// A change made now is in the list when it is searched again, with its
+// user and the warehouse of its rack.
+void TstAuditoria::cambioReal()
+{
+    frmCat_Auditoria *f = abrir();
+    Sesion.IdUsuario = QStringLiteral("supervisor");
+    QCOMPARE(Consultar(QStringLiteral("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=4,@IdUsuario='supervisor'"))
+                 .texto(0, QStringLiteral("Error")),
+             QString());
+    f->txtUsuario->setText(QStringLiteral("supervisor"));
+    f->cmdBuscar->click();
+    const QStringList filas = filasGrilla(f->vsData);
+    QCOMPARE(filas.size(), 2);
+    QVERIFY2(filas.contains(hoy.value(1)), qPrintable(filas.join(u'\n')));
+    const QString nueva = filas.value(filas.indexOf(hoy.value(1)) == 0 ? 1 : 0);
+    QVERIFY2(nueva.endsWith(QLatin1String("|supervisor|orvSetWmsAlmacenes|07|AL001|@Tipo='1', @IdRack=4")),
+             qPrintable(nueva));
+}
+
+PRUEBA_MAIN(TstAuditoria)
+#include "tst_auditoria.moc"
