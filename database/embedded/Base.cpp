@@ -224,15 +224,13 @@ QVariant leerColumna(sqlite3_stmt *st, int c, bool fecha)
         return QVariant();
     default: {
         const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-        const QString t = QString::fromUtf8(p, sqlite3_column_bytes(st, c));
+        const int n = sqlite3_column_bytes(st, c);
         if (fecha) {
-            QDateTime d = QDateTime::fromString(t, Qt::ISODate);
-            if (!d.isValid())
-                d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QDateTime d = Resultado::leerFechaServidor(p, n);
             if (d.isValid())
                 return QVariant(d);
         }
-        return QVariant(t);
+        return QVariant(QString::fromUtf8(p, n));
     }
     }
 }

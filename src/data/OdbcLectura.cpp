@@ -110,8 +110,8 @@ QVariant leerValor(SQLHSTMT st, SQLUSMALLINT columna, SQLSMALLINT tipo, int tiem
         SQL_TIMESTAMP_STRUCT v = {};
         if (!leerFijo(st, columna, SQL_C_TYPE_TIMESTAMP, v, tiempo))
             return QVariant();
-        return QVariant(QDateTime(QDate(v.year, v.month, v.day),
-                                  QTime(v.hour, v.minute, v.second, int(v.fraction / 1000000))));
+        return QVariant(Resultado::fechaServidor(QDate(v.year, v.month, v.day),
+                                                   QTime(v.hour, v.minute, v.second, int(v.fraction / 1000000))));
     }
     case SQL_TYPE_TIME:
     case SQL_TIME:
@@ -120,7 +120,7 @@ QVariant leerValor(SQLHSTMT st, SQLUSMALLINT columna, SQLSMALLINT tipo, int tiem
         SQL_TIME_STRUCT v = {};
         if (!leerFijo(st, columna, SQL_C_TYPE_TIME, v, tiempo))
             return QVariant();
-        return QVariant(QDateTime(QDate(1899, 12, 30), QTime(v.hour, v.minute, v.second)));
+        return QVariant(Resultado::fechaServidor(QDate(1899, 12, 30), QTime(v.hour, v.minute, v.second)));
     }
     case SQL_BINARY:
     case SQL_VARBINARY:
@@ -373,15 +373,15 @@ void entregarRespuesta(SQLHSTMT st, SQLSMALLINT columnas, int tiempo, ReceptorFi
                 case SQL_C_TYPE_TIMESTAMP: {
                     SQL_TIMESTAMP_STRUCT v;
                     std::memcpy(&v, p, sizeof v);
-                    valores[c] = QVariant(QDateTime(QDate(v.year, v.month, v.day),
-                                                    QTime(v.hour, v.minute, v.second, int(v.fraction / 1000000))));
+                    valores[c] = QVariant(Resultado::fechaServidor(
+                        QDate(v.year, v.month, v.day), QTime(v.hour, v.minute, v.second, int(v.fraction / 1000000))));
                     celdas[c] = CeldaLeida::deValor(valores[c]);
                     break;
                 }
                 case SQL_C_TYPE_TIME: {
                     SQL_TIME_STRUCT v;
                     std::memcpy(&v, p, sizeof v);
-                    valores[c] = QVariant(QDateTime(QDate(1899, 12, 30), QTime(v.hour, v.minute, v.second)));
+                    valores[c] = QVariant(Resultado::fechaServidor(QDate(1899, 12, 30), QTime(v.hour, v.minute, v.second)));
                     celdas[c] = CeldaLeida::deValor(valores[c]);
                     break;
                 }

@@ -121,8 +121,33 @@ QString Resultado::aTexto(const QVariant &v)
         char texto[LargoReal];
         return QString::fromLatin1(texto, escribirReal(v.toDouble(), texto));
     }
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDateTime: {
+        // Written by hand: the calendar's formatter costs more than the rest
+        // of a cell's trip.
+        const QDateTime d = v.toDateTime();
+        const QDate dia = d.date();
+        const QTime hora = d.time();
+        if (!dia.isValid() || dia.year() < 0 || dia.year() > 9999)
+            return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        char t[19];
+        const auto dos = [&t](int i, int x) {
+            t[i] = char('0' + x / 10);
+            t[i + 1] = char('0' + x % 10);
+        };
+        dos(0, dia.year() / 100);
+        dos(2, dia.year() % 100);
+        t[4] = '-';
+        dos(5, dia.month());
+        t[7] = '-';
+        dos(8, dia.day());
+        t[10] = ' ';
+        dos(11, hora.hour());
+        t[13] = ':';
+        dos(14, hora.minute());
+        t[16] = ':';
+        dos(17, hora.second());
+        return QString::fromLatin1(t, 19);
+    }
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::Bool:
@@ -229,4 +254,44 @@ bool Resultado::esNumerico(const QVariant &v)
     default:
         return false;
     }
+}
+
+QDateTime Resultado::fechaServidor(const QDate &dia, const QTime &hora)
+{
+    return QDateTime(dia, hora, Qt::UTC);
+}
+
+QDateTime Resultado::leerFechaServidor(const char *p, qsizetype n)
+{
+    const auto digitos = [p](qsizetype i, int cuantos, int &v) {
+        v = 0;
+        for (int k = 0; k < cuantos; ++k) {
+            const char c = p[i + k];
+            if (c < '0' || c > '9')
+                return false;
+            v = v * 10 + (c - '0');
+        }
+        return true;
+    };
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+    if (n < 10 || !digitos(0, 4, y) || p[4] != '-' || !digitos(5, 2, mo) || p[7] != '-' || !digitos(8, 2, d))
+        return {};
+    if (n > 10) {
+        if (n < 19 || (p[10] != ' ' && p[10] != 'T') || !digitos(11, 2, h) || p[13] != ':' || !digitos(14, 2, mi)
+            || p[16] != ':' || !digitos(17, 2, s))
+            return {};
+        if (n > 19) {
+            if (p[19] != '.' || n > 23 || n == 20)
+                return {};
+            int f = 0;
+            if (!digitos(20, int(n - 20), f))
+                return {};
+            ms = n == 21 ? f * 100 : n == 22 ? f * 10 : f;
+        }
+    }
+    const QDate dia(y, mo, d);
+    const QTime hora(h, mi, s, ms);
+    if (!dia.isValid() || !hora.isValid())
+        return {};
+    return fechaServidor(dia, hora);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -57,6 +58,16 @@ public:
     // True for a value of an integer or floating type (a truth value or a
     // text is not a number).
     static bool esNumerico(const QVariant &v);
+
+    // A date-time as the server keeps it (DATETIME: no time zone). Held as
+    // UTC so that no local-time rule moves it (a time that the local clock
+    // skips at a daylight-saving change stays as written) and building one
+    // costs no look-up of the machine's time zone.
+    static QDateTime fechaServidor(const QDate &dia, const QTime &hora);
+    // The text "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss" or with "T" and up to
+    // three decimals of a second, read as a server date-time; an invalid
+    // QDateTime for any other text.
+    static QDateTime leerFechaServidor(const char *p, qsizetype n);
 
 private:
     void comprobarFila(qsizetype fila) const;

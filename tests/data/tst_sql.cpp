@@ -277,6 +277,44 @@ private slots:
         QFETCH(QString, esperado);
         QCOMPARE(Resultado::aTexto(QVariant(valor)), esperado);
     }
+    // Server date-times read from their text and written back: the forms the
+    // databases send, a time the local clock skips at a daylight-saving
+    // change kept as written (under a zone that has such a change), and
+    // texts that are not dates.
+    void fechaServidor_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("esperado"); // aTexto of what was read; empty: not a date
+        QTest::addColumn<int>("milisegundos");
+        QTest::newRow("con espacio") << "2026-12-13 10:20:30" << "2026-12-13 10:20:30" << 0;
+        QTest::newRow("con T y decimales") << "2026-12-13T10:20:30.5" << "2026-12-13 10:20:30" << 500;
+        QTest::newRow("con milesimas") << "2026-12-13 10:20:30.007" << "2026-12-13 10:20:30" << 7;
+        QTest::newRow("solo el dia") << "2026-12-13" << "2026-12-13 00:00:00" << 0;
+        QTest::newRow("hora que el reloj local salta") << "2026-03-29 02:30:00" << "2026-03-29 02:30:00" << 0;
+        QTest::newRow("mes trece") << "2026-13-01 00:00:00" << "" << 0;
+        QTest::newRow("sin segundos") << "2026-12-13 10:20" << "" << 0;
+        QTest::newRow("cuatro decimales") << "2026-12-13 10:20:30.1234" << "" << 0;
+        QTest::newRow("texto") << "ayer por la tarde" << "" << 0;
+    }
+    void fechaServidor()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, esperado);
+        QFETCH(int, milisegundos);
+        const QByteArray tz = qgetenv("TZ");
+        qputenv("TZ", "Europe/Madrid");
+        const QByteArray u = texto.toUtf8();
+        const QDateTime d = Resultado::leerFechaServidor(u.constData(), u.size());
+        if (tz.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", tz);
+        QCOMPARE(d.isValid(), !esperado.isEmpty());
+        if (d.isValid()) {
+            QCOMPARE(Resultado::aTexto(QVariant(d)), esperado);
+            QCOMPARE(d.time().msec(), milisegundos);
+        }
+    }
     // Any number gives the text of the general fifteen-digit form.
     void textoDeNumeroComoFormaGeneral()
     {
