@@ -57,6 +57,8 @@ BEGIN
     ELSE IF @Opcion = '17'
         EXEC dbo.wmsGetAlmacenes17
             @IdRack = @IdRack, @Niveles = @Niveles, @Columnas = @Columnas, @Particiones = @Particiones;
+    ELSE IF @Opcion = '18' EXEC dbo.wmsGetAlmacenes18 @IdRack = @IdRack;
+    ELSE IF @Opcion = '19' EXEC dbo.wmsGetAlmacenes19 @IdRack = @IdRack;
     ELSE RAISERROR (N'La opcion ''%s'' no es valida para orvGetWMSAlmacenes.', 16, 1, @Opcion);
 END;
 GO

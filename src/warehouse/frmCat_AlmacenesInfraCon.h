@@ -28,7 +28,10 @@ public:
     void NuevoRack();
     void ModificarRack();
     void GenerarUbicaciones();
+    // The map of the rack of the current row (context menu, F7).
+    void AbrirMapa();
 
 protected:
     void alActivar() override;
+    bool eventFilter(QObject *objeto, QEvent *event) override;
 };
