@@ -26,28 +26,41 @@ CREATE OR ALTER PROCEDURE dbo.wmsGetAlmacenes18
 AS
 BEGIN
     SET NOCOUNT ON;
-    SELECT
-        u.Nivel,
-        u.Columna,
-        COUNT_BIG(*) AS Ubicaciones,
-        SUM(CASE WHEN u.Estado NOT IN ('I', '0') AND ISNULL(x.ConExistencias, 0) = 0 THEN 1 ELSE 0 END) AS Libres,
-        SUM(CASE WHEN u.Estado NOT IN ('I', '0') AND ISNULL(x.ConExistencias, 0) = 1 THEN 1 ELSE 0 END)
-            AS ConExistencias,
-        SUM(CASE WHEN u.Estado IN ('I', '0') THEN 1 ELSE 0 END) AS Bloqueadas,
-        ISNULL(SUM(x.Cantidad), 0) AS Cantidad,
-        MIN(u.IdUbicacion) AS Desde,
-        MAX(u.IdUbicacion) AS Hasta
-    FROM dbo.Ubicaciones AS u
-    OUTER APPLY (
+    -- each location once, with its stock test and quantity (one seek each)
+    WITH ubicacion (Nivel, Columna, IdUbicacion, Bloqueada, ConExistencias, Cantidad) AS (
         SELECT
-            SUM(e.Cantidad) AS Cantidad,
-            MAX(CASE WHEN e.Cantidad <> 0 THEN 1 ELSE 0 END) AS ConExistencias
-        FROM dbo.Existencias AS e
-        WHERE e.IdUbicacion = u.IdUbicacion
-    ) AS x
-    WHERE u.IdRack = @IdRack
-    GROUP BY u.Nivel, u.Columna
-    ORDER BY u.Nivel, u.Columna;
+            u.Nivel,
+            u.Columna,
+            u.IdUbicacion,
+            CASE WHEN u.Estado IN ('I', '0') THEN 1 ELSE 0 END,
+            CASE
+                WHEN EXISTS (
+                    SELECT 1 FROM dbo.Existencias AS e
+                    WHERE e.IdUbicacion = u.IdUbicacion AND e.Cantidad <> 0
+                ) THEN 1
+                ELSE 0
+            END,
+            (
+                SELECT SUM(s.Cantidad) FROM dbo.Existencias AS s
+                WHERE s.IdUbicacion = u.IdUbicacion
+            )
+        FROM dbo.Ubicaciones AS u
+        WHERE u.IdRack = @IdRack
+    )
+
+    SELECT
+        c.Nivel,
+        c.Columna,
+        COUNT_BIG(*) AS Ubicaciones,
+        SUM(CASE WHEN c.Bloqueada = 0 AND c.ConExistencias = 0 THEN 1 ELSE 0 END) AS Libres,
+        SUM(CASE WHEN c.Bloqueada = 0 AND c.ConExistencias = 1 THEN 1 ELSE 0 END) AS ConExistencias,
+        SUM(c.Bloqueada) AS Bloqueadas,
+        ISNULL(SUM(c.Cantidad), 0) AS Cantidad,
+        MIN(c.IdUbicacion) AS Desde,
+        MAX(c.IdUbicacion) AS Hasta
+    FROM ubicacion AS c
+    GROUP BY c.Nivel, c.Columna
+    ORDER BY c.Nivel, c.Columna;
 END;
 GO
 
