@@ -25,6 +25,8 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace {
 
 using Estado = MapaRack::Estado;
@@ -187,7 +189,8 @@ void TstMapa::celdaEnPunto_data()
     // 3 levels x 4 sections: level 3 is the top row, section 1 the left column
     QTest::newRow("16: arriba a la izquierda") << 16.0 << QPointF(0, 0) << "3,1";
     QTest::newRow("16: abajo a la derecha") << 16.0 << QPointF(63.9, 47.9) << "1,4";
-    QTest::newRow("16: borde entre tramos") << 16.0 << QPointF(16, 20) << "3,2";
+    QTest::newRow("16: borde entre tramos") << 16.0 << QPointF(16, 10) << "3,2";
+    QTest::newRow("16: borde entre niveles") << 16.0 << QPointF(5, 32) << "1,1";
     QTest::newRow("16: fuera a la derecha") << 16.0 << QPointF(64, 5) << "";
     QTest::newRow("16: fuera abajo") << 16.0 << QPointF(5, 48) << "";
     QTest::newRow("16: negativo") << 16.0 << QPointF(-0.1, 5) << "";
@@ -358,29 +361,46 @@ void TstMapa::desdeListaDeRacks()
 
 void TstMapa::zoom()
 {
-    prepararRack();
-    frmCat_AlmacenesMapa *m = abrirDesdeRacks(false);
+    // a rack of 40 levels x 60 sections, larger than the view once zoomed in
+    env->sql(QStringLiteral(
+        "INSERT INTO Racks (IdRack, IdAlmacen, Tipo, Descripcion, IdBodega, Niveles, Columnas, Particiones)"
+        " VALUES (9, 3, 'SEL', 'Rack Grande', 'B04', 40, 60, 1);"
+        " WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i + 1 < 2400)"
+        " INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado)"
+        " SELECT 9, i / 60 + 1, i % 60 + 1, 1, 1, CASE WHEN i % 7 = 0 THEN 'I' ELSE 'A' END FROM k"));
+    auto *racks = Unica<frmCat_AlmacenesInfraCon>();
+    racks->Tag = QStringLiteral("3");
+    racks->mostrar();
+    frmCat_AlmacenesMapa::abrirDesde(racks, QStringLiteral("9"), QStringLiteral("Rack Grande"));
+    auto *m = abierta<frmCat_AlmacenesMapa>();
     QVERIFY(m);
     MapaVista *v = control<MapaVista>(m, "vista");
     const MapaRack &mapa = m->mapa();
     const double ajustada = v->escala();
+    QVERIFY(ajustada < MapaVista::EscalaMaxima / 8);
 
     // Ctrl+wheel keeps the cell under the mouse (and the point within it) where it was.
-    const QPoint raton = mapa.rectCelda(2, 3, ajustada).topLeft().toPoint() + QPoint(3, 5);
-    for (const int pasos : {3, 2, -1, -4}) {
+    const QPoint raton = mapa.rectCelda(25, 37, ajustada).topLeft().toPoint() + QPoint(3, 2);
+    for (const int pasos : {3, 2, -1, -2}) {
         const QPointF antes = v->aContenido(raton) / v->escala();
         QWheelEvent rueda(QPointF(raton), QPointF(v->viewport()->mapToGlobal(raton)), QPoint(), QPoint(0, 120 * pasos),
                           Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(v->viewport(), &rueda);
         const auto c = mapa.celdaEn(v->aContenido(raton), v->escala());
         QVERIFY(c);
-        QCOMPARE(c->nivel, 2);
-        QCOMPARE(c->tramo, 3);
+        QCOMPARE(c->nivel, 25);
+        QCOMPARE(c->tramo, 37);
         const QPointF despues = v->aContenido(raton) / v->escala();
         QVERIFY2(std::abs(despues.x() - antes.x()) * v->escala() <= 1.0
                      && std::abs(despues.y() - antes.y()) * v->escala() <= 1.0,
-                 qPrintable(QStringLiteral("paso %1").arg(pasos)));
+                 qPrintable(QStringLiteral("paso %1: de %2,%3 a %4,%5 celdas")
+                                .arg(pasos)
+                                .arg(antes.x())
+                                .arg(antes.y())
+                                .arg(despues.x())
+                                .arg(despues.y())));
     }
+    QCOMPARE(v->escala(), ajustada * std::pow(MapaVista::Paso, 2));
     // + and - on the picture, the buttons, "Ajustar".
     v->setFocus();
     const double e0 = v->escala();
@@ -452,7 +472,7 @@ void TstMapa::rackSinUbicaciones()
     auto *m = abierta<frmCat_AlmacenesMapa>();
     QVERIFY(m);
     QCOMPARE(env->sentencias(), (QStringList{Celdas.arg(rack), Pendiente.arg(rack)}));
-    QCOMPARE(textosCajas(env->cajas()), QStringList{s("El rack no existe o no tiene ubicaciones generadas")});
+    QCOMPARE(textosCajas(env->cajas()), QStringList{s("|El rack no existe o no tiene ubicaciones generadas")});
     QVERIFY(m->mapa().vacio());
     QCOMPARE(control<QLabel>(m, "lblUbicaciones")->text(), QStringLiteral("Ubicaciones: 0"));
     // an empty map paints, zooms and exports without harm
