@@ -86,6 +86,14 @@ QAction *accion(Grilla *g, const QString &texto)
     return nullptr;
 }
 
+// With TARVIXWMS_CAPTURAS naming a folder, a picture of the screen goes there.
+void capturar(QWidget *w, const QString &nombre)
+{
+    const QString carpeta = qEnvironmentVariable("TARVIXWMS_CAPTURAS");
+    if (!carpeta.isEmpty())
+        w->grab().save(carpeta + u'/' + nombre + QStringLiteral(".png"));
+}
+
 const QString Celdas = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='18', @IdRack=%1");
 const QString Pendiente = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='19', @IdRack=%1");
 
@@ -347,6 +355,8 @@ void TstMapa::desdeListaDeRacks()
     QCOMPARE(pixel(2, 3, 0.25), MapaRack::color(Estado::Bloqueada));
     QCOMPARE(pixel(2, 3, 0.75), MapaRack::color(Estado::ConExistencias));
 
+    capturar(m, QStringLiteral("mapa-rack"));
+
     // The tooltip of the cell under the mouse.
     const QPoint sobre = mapa.rectCelda(2, 3, e).center().toPoint();
     QHelpEvent ayuda(QEvent::ToolTip, sobre, v->viewport()->mapToGlobal(sobre));
@@ -401,6 +411,7 @@ void TstMapa::zoom()
                                 .arg(despues.y())));
     }
     QCOMPARE(v->escala(), ajustada * std::pow(MapaVista::Paso, 2));
+    capturar(m, QStringLiteral("mapa-rack-grande"));
     // + and - on the picture, the buttons, "Ajustar".
     v->setFocus();
     const double e0 = v->escala();
