@@ -371,6 +371,12 @@ void frmCat_AlmacenesMapa::Cargar()
     MapaRack::Lector lector(nuevo);
     std::atomic<qint64> leidas{0};
     vista->establecerMapa(nullptr);
+    struct Devolver // the view shows the screen's map again however the read ends
+    {
+        MapaVista *v;
+        const MapaRack *m;
+        ~Devolver() { v->establecerMapa(m); }
+    } devolver{vista, &m_mapa};
     const QString trabajo = QStringLiteral("Abriendo el mapa del rack ") + DescripcionRack;
     const bool completo = TareaLarga::ejecutar(
         this,
