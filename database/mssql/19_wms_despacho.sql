@@ -54,10 +54,12 @@ BEGIN
     ELSE IF @Opcion = '14' EXEC dbo.wmsGetAlmacenes14 @Consulta = @Consulta, @IdAlmacen = @IdAlmacen;
     ELSE IF @Opcion = '15' EXEC dbo.wmsGetAlmacenes15 @IdAlmacen = @IdAlmacen;
     ELSE IF @Opcion = '16' EXEC dbo.wmsGetAlmacenes16;
-    ELSE IF @Opcion = '20' EXEC dbo.wmsGetAlmacenes20 @IdRack = @IdRack;
     ELSE IF @Opcion = '17'
         EXEC dbo.wmsGetAlmacenes17
             @IdRack = @IdRack, @Niveles = @Niveles, @Columnas = @Columnas, @Particiones = @Particiones;
+    ELSE IF @Opcion = '18' EXEC dbo.wmsGetAlmacenes18 @IdRack = @IdRack;
+    ELSE IF @Opcion = '19' EXEC dbo.wmsGetAlmacenes19 @IdRack = @IdRack;
+    ELSE IF @Opcion = '20' EXEC dbo.wmsGetAlmacenes20 @IdRack = @IdRack;
     ELSE RAISERROR (N'La opcion ''%s'' no es valida para orvGetWMSAlmacenes.', 16, 1, @Opcion);
 END;
 GO

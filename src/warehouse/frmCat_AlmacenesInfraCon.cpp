@@ -10,8 +10,10 @@
 #include "data/Sql.h"
 #include "startup/Sesion.h"
 #include "warehouse/frmCat_AlmacenesInfraData.h"
+#include "warehouse/frmCat_AlmacenesMapa.h"
 #include "warehouse/frmCat_AlmacenesUbicacionesAuto.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
@@ -51,9 +53,21 @@ frmCat_AlmacenesInfraCon::frmCat_AlmacenesInfraCon()
     resize(820, 420);
 
     alEvento(vsData, &Grilla::dobleClic, [this] { ModificarRack(); });
+    vsData->agregarAccionMenu(QStringLiteral("Mapa del rack"), [this] { AbrirMapa(); });
 
     // Taking back the last generation of the current row's rack.
     vsData->agregarAccionMenu(QStringLiteral("Deshacer generacion"), [this] { DeshacerGeneracion(); });
+    vsData->installEventFilter(this); // F7: the map
+}
+
+bool frmCat_AlmacenesInfraCon::eventFilter(QObject *objeto, QEvent *event)
+{
+    if (objeto == vsData && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F7) {
+        ManejarEvento([this] { AbrirMapa(); });
+        return true;
+    }
+    return Pantalla::eventFilter(objeto, event);
 }
 
 void frmCat_AlmacenesInfraCon::alActivar()
@@ -101,6 +115,14 @@ void frmCat_AlmacenesInfraCon::GenerarUbicaciones()
     generador->Columnas->setText(vsData->textMatrix(fila, ColColumnas));
     generador->Particiones->setText(vsData->textMatrix(fila, ColParticiones));
     abrir(generador);
+}
+
+void frmCat_AlmacenesInfraCon::AbrirMapa()
+{
+    if (!vsData->haySeleccion())
+        return;
+    const int fila = vsData->row();
+    frmCat_AlmacenesMapa::abrirDesde(this, vsData->textMatrix(fila, ColIdRack), vsData->textMatrix(fila, ColDescripcion));
 }
 
 void frmCat_AlmacenesInfraCon::DeshacerGeneracion()

@@ -32,7 +32,10 @@ public:
     // question naming how many locations go (refused, naming how many are
     // in use, when any holds stock).
     void DeshacerGeneracion();
+    // The map of the rack of the current row (context menu, F7).
+    void AbrirMapa();
 
 protected:
     void alActivar() override;
+    bool eventFilter(QObject *objeto, QEvent *event) override;
 };

@@ -4,6 +4,7 @@
 #include "controls/Etiquetas.h"
 #include "controls/Grilla.h"
 #include "data/Sql.h"
+#include "warehouse/frmCat_AlmacenesMapa.h"
 
 #include <QVBoxLayout>
 
@@ -45,6 +46,21 @@ frmCat_AlmacenesUbicacionesCon::frmCat_AlmacenesUbicacionesCon()
     vsData->agregarAccionMenu(QStringLiteral("Imprimir etiquetas..."), [this] {
         Etiquetas::imprimir(vsData, Etiquetas::codigoDeTitulo(windowTitle()));
     });
+    vsData->agregarAccionMenu(QStringLiteral("Mapa del rack"), [this] { AbrirMapa(); });
+}
+
+void frmCat_AlmacenesUbicacionesCon::AbrirMapa()
+{
+    if (!vsData->haySeleccion())
+        return;
+    const int fila = vsData->row();
+    // columns: 1 number, 2 rack, 3 level, 4 section
+    const QString descripcion = vsData->textMatrix(fila, 2);
+    const QString rack = frmCat_AlmacenesMapa::rackDeUbicacion(Tag, descripcion, vsData->textMatrix(fila, 1).toLongLong(),
+                                                               vsData->textMatrix(fila, 3).toInt(),
+                                                               vsData->textMatrix(fila, 4).toInt());
+    if (!rack.isEmpty())
+        frmCat_AlmacenesMapa::abrirDesde(this, rack, descripcion);
 }
 
 void frmCat_AlmacenesUbicacionesCon::alActivar()

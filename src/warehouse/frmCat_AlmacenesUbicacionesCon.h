@@ -17,6 +17,8 @@ public:
     BarraHerramientas *Toolbar1;
 
     void CargarUbicaciones();
+    // The map of the rack of the current row (context menu).
+    void AbrirMapa();
 
 protected:
     void alActivar() override;

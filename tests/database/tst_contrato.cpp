@@ -539,6 +539,87 @@ private slots:
             fila("ubicaciones fuera: rack inexistente", fuera.arg(999).arg(0).arg(0).arg(0), l({"Ubicaciones"}),
                  {l({"0"})});
         }
+        {
+            // The map of rack 2 (2 levels, 3 sections, 2 partitions; stock of 60 in location 13):
+            // locations 19 and 24 blocked, 24 holding stock too (blocked counts first), a stock row
+            // of quantity 0 in 15 (free), stock in 23.
+            const QStringList mapa = {
+                s("UPDATE Ubicaciones SET Estado = 'I' WHERE IdUbicacion IN (19, 24)"),
+                s("INSERT INTO Existencias (IdBodega, IdPresentacion, Descripcion, IdUbicacion, Numero_Lote, Cantidad)"
+                  " SELECT 'B02', 2001, 'Harina de Trigo 25 kg', 15, 'MAPA-15', 0"
+                  " WHERE NOT EXISTS (SELECT 1 FROM Existencias WHERE Numero_Lote = 'MAPA-15')"),
+                s("INSERT INTO Existencias (IdBodega, IdPresentacion, Descripcion, IdUbicacion, Numero_Lote, Cantidad)"
+                  " SELECT 'B02', 2002, 'Levadura Seca 500 g', 23, 'MAPA-23', 5.5"
+                  " WHERE NOT EXISTS (SELECT 1 FROM Existencias WHERE Numero_Lote = 'MAPA-23')"),
+                s("INSERT INTO Existencias (IdBodega, IdPresentacion, Descripcion, IdUbicacion, Numero_Lote, Cantidad)"
+                  " SELECT 'B02', 2002, 'Levadura Seca 500 g', 24, 'MAPA-24', 2.25"
+                  " WHERE NOT EXISTS (SELECT 1 FROM Existencias WHERE Numero_Lote = 'MAPA-24')")};
+            // Warehouse 1's "Pendiente de Ubicar" holding two rows of B02 (rack 2's storage area)
+            // and one of B01 (rack 1's).
+            QStringList pendiente = {
+                s("INSERT INTO Ubicaciones (IdRack, Nivel, Columna, Particion, Tipo, Estado, IdAlmacen, Descripcion)"
+                  " SELECT NULL, 0, 0, 1, NULL, '1', 1, 'Pendiente de Ubicar'"
+                  " WHERE NOT EXISTS (SELECT 1 FROM Ubicaciones WHERE IdRack IS NULL AND IdAlmacen = 1)")};
+            const struct
+            {
+                const char *bodega, *lote, *cantidad;
+            } pendientes[] = {{"B02", "MAPA-P1", "12.5"}, {"B02", "MAPA-P2", "7.25"}, {"B01", "MAPA-P3", "100"}};
+            for (const auto &e : pendientes)
+                pendiente << s("INSERT INTO Existencias (IdBodega, IdPresentacion, Descripcion, IdUbicacion, Numero_Lote,"
+                               " Cantidad) SELECT '%1', 2001, 'Harina de Trigo 25 kg', u.IdUbicacion, '%2', %3"
+                               " FROM Ubicaciones u WHERE u.IdRack IS NULL AND u.IdAlmacen = 1"
+                               " AND u.Descripcion = 'Pendiente de Ubicar'"
+                               " AND NOT EXISTS (SELECT 1 FROM Existencias WHERE Numero_Lote = '%2')")
+                                 .arg(s(e.bodega), s(e.lote), s(e.cantidad));
+
+            const QString celdas = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='18', @IdRack=%1");
+            const QStringList colsCeldas = l({"Nivel", "Columna", "Ubicaciones", "Libres", "ConExistencias", "Bloqueadas",
+                                              "Cantidad", "Desde", "Hasta"});
+            const struct
+            {
+                const char *nombre;
+                int rack;
+                bool preparado;
+                Filas filas;
+            } casosCeldas[] = {
+                {"mapa de un rack", 2, true,
+                 {l({"1", "1", "2", "1", "1", "0", "60", "13", "14"}), l({"1", "2", "2", "2", "0", "0", "0", "15", "16"}),
+                  l({"1", "3", "2", "2", "0", "0", "0", "17", "18"}), l({"2", "1", "2", "1", "0", "1", "0", "19", "20"}),
+                  l({"2", "2", "2", "2", "0", "0", "0", "21", "22"}),
+                  l({"2", "3", "2", "0", "1", "1", "7.75", "23", "24"})}},
+                {"mapa de un rack sin ubicaciones", 21, false, {}},
+                {"mapa de un rack inexistente", 999, false, {}},
+            };
+            for (const auto &k : casosCeldas) {
+                Caso c = caso(k.nombre, celdas.arg(k.rack), colsCeldas, k.filas);
+                if (k.preparado)
+                    c.directas = mapa;
+                // Rack 21 without locations: the one a row below gives it (a taken-back run in use) goes first.
+                if (k.rack == 21)
+                    c.directas = {s("DELETE FROM Existencias WHERE Descripcion = 'Contrato en uso'"),
+                                  s("DELETE FROM Ubicaciones WHERE IdRack = 21")};
+                agregar(c);
+            }
+
+            const QString pendientesDe = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='19', @IdRack=%1");
+            const QStringList colsPendiente = l({"Existencias", "Cantidad"});
+            const struct
+            {
+                const char *nombre;
+                int rack;
+                const char *existencias, *cantidad;
+            } casosPendiente[] = {
+                {"mapa: pendiente de ubicar de la bodega del rack", 2, "2", "19.75"},
+                {"mapa: pendiente de ubicar de otra bodega del almacen", 1, "1", "100"},
+                {"mapa: almacen sin pendiente de ubicar", 3, "0", "0"},
+                {"mapa: pendiente de ubicar de un rack inexistente", 999, "0", "0"},
+            };
+            for (const auto &k : casosPendiente) {
+                Caso c = caso(k.nombre, pendientesDe.arg(k.rack), colsPendiente, {l({k.existencias, k.cantidad})});
+                c.directas = pendiente;
+                agregar(c);
+            }
+        }
         fila("rack nuevo",
              s("Exec orvSetWmsAlmacenes @Opcion='05',@Descripcion='Rack Nuevo',@Tipo='SEL',@IdBodega='B01',@IdAlmacen=1,"
                "@Alto=1.5,@Ancho=0,@Profundidad=0,@Niveles=4,@Columnas=3,@Particiones=2,@IdUsuario='admin'"),

@@ -94,7 +94,7 @@ void tst_RevisionTsql::fallaPlantada_data()
         << "12_wms_racks.sql" << "        r.Niveles,\n        r.Columnas,"
         << "        r.Niveles,\n        r.Columna," << false
         << "12_wms_racks.sql:36: la columna Columna no existe en la tabla de r (r.Columna)"
-        << "frmCat_AlmacenesInfraCon.cpp:44: la pantalla lee la columna Columnas";
+        << "frmCat_AlmacenesInfraCon.cpp:46: la pantalla lee la columna Columnas";
     QTest::newRow("columna sin alias mal escrita")
         << "13_wms_movimientos.sql" << "UPDATE dbo.AlmacenBodegas SET Inicializada = 1"
         << "UPDATE dbo.AlmacenBodegas SET Inicializado = 1" << false

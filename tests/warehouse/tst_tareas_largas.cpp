@@ -11,6 +11,7 @@
 #include "controls/TDBCombo.h"
 #include "controls/TareaLarga.h"
 #include "startup/Sesion.h"
+#include "warehouse/frmCat_AlmacenesMapa.h"
 #include "warehouse/frmCat_AlmacenesUbicacionesAuto.h"
 #include "warehouse/frmCat_AlmacenesUbicacionesCon.h"
 
@@ -153,6 +154,8 @@ void TstTareasLargas::operaciones_data()
     QTest::newRow("generar ubicaciones") << "generar" << "Generando 200,000 ubicaciones de Rack Largo" << false;
     QTest::newRow("abrir la lista de ubicaciones") << "lista" << "Abriendo la lista de ubicaciones" << true;
     QTest::newRow("cancelar la lista de ubicaciones") << "cancelar" << "Abriendo la lista de ubicaciones" << true;
+    QTest::newRow("abrir el mapa del rack") << "mapa" << "Abriendo el mapa del rack Rack Largo" << true;
+    QTest::newRow("cancelar el mapa del rack") << "cancelarMapa" << "Abriendo el mapa del rack Rack Largo" << true;
     // on the list already open
     QTest::newRow("ordenar la lista") << "ordenar" << "Ordenando 2" << false;
     QTest::newRow("exportar la lista a Excel") << "excel" << "Exportando 2" << true;
@@ -228,6 +231,22 @@ void TstTareasLargas::operaciones()
         }
         QVERIFY(env->sentencias().isEmpty());
         QVERIFY(env->cajas().isEmpty());
+    } else if (operacion == QLatin1String("mapa") || operacion == QLatin1String("cancelarMapa")) {
+        const bool cancelar = operacion == QLatin1String("cancelarMapa");
+        if (cancelar)
+            vigia.alVerVentana = [](QWidget *w) { w->findChild<QPushButton *>(QStringLiteral("btCancelar"))->click(); };
+        auto *m = Unica<frmCat_AlmacenesMapa>();
+        m->Tag = QStringLiteral("950");
+        m->DescripcionRack = QStringLiteral("Rack Largo");
+        env->limpiarSentencias();
+        vigia.mirar([&] { m->mostrar(); }, {});
+        QStringList sentencias{QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='18', @IdRack=950")};
+        if (!cancelar)
+            sentencias << QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='19', @IdRack=950");
+        QCOMPARE(env->sentencias(), sentencias);
+        QVERIFY(env->cajas().isEmpty());
+        QVERIFY(m->isVisible());
+        QCOMPARE(m->mapa().totalUbicaciones(), cancelar ? 0 : 200000); // cancelled: no half map
     } else {
         const bool cancelar = operacion == QLatin1String("cancelar");
         if (cancelar)

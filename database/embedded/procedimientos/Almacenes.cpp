@@ -26,12 +26,7 @@ QString texto(const Parametros &p, const QString &nombre)
     return t.isNull() ? QStringLiteral("") : t;
 }
 
-// A whole-number parameter as a value to bind; missing or NULL binds NULL.
-QVariant numero(const Parametros &p, const QString &nombre)
-{
-    const std::optional<qint64> n = p.enteroOpcional(nombre);
-    return n ? QVariant(qlonglong(*n)) : QVariant();
-}
+using Wms::numero;
 
 // Searches: a code or name holds the text (?1), without regard to case. A
 // text of plain ASCII goes through SQLite's own LIKE (?3, its wildcards

@@ -24,14 +24,7 @@ constexpr int PrecisionMedida = 18;
 constexpr int EscalaMedida = 4;
 constexpr double LimiteColumnaMedida = 1e8;
 
-// A whole-number parameter as a value to bind; missing or NULL binds NULL
-// (and matches nothing).
-QVariant numero(const Parametros &p, const QString &nombre)
-{
-    const std::optional<qint64> n = p.enteroOpcional(nombre);
-    return n ? QVariant(qlonglong(*n)) : QVariant();
-}
-
+using Wms::numero;
 
 QString miles(qint64 n)
 {

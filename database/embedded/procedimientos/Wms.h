@@ -10,6 +10,14 @@
 
 namespace Embebida::Wms {
 
+// A whole-number parameter as a value to bind; missing or NULL binds NULL
+// (and matches nothing).
+inline QVariant numero(const Parametros &p, const QString &nombre)
+{
+    const std::optional<qint64> n = p.enteroOpcional(nombre);
+    return n ? QVariant(qlonglong(*n)) : QVariant();
+}
+
 inline Procedimiento getAlmacenes()
 {
     Procedimiento p;

@@ -95,6 +95,12 @@ constexpr Punto puntos[] = {
      "IdAlmacen:entero,IdBodega:texto,CodigoAlmacen:texto,Almacen:texto,Bodega:texto"},
     {Clase::Llamada, "orvGetWMSAlmacenes", "17", "Opcion,IdRack,Niveles,Columnas,Particiones", "wmsGetAlmacenes17",
      "Exec orvGetWMSAlmacenes @Opcion='17', @IdRack=1, @Niveles=1, @Columnas=1, @Particiones=1", "Ubicaciones:entero"},
+    {Clase::Llamada, "orvGetWMSAlmacenes", "18", "Opcion,IdRack", "wmsGetAlmacenes18",
+     "Exec orvGetWMSAlmacenes @Opcion='18', @IdRack=1",
+     "Nivel:entero,Columna:entero,Ubicaciones:entero,Libres:entero,ConExistencias:entero,Bloqueadas:entero,"
+     "Cantidad:numero,Desde:entero,Hasta:entero"},
+    {Clase::Llamada, "orvGetWMSAlmacenes", "19", "Opcion,IdRack", "wmsGetAlmacenes19",
+     "Exec orvGetWMSAlmacenes @Opcion='19', @IdRack=1", "Existencias:entero,Cantidad:numero"},
     {Clase::Llamada, "orvGetWMSAlmacenes", "20", "Opcion,IdRack", "wmsGetAlmacenes20",
      "Exec orvGetWMSAlmacenes @Opcion='20', @IdRack=1",
      "IdGeneracion:entero,Fecha:fecha,IdUsuario:texto,Ubicaciones:entero,Existentes:entero,EnUso:entero"},
