@@ -462,10 +462,9 @@ BEGIN
         g.Ubicaciones,
         (SELECT COUNT(*) FROM dbo.Ubicaciones AS u WHERE u.IdGeneracion = g.IdGeneracion) AS Existentes,
         (
-            SELECT COUNT(*) FROM dbo.Ubicaciones AS u
-            WHERE
-                u.IdGeneracion = g.IdGeneracion
-                AND EXISTS (SELECT 1 FROM dbo.Existencias AS e WHERE e.IdUbicacion = u.IdUbicacion)
+            SELECT COUNT(DISTINCT e.IdUbicacion) FROM dbo.Ubicaciones AS u
+            INNER JOIN dbo.Existencias AS e ON u.IdUbicacion = e.IdUbicacion
+            WHERE u.IdGeneracion = g.IdGeneracion
         ) AS EnUso
     FROM dbo.Generaciones AS g
     WHERE g.IdGeneracion = (
@@ -501,11 +500,12 @@ BEGIN
         SELECT N'El rack no tiene generaciones de ubicaciones que deshacer' AS Error;
         RETURN;
     END;
-    SELECT
-        @existentes = COUNT(*),
-        @enUso = COUNT(CASE WHEN EXISTS (SELECT 1 FROM dbo.Existencias AS e WHERE e.IdUbicacion = u.IdUbicacion)
-            THEN 1 END)
+    SELECT @existentes = COUNT(*)
     FROM dbo.Ubicaciones AS u WITH (UPDLOCK, HOLDLOCK)
+    WHERE u.IdGeneracion = @Generacion;
+    SELECT @enUso = COUNT(DISTINCT e.IdUbicacion)
+    FROM dbo.Ubicaciones AS u
+    INNER JOIN dbo.Existencias AS e WITH (UPDLOCK, HOLDLOCK) ON u.IdUbicacion = e.IdUbicacion
     WHERE u.IdGeneracion = @Generacion;
     IF @enUso > 0
     BEGIN

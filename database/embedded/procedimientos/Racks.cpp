@@ -298,8 +298,8 @@ Respuesta ultimaGeneracion(const Parametros &p, Base &b)
     return b.respuesta("SELECT g.IdGeneracion AS IdGeneracion, g.Fecha AS Fecha, g.IdUsuario AS IdUsuario,"
                        " g.Ubicaciones AS Ubicaciones,"
                        " (SELECT count(*) FROM Ubicaciones u WHERE u.IdGeneracion = g.IdGeneracion) AS Existentes,"
-                       " (SELECT count(*) FROM Ubicaciones u WHERE u.IdGeneracion = g.IdGeneracion"
-                       " AND EXISTS (SELECT 1 FROM Existencias e WHERE e.IdUbicacion = u.IdUbicacion)) AS EnUso"
+                       " (SELECT count(DISTINCT e.IdUbicacion) FROM Ubicaciones u"
+                       " JOIN Existencias e ON e.IdUbicacion = u.IdUbicacion WHERE u.IdGeneracion = g.IdGeneracion) AS EnUso"
                        " FROM Generaciones g"
                        " WHERE g.IdGeneracion = (SELECT max(IdGeneracion) FROM Generaciones"
                        " WHERE IdRack = ?1 AND FechaDeshace IS NULL)",
@@ -318,10 +318,12 @@ Resultado deshacerGeneracion(const Parametros &p, Base &b)
         b.valor("SELECT max(IdGeneracion) FROM Generaciones WHERE IdRack = ?1 AND FechaDeshace IS NULL", {rack});
     if (generacion.isNull())
         return estado(QStringLiteral("El rack no tiene generaciones de ubicaciones que deshacer"));
+    // Both counts from the run's index: its locations, and those a stock row
+    // names (one look-up in Existencias_Ubicacion each).
     const Resultado r = b.consulta(
-        "SELECT count(*) AS Existentes,"
-        " count(CASE WHEN EXISTS (SELECT 1 FROM Existencias e WHERE e.IdUbicacion = u.IdUbicacion) THEN 1 END) AS EnUso"
-        " FROM Ubicaciones u WHERE u.IdGeneracion = ?1",
+        "SELECT (SELECT count(*) FROM Ubicaciones WHERE IdGeneracion = ?1) AS Existentes,"
+        " (SELECT count(DISTINCT e.IdUbicacion) FROM Ubicaciones u JOIN Existencias e ON e.IdUbicacion = u.IdUbicacion"
+        " WHERE u.IdGeneracion = ?1) AS EnUso",
         {generacion});
     const qint64 existentes = r.entero(0, QStringLiteral("Existentes"));
     const qint64 enUso = r.entero(0, QStringLiteral("EnUso"));
@@ -358,5 +360,8 @@ void registrarRacks(Procedimientos &lista)
     set.opciones[QStringLiteral("12")] = deshacerGeneracion;
     // its rack and type are read in its transaction before the rows go in
     set.padresComprobados.insert(QStringLiteral("07"));
+    // only removes locations, which no table's key names (their stock is
+    // checked first): the per-row look-ups of their own parents are wasted
+    set.padresComprobados.insert(QStringLiteral("12"));
     lista.agregar(std::move(set));
 }
