@@ -15,6 +15,7 @@
 #include "controls/Grilla.h"
 #include "controls/GrillaModelo.h"
 #include "data/Funciones.h"
+#include "data/Resultado.h"
 #include "warehouse/frmCat_Auditoria.h"
 
 #include <QApplication>
@@ -145,6 +146,21 @@ int main(int argc, char **argv)
     if (!Rondas::pareadasMedidas(rondas, base, sujeto, x))
         fallar("a round failed");
     Rondas::imprimir("audit list of a day, statement+fetch+fill / raw fetch", rondas, x, 1.5);
+    // Where the subject's time goes: the answer read whole, then the grid
+    // filled from it.
+    {
+        const QStringList campos{QStringLiteral("Fecha"), QStringLiteral("Usuario"), QStringLiteral("Procedimiento"),
+                                 QStringLiteral("Opcion"), QStringLiteral("Almacen"), QStringLiteral("Valores")};
+        pantalla->vsData->setRows(1);
+        QElapsedTimer t;
+        t.start();
+        const Resultado r = Consultar(pantalla->sentencia());
+        const double lectura = Rondas::msDesde(t);
+        t.restart();
+        pantalla->vsData->llenar(r, campos);
+        std::printf("  of the subject: statement + answer read whole %.1f ms; grid fill from the answer %.1f ms\n",
+                    lectura, Rondas::msDesde(t));
+    }
 
     delete pantalla;
     sqlite3_finalize(lista);
