@@ -61,6 +61,15 @@ QList<Odbc::Diagnostico> diagnosticos(SQLSMALLINT tipo, SQLHANDLE handle)
     throw Odbc::error(diagnosticos(tipo, handle), momento == Momento::Conectar, segundos, clave);
 }
 
+void fallarSiHayError(SQLSMALLINT tipo, SQLHANDLE handle, int segundos)
+{
+    const auto lista = diagnosticos(tipo, handle);
+    for (const Odbc::Diagnostico &d : lista) {
+        if (!d.estado.startsWith(QLatin1String("01")) || Odbc::clase(d.estado, d.nativo) != ErrorBd::Clase::General)
+            throw Odbc::error(lista, false, segundos, QString());
+    }
+}
+
 } // namespace OdbcInterno
 
 namespace Odbc {

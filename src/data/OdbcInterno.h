@@ -36,6 +36,14 @@ QList<Odbc::Diagnostico> diagnosticos(SQLSMALLINT tipo, SQLHANDLE handle);
 
 enum class Momento { Conectar, Sentencia };
 
+// A call that returned SQL_SUCCESS_WITH_INFO (or SQL_NO_DATA) may still
+// carry an error: FreeTDS hands back the rows read before an error that
+// arrived among them (a deadlock victim, a row's arithmetic error, a lock
+// time-out) with information, the error only in the diagnostic records.
+// Warnings (state class 01: PRINT, "Null value is eliminated") pass; an
+// error, or a link that broke, fails the statement with its number.
+void fallarSiHayError(SQLSMALLINT tipo, SQLHANDLE handle, int segundos);
+
 // Throws the error the records of a failed call stand for (Odbc::error).
 [[noreturn]] void lanzar(SQLSMALLINT tipo, SQLHANDLE handle, Momento momento, int segundos,
                          const QString &clave = QString());

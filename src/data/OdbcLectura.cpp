@@ -269,10 +269,14 @@ void entregarRespuesta(SQLHSTMT st, SQLSMALLINT columnas, int tiempo, ReceptorFi
     if (!enBloque) {
         for (;;) {
             const SQLRETURN rc = SQLFetch(st);
-            if (rc == SQL_NO_DATA)
+            if (rc == SQL_NO_DATA) {
+                fallarSiHayError(SQL_HANDLE_STMT, st, tiempo);
                 return;
+            }
             if (!SQL_SUCCEEDED(rc))
                 lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, tiempo);
+            if (rc == SQL_SUCCESS_WITH_INFO)
+                fallarSiHayError(SQL_HANDLE_STMT, st, tiempo);
             for (size_t c = 0; c < n; ++c) { // SQLGetData: ascending order
                 valores[c] = leerValor(st, SQLUSMALLINT(c + 1), d.tipos[c], tiempo);
                 celdas[c] = celdaDe(valores[c]);
@@ -338,10 +342,16 @@ void entregarRespuesta(SQLHSTMT st, SQLSMALLINT columnas, int tiempo, ReceptorFi
     for (;;) {
         obtenidas = 0;
         const SQLRETURN rc = SQLFetch(st);
-        if (rc == SQL_NO_DATA)
+        if (rc == SQL_NO_DATA) {
+            fallarSiHayError(SQL_HANDLE_STMT, st, tiempo);
             return;
+        }
         if (!SQL_SUCCEEDED(rc))
             lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, tiempo);
+        // The rows of a block that ends in an error are not handed on: the
+        // statement fails as a whole.
+        if (rc == SQL_SUCCESS_WITH_INFO)
+            fallarSiHayError(SQL_HANDLE_STMT, st, tiempo);
         for (SQLULEN f = 0; f < obtenidas; ++f) {
             if (estados[f] == SQL_ROW_ERROR)
                 lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, tiempo);

@@ -433,6 +433,103 @@ private slots:
         QCOMPARE(c->ejecutar(QStringLiteral("SELECT 'sigue'")).texto(0, QStringLiteral("ok")), QStringLiteral("sigue"));
     }
 
+    // An error that arrives after some rows fails the statement, whatever
+    // the layout of the answer (every column bound, read in blocks; or one
+    // row at a time) and whether it is read whole or streamed; a warning
+    // among the rows does not.
+    void errorEntreFilas_data()
+    {
+        QTest::addColumn<QString>("tipos"); // column kinds: 't' binds, 'b' is read row by row
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<bool>("enFlujo");
+        QTest::addColumn<long>("numero"); // 0: no error, every row read
+        QTest::addColumn<QString>("texto");
+
+        const QString bloqueo = QStringLiteral("Transaction (Process ID 52) was deadlocked on lock resources with "
+                                               "another process and has been chosen as the deadlock victim. Rerun "
+                                               "the transaction.");
+        const QString division = QStringLiteral("Divide by zero error encountered.");
+        const QString espera = QStringLiteral("Lock request time out period exceeded.");
+        for (const QString &tipos : {QStringLiteral("it"), QStringLiteral("itb")}) {
+            for (const bool enFlujo : {false, true}) {
+                const QString como = (tipos.contains(QLatin1Char('b')) ? QStringLiteral("fila por fila")
+                                                                       : QStringLiteral("en bloques"))
+                                     + (enFlujo ? QStringLiteral(", en flujo") : QStringLiteral(", entera"));
+                QTest::addRow("bloqueo mutuo entre filas, %s", qPrintable(como))
+                    << tipos << "bloqueo" << enFlujo << 1205L << bloqueo;
+                QTest::addRow("division por cero entre filas, %s", qPrintable(como))
+                    << tipos << "division" << enFlujo << 8134L << division;
+                QTest::addRow("tiempo de bloqueo tras la ultima fila, %s", qPrintable(como))
+                    << tipos << "espera" << enFlujo << 1222L << espera;
+                QTest::addRow("aviso 8153 entre filas, %s", qPrintable(como))
+                    << tipos << "aviso" << enFlujo << 0L << QString();
+            }
+        }
+    }
+    void errorEntreFilas()
+    {
+        QFETCH(QString, tipos);
+        QFETCH(QString, caso);
+        QFETCH(bool, enFlujo);
+        QFETCH(long, numero);
+        QFETCH(QString, texto);
+        QList<QPair<char, QString>> cols;
+        for (QChar t : tipos)
+            cols.append({char(t.unicode()), QStringLiteral("c") + t});
+        const int filas = 2500; // more than one block
+        const auto fila = [&](int f) {
+            QVariantList v;
+            for (const auto &[tipo, nombre] : cols)
+                v << (tipo == 'i' ? QVariant(qint64(f)) : tipo == 't' ? QVariant(QStringLiteral("Ubicación %1").arg(f))
+                                                                      : QVariant(QByteArray::number(f)));
+            return tds::fila(cols, v);
+        };
+        const QList<QPair<char, QString>> ok{{'t', QStringLiteral("ok")}};
+        ServidorTds servidor([&](const QString &sql) -> QByteArray {
+            if (sql == QLatin1String("SELECT 'sigue'"))
+                return tds::columnas(ok) + tds::fila(ok, {QStringLiteral("sigue")}) + tds::done(tds::ConCuenta, 1);
+            if (!sql.contains(QLatin1String("FROM Lista")))
+                return tds::done(0);
+            QByteArray b = tds::columnas(cols);
+            for (int f = 0; f < filas / 2; ++f)
+                b += fila(f);
+            if (caso == QLatin1String("bloqueo"))
+                return b + tds::error(1205, 13, texto) + tds::done(tds::ConError);
+            if (caso == QLatin1String("division"))
+                return b + tds::error(8134, 16, texto) + tds::done(tds::ConError | tds::ConCuenta, filas / 2);
+            if (caso == QLatin1String("aviso"))
+                b += tds::mensaje(char(0xAB), 8153, 1, 10,
+                                  QStringLiteral("Warning: Null value is eliminated by an aggregate or other SET "
+                                                 "operation."));
+            for (int f = filas / 2; f < filas; ++f)
+                b += fila(f);
+            if (caso == QLatin1String("espera"))
+                return b + tds::done(tds::ConCuenta | tds::HayMas, filas) + tds::error(1222, 16, texto)
+                       + tds::done(tds::ConError);
+            return b + tds::done(tds::ConCuenta, filas);
+        });
+        auto c = abrirTds(servidor);
+        const QString sentencia = QStringLiteral("SELECT * FROM Lista");
+        try {
+            qsizetype leidas = 0;
+            if (enFlujo) {
+                Recolector r;
+                c->leer(sentencia, r);
+                leidas = r.respuesta.filas();
+            } else {
+                leidas = c->ejecutar(sentencia).filas();
+            }
+            QVERIFY2(numero == 0, "an error among the rows was lost");
+            QCOMPARE(leidas, qsizetype(filas));
+        } catch (const ErrorBd &e) {
+            QVERIFY2(numero != 0, qPrintable(e.descripcion()));
+            QCOMPARE(e.numero(), numero);
+            QCOMPARE(e.descripcion(), texto);
+        }
+        // Nothing of the answer is left pending on the connection.
+        QCOMPARE(c->ejecutar(QStringLiteral("SELECT 'sigue'")).texto(0, QStringLiteral("ok")), QStringLiteral("sigue"));
+    }
+
     void tiempoDeSentencia_data()
     {
         // The caller's own limit, else the installation's (default 60 s).
