@@ -102,6 +102,7 @@ void frmMenu::construir()
     lvOpciones->setColumnHidden(0, true);
     lvOpciones->setColumnWidth(1, 90);
     lvOpciones->viewport()->installEventFilter(this);
+    lvOpciones->installEventFilter(this);
     lvMenu->installEventFilter(this);
 
 
@@ -306,6 +307,15 @@ bool frmMenu::eventFilter(QObject *objeto, QEvent *evento)
         } else if (evento->type() == QEvent::MouseButtonRelease) {
             // The press has already selected the row under the mouse.
             ManejarEvento([&] { lvOpciones_Click(); });
+        }
+    } else if (lvOpciones && objeto == lvOpciones && evento->type() == QEvent::KeyPress) {
+        // Enter or Space on the current option opens it, as a click does.
+        const auto *k = static_cast<QKeyEvent *>(evento);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Space)
+            && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            m_boton = Qt::LeftButton;
+            ManejarEvento([&] { lvOpciones_Click(); });
+            return true;
         }
     } else if (lvMenu && objeto == lvMenu && evento->type() == QEvent::KeyPress) {
         // Moving the current group with the keyboard loads its options as a

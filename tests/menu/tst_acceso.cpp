@@ -67,6 +67,7 @@ void TstAcceso::abrirOpcion_data()
     QTest::addColumn<QStringList>("cajas"); // "caption|text"
     QTest::addColumn<QStringList>("sucesos");
     QTest::addColumn<bool>("claveAbierta");
+    QTest::addColumn<int>("tecla"); // 0: a click; otherwise the key on the current option
 
     const QString negado = QStringLiteral(
         "ERROR|NO POSEE ACCESO A ESTA OPCION, CONSULTE CON EL ADMINISTRADOR DEL SISTEMA");
@@ -74,27 +75,38 @@ void TstAcceso::abrirOpcion_data()
 
     QTest::newRow("negada: no se pregunta el horario")
         << "operario2" << "WC" << "WC01" << lunesDiezAm << QStringList{permiso(QStringLiteral("operario2"), QStringLiteral("WC01"))}
-        << QStringList{negado} << QStringList{} << false;
+        << QStringList{negado} << QStringList{} << false << 0;
     QTest::newRow("restringida en horario: el menu se queda")
         << "admin" << "WM" << "WM04" << lunesDiezAm
         << QStringList{permiso(QStringLiteral("admin"), QStringLiteral("WM04")), restringido(QStringLiteral("WM04"))}
-        << QStringList{cerrado} << QStringList{} << false;
+        << QStringList{cerrado} << QStringList{} << false << 0;
     QTest::newRow("restringida fuera de horario: sin pantalla, el menu vuelve")
         << "admin" << "WM" << "WM04" << domingo
         << QStringList{permiso(QStringLiteral("admin"), QStringLiteral("WM04")), restringido(QStringLiteral("WM04"))}
-        << QStringList{} << QStringList{QStringLiteral("oculto"), QStringLiteral("visible")} << false;
+        << QStringList{} << QStringList{QStringLiteral("oculto"), QStringLiteral("visible")} << false << 0;
     QTest::newRow("codigo sin pantalla: el menu se oculta y vuelve")
         << "supervisor" << "VA" << "VA01" << lunesDiezAm
         << QStringList{permiso(QStringLiteral("supervisor"), QStringLiteral("VA01")), restringido(QStringLiteral("VA01"))}
-        << QStringList{} << QStringList{QStringLiteral("oculto"), QStringLiteral("visible")} << false;
+        << QStringList{} << QStringList{QStringLiteral("oculto"), QStringLiteral("visible")} << false << 0;
     QTest::newRow("cambio de clave pese a la negacion")
         << "operario1" << "VA" << "ZZZ" << lunesDiezAm
         << QStringList{permiso(QStringLiteral("operario1"), QStringLiteral("ZZZ")), restringido(QStringLiteral("ZZZ"))}
-        << QStringList{negado} << QStringList{QStringLiteral("oculto")} << true;
+        << QStringList{negado} << QStringList{QStringLiteral("oculto")} << true << 0;
     QTest::newRow("cambio de clave permitido")
         << "supervisor" << "VA" << "ZZZ" << lunesDiezAm
         << QStringList{permiso(QStringLiteral("supervisor"), QStringLiteral("ZZZ")), restringido(QStringLiteral("ZZZ"))}
-        << QStringList{} << QStringList{QStringLiteral("oculto")} << true;
+        << QStringList{} << QStringList{QStringLiteral("oculto")} << true << 0;
+    QTest::newRow("cambio de clave con Enter")
+        << "supervisor" << "VA" << "ZZZ" << lunesDiezAm
+        << QStringList{permiso(QStringLiteral("supervisor"), QStringLiteral("ZZZ")), restringido(QStringLiteral("ZZZ"))}
+        << QStringList{} << QStringList{QStringLiteral("oculto")} << true << int(Qt::Key_Return);
+    QTest::newRow("cambio de clave con Espacio")
+        << "supervisor" << "VA" << "ZZZ" << lunesDiezAm
+        << QStringList{permiso(QStringLiteral("supervisor"), QStringLiteral("ZZZ")), restringido(QStringLiteral("ZZZ"))}
+        << QStringList{} << QStringList{QStringLiteral("oculto")} << true << int(Qt::Key_Space);
+    QTest::newRow("negada con Enter")
+        << "operario2" << "WC" << "WC01" << lunesDiezAm << QStringList{permiso(QStringLiteral("operario2"), QStringLiteral("WC01"))}
+        << QStringList{negado} << QStringList{} << false << int(Qt::Key_Enter);
 }
 
 void TstAcceso::abrirOpcion()
@@ -107,6 +119,7 @@ void TstAcceso::abrirOpcion()
     QFETCH(QStringList, cajas);
     QFETCH(QStringList, sucesos);
     QFETCH(bool, claveAbierta);
+    QFETCH(int, tecla);
 
     EntornoPrueba env;
     env.fijarReloj(reloj);
@@ -127,7 +140,14 @@ void TstAcceso::abrirOpcion()
     env.alMostrarCaja = [&](const Mensajes::Caja &) {
         visibleConCaja << (m->isVisible() ? QStringLiteral("visible") : QStringLiteral("oculto"));
     };
-    clic(m->lvOpciones, item);
+    if (tecla == 0) {
+        clic(m->lvOpciones, item);
+    } else {
+        m->lvOpciones->setCurrentItem(item); // choosing the row opens nothing
+        QVERIFY(env.sentencias().isEmpty());
+        m->lvOpciones->setFocus();
+        QTest::keyClick(m->lvOpciones, static_cast<Qt::Key>(tecla));
+    }
     m->removeEventFilter(&vis);
 
     QCOMPARE(env.sentencias(), sentencias);
