@@ -4,6 +4,7 @@
 
 #include "data/Ajustes.h"
 #include "data/ErrorBd.h"
+#include "data/RutaNativa.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,6 +47,14 @@ void minusculas(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 } // namespace
 
+QByteArray unirTrozos(Trozos trozos)
+{
+    QByteArray r;
+    for (Trozos t = trozos; *t; ++t)
+        r += *t;
+    return r;
+}
+
 QString textoErrorSqlite(sqlite3 *db)
 {
     if (!db)
@@ -69,7 +78,9 @@ sqlite3 *abrirArchivo(const QString &ruta, bool crear, int esperaMs)
 {
     sqlite3 *db = nullptr;
     const int modo = SQLITE_OPEN_READWRITE | (crear ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, modo, nullptr) != SQLITE_OK) {
+    // SQLite takes the name in UTF-8 on every system (on Windows, not in the
+    // ANSI code page that QFile::encodeName gives).
+    if (sqlite3_open_v2(ruta.toUtf8().constData(), &db, modo, nullptr) != SQLITE_OK) {
         const QString contexto = QStringLiteral("No se pudo abrir la base de datos \"%1\"").arg(ruta);
         try {
             errorSqlite(db, contexto);
@@ -200,8 +211,8 @@ bool marcaArchivo(const QString &ruta, MarcaArchivo *m)
 #ifdef Q_OS_WIN
     // Opened for its attributes only, sharing everything: an open database
     // (SQLite's own handle, another copy's) does not stand in the way.
-    const QString nativa = QDir::toNativeSeparators(ruta);
-    const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(nativa.utf16()), FILE_READ_ATTRIBUTES,
+    const QString nativa = RutaNativa::win32(QFileInfo(ruta).absoluteFilePath());
+    const HANDLE h = CreateFileW(RutaNativa::ancho(nativa), FILE_READ_ATTRIBUTES,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
@@ -311,10 +322,10 @@ void prepararUnaVez(const QString &ruta)
         const bool nueva = version == 0 && a.entero("SELECT count(*) FROM sqlite_master") == 0;
         for (int i = 0; i < numeroMigraciones; ++i) {
             if (migraciones[i].version > version)
-                a.exec(migraciones[i].sql);
+                a.exec(migraciones[i].sql().constData());
         }
         if (nueva) {
-            a.exec(datosDemo);
+            a.exec(unirTrozos(datosDemo).constData());
             clavesDemo(a);
         }
         if (version < actual)

@@ -5,6 +5,7 @@
 #include "data/Lectura.h"
 #include "data/Resultado.h"
 
+#include <QByteArray>
 #include <QString>
 
 struct sqlite3;
@@ -12,17 +13,24 @@ struct sqlite3_stmt;
 
 namespace Embebida {
 
+// A text the build wrote as several literals (no compiler need take one
+// literal of any length): the pieces in order, then a null.
+using Trozos = const char *const *;
+// The pieces joined into the whole text.
+QByteArray unirTrozos(Trozos trozos);
+
 // One schema step: the SQL that brings version-1 files to `version`.
 struct Migracion
 {
     int version;
-    const char *sql;
+    Trozos trozos;
+    QByteArray sql() const { return unirTrozos(trozos); }
 };
 
 // Written by the build from esquema/NNN_*.sql and esquema/DatosDemo.sql.
 extern const Migracion migraciones[];
 extern const int numeroMigraciones;
-extern const char *const datosDemo;
+extern const char *const datosDemo[];
 
 // Opens the file (read-write; creating it only when crear) with the busy
 // time limit in milliseconds and the helper functions the procedures use.

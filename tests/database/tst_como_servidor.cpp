@@ -230,7 +230,7 @@ private slots:
             sqlite3 *db = nullptr;
             QCOMPARE(sqlite3_open(ruta.toUtf8().constData(), &db), SQLITE_OK);
             for (int i = 0; i < Embebida::numeroMigraciones && Embebida::migraciones[i].version <= 6; ++i)
-                QCOMPARE(sqlite3_exec(db, Embebida::migraciones[i].sql, nullptr, nullptr, nullptr), SQLITE_OK);
+                QCOMPARE(sqlite3_exec(db, Embebida::migraciones[i].sql().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
             QCOMPARE(sqlite3_exec(db,
                                   "INSERT INTO Almacenes (IdAlmacen, CodigoAlmacen, Almacen, Tipo, Estado) VALUES (7, 'AN007', "
                                   "'ANTERIOR', 'W', 'A');"

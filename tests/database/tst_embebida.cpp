@@ -14,6 +14,7 @@
 #include "database/embedded/Procedimiento.h"
 #include "startup/Sesion.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QtTest>
@@ -321,7 +322,7 @@ private slots:
         const QString ruta = m_entorno->carpeta() + QStringLiteral("/vieja.db");
         {
             Otra vieja(ruta);
-            QCOMPARE(vieja.exec(Embebida::migraciones[0].sql), SQLITE_OK);
+            QCOMPARE(vieja.exec(Embebida::migraciones[0].sql().constData()), SQLITE_OK);
             QCOMPARE(vieja.exec("INSERT INTO Usuarios (IdUsuario, Nombre) VALUES ('viejo', 'Usuario Viejo');"
                                 "INSERT INTO SYSDATA (NOMCORP, LOGO_INDEX, VJVER) VALUES ('Vieja, S.A.', 2, '0.9');"
                                 "PRAGMA user_version = 1;"),
@@ -366,6 +367,78 @@ private slots:
     }
 
     // ---- the file itself
+
+    // The file is made and found under a folder named in any letters: its
+    // name reaches SQLite as it is (UTF-8, not the ANSI code page of
+    // Windows), and nothing is left beside it under another name.
+    void carpetaConNombre_data()
+    {
+        QTest::addColumn<QString>("carpeta");
+        QTest::newRow("eñe") << QStringLiteral("Peña");
+        QTest::newRow("blanco") << QStringLiteral("Datos de prueba");
+        QTest::newRow("España") << QStringLiteral("España");
+        QTest::newRow("todo junto") << QStringLiteral("Año 2024 en España");
+    }
+    void carpetaConNombre()
+    {
+        QFETCH(QString, carpeta);
+        const QString raiz = m_entorno->carpeta();
+        QVERIFY(QDir(raiz).mkdir(carpeta));
+        const QDir::Filters todo = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        const QStringList antes = QDir(raiz).entryList(todo, QDir::Name);
+        const QString ruta = raiz + QLatin1Char('/') + carpeta + QStringLiteral("/Almacén ñ.db");
+        Sesion.CadenaConexion = CadenaConexionPara(QStringLiteral("sqlite:") + ruta);
+        QVERIFY(Consultar(QStringLiteral("Exec orvGetMenu @Opcion = 'A', @IdModulo = 'VJ'")).filas() > 0);
+        CerrarConexion();
+
+        QVERIFY(QFileInfo(ruta).isFile());
+        sqlite3 *db = nullptr; // the very file, not made anew
+        QCOMPARE(sqlite3_open_v2(ruta.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db, "SELECT count(*) FROM Usuarios WHERE IdUsuario = 'admin'", -1, &st, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+        QCOMPARE(sqlite3_column_int(st, 0), 1);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        for (const QString &n : QDir(QFileInfo(ruta).absolutePath()).entryList(todo))
+            QVERIFY2(n.startsWith(QStringLiteral("Almacén ñ.db")), qPrintable(n)); // the file and its journal
+        QCOMPARE(QDir(raiz).entryList(todo, QDir::Name), antes);
+    }
+
+    // The schema steps and the demo data reach the program in pieces (no
+    // compiler takes a string literal of any length; Microsoft's none over
+    // 16,380 bytes); joined, each is its file as written.
+    void textosEnTrozos_data()
+    {
+        QTest::addColumn<QByteArrayList>("trozos");
+        QTest::addColumn<QString>("archivo");
+        const QDir esquema(QStringLiteral(TARVIX_RAIZ "/database/embedded/esquema"));
+        const auto trozos = [](Embebida::Trozos t) {
+            QByteArrayList r;
+            for (; *t; ++t)
+                r << QByteArray(*t);
+            return r;
+        };
+        for (int i = 0; i < Embebida::numeroMigraciones; ++i) {
+            const int v = Embebida::migraciones[i].version;
+            const QStringList archivos =
+                esquema.entryList({QStringLiteral("%1_*.sql").arg(v, 3, 10, QLatin1Char('0'))}, QDir::Files);
+            QTest::newRow(qPrintable(archivos.value(0, QString::number(v))))
+                << trozos(Embebida::migraciones[i].trozos) << esquema.filePath(archivos.value(0));
+        }
+        QTest::newRow("DatosDemo.sql") << trozos(Embebida::datosDemo) << esquema.filePath(QStringLiteral("DatosDemo.sql"));
+    }
+    void textosEnTrozos()
+    {
+        QFETCH(QByteArrayList, trozos);
+        QFETCH(QString, archivo);
+        QFile f(archivo);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(archivo));
+        QCOMPARE(trozos.join(), f.readAll());
+        for (const QByteArray &t : trozos)
+            QVERIFY(t.size() <= 16380);
+    }
 
     // A new file (and its journal) is readable by its owner only: it holds
     // the password hashes.
