@@ -22,8 +22,10 @@
 #include "controls/Etiquetas.h"
 #include "controls/Grilla.h"
 #include "controls/GrillaModelo.h"
+#include "data/RutaNativa.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -146,10 +148,14 @@ double pico = 0;
 
 bool escribirDirecto(CeldasDirectas &d, const QString &ruta)
 {
-    const QByteArray nombre = QFile::encodeName(ruta);
+    // the workbook's name and the library's work folder as the program's
+    // export gives them
+    const QByteArray nombre = QDir::toNativeSeparators(ruta).toUtf8();
+    QByteArray carpeta = RutaNativa::crt(QFileInfo(ruta).absolutePath());
     lxw_workbook_options o{};
     o.constant_memory = LXW_TRUE;
     o.use_zip64 = LXW_TRUE;
+    o.tmpdir = carpeta.isEmpty() ? nullptr : carpeta.data();
     lxw_workbook *wb = workbook_new_opt(nombre.constData(), &o);
     lxw_worksheet *ws = workbook_add_worksheet(wb, "Hoja1");
     lxw_format *negrita = workbook_add_format(wb);

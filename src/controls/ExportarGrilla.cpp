@@ -5,9 +5,10 @@
 #include "controls/GrillaModelo.h"
 
 #include "data/ArchivoSeguro.h"
+#include "data/RutaNativa.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 
 #include <xlsxwriter.h>
 
@@ -121,6 +122,19 @@ QString mensajeXlsx(lxw_error e)
     }
 }
 
+// The name the library opens the workbook by: in UTF-8 where it is built
+// with Microsoft's compiler (it widens the name itself), through the C
+// runtime's narrow fopen (the ANSI code page) where it is built with MinGW,
+// as vcpkg builds it with the program's own compiler; UTF-8 elsewhere.
+QByteArray nombreParaLibro(const QString &ruta)
+{
+#if defined(Q_OS_WIN) && defined(Q_CC_MINGW)
+    return RutaNativa::crt(ruta);
+#else
+    return QDir::toNativeSeparators(ruta).toUtf8();
+#endif
+}
+
 } // namespace
 
 Resultado excel(const Grilla &g, const QString &ruta, Dialogos::Progreso &progreso, QString *error)
@@ -129,35 +143,53 @@ Resultado excel(const Grilla &g, const QString &ruta, Dialogos::Progreso &progre
     const GrillaModelo *m = g.modelo();
     const int filas = g.rows() - 1;
 
-    // the workbook goes to the writer's temporary file beside the destination
+    // The library writes the workbook under a name of its own beside the
+    // destination, one nobody holds open; the checked writer then puts it in
+    // place (or, on any failure, removes it and keeps an older file).
     ArchivoSeguro archivo(ruta);
     if (!archivo.abrir()) {
         *error = archivo.error();
         return Resultado::Error;
     }
-    const QString rutaTemporal = archivo.rutaTemporal();
-    const QByteArray nombre = QFile::encodeName(rutaTemporal);
-    QByteArray carpetaTemporal = QFile::encodeName(QDir::tempPath());
+    const QByteArray nombre = nombreParaLibro(archivo.rutaEscritor());
+    // Its work files (one per sheet, removed as it ends) go to the
+    // destination's folder too, named through the C runtime; with no such
+    // name for that folder, to the system's temporary folder.
+    QByteArray carpetaTrabajo = RutaNativa::crt(QFileInfo(ruta).absolutePath());
+    if (nombre.isEmpty()) {
+        archivo.descartar();
+        *error = QStringLiteral("la biblioteca de Excel no puede escribir en una carpeta con ese nombre");
+        return Resultado::Error;
+    }
     lxw_workbook_options opciones{};
     opciones.constant_memory = LXW_TRUE;
-    opciones.tmpdir = carpetaTemporal.data();
+    opciones.tmpdir = carpetaTrabajo.isEmpty() ? nullptr : carpetaTrabajo.data();
     opciones.use_zip64 = LXW_TRUE;
     lxw_workbook *libro = workbook_new_opt(nombre.constData(), &opciones);
     if (!libro) {
+        archivo.descartar();
         *error = QStringLiteral("no se pudo crear el libro");
         return Resultado::Error;
     }
-    lxw_format *negrita = workbook_add_format(libro);
-    format_set_bold(negrita);
+    // Every call of the library is checked: the first failure ends the
+    // workbook unwritten.
+    lxw_error e = LXW_NO_ERROR;
+    auto formato = [&]() -> lxw_format * {
+        lxw_format *x = e == LXW_NO_ERROR ? workbook_add_format(libro) : nullptr;
+        if (!x && e == LXW_NO_ERROR)
+            e = LXW_ERROR_MEMORY_MALLOC_FAILED;
+        return x;
+    };
+    lxw_format *negrita = formato();
+    if (negrita)
+        format_set_bold(negrita);
     std::vector<lxw_format *> formatos;
     std::string b;
     for (const Columna &c : columnas) {
         const QString f = formatoExcel(c);
         lxw_format *x = nullptr;
-        if (!f.isEmpty()) {
-            x = workbook_add_format(libro);
+        if (!f.isEmpty() && (x = formato()))
             format_set_num_format(x, utf8(f, b));
-        }
         formatos.push_back(x);
     }
 
@@ -167,27 +199,35 @@ Resultado excel(const Grilla &g, const QString &ruta, Dialogos::Progreso &progre
     auto nuevaHoja = [&](int numero) {
         const QByteArray nombreHoja = QStringLiteral("Hoja%1").arg(numero).toUtf8();
         hoja = workbook_add_worksheet(libro, nombreHoja.constData());
+        if (!hoja) { // its work file could not be made
+            e = LXW_ERROR_CREATING_TMPFILE;
+            return;
+        }
         worksheet_freeze_panes(hoja, 1, 0);
-        for (size_t k = 0; k < columnas.size(); ++k) {
+        for (size_t k = 0; k < columnas.size() && e == LXW_NO_ERROR; ++k) {
             const auto x = static_cast<lxw_col_t>(k);
-            worksheet_set_column(hoja, x, x, std::max(8.0, columnas[k].ancho / 7.0), nullptr);
-            worksheet_write_string(hoja, 0, x, utf8(columnas[k].encabezado, b), negrita);
+            e = worksheet_set_column(hoja, x, x, std::max(8.0, columnas[k].ancho / 7.0), nullptr);
+            if (e == LXW_NO_ERROR)
+                e = worksheet_write_string(hoja, 0, x, utf8(columnas[k].encabezado, b), negrita);
         }
         filaHoja = 1;
     };
-    nuevaHoja(1);
+    if (e == LXW_NO_ERROR)
+        nuevaHoja(1);
 
     const int ancho = columnas.empty() ? 1 : columnas.back().col + 1;
     std::vector<QStringView> celdas(static_cast<size_t>(ancho));
-    lxw_error e = LXW_NO_ERROR;
     bool cancelado = false;
     for (int f = 0; f < filas && e == LXW_NO_ERROR; ++f) {
         if (f % PasoProgreso == 0 && !progreso.avanzar(f)) {
             cancelado = true;
             break;
         }
-        if (filaHoja > FilasPorHoja)
+        if (filaHoja > FilasPorHoja) {
             nuevaHoja(f / FilasPorHoja + 1);
+            if (e != LXW_NO_ERROR)
+                break;
+        }
         m->celdasFila(f, celdas.data(), ancho);
         const auto r = static_cast<lxw_row_t>(filaHoja);
         for (size_t k = 0; k < columnas.size() && e == LXW_NO_ERROR; ++k) {

@@ -1,5 +1,7 @@
 #include "data/ArchivoSeguro.h"
 
+#include "data/RutaNativa.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -29,6 +31,8 @@ namespace {
 
 const QLatin1String Prefijo(".escribiendo-");
 const QLatin1String Sufijo(".tmp");
+// The name beside it for a writer that writes to a path of its own.
+const QLatin1String SufijoOtro(".otro.tmp");
 
 QString carpetaDe(const QString &ruta)
 {
@@ -146,6 +150,14 @@ void ArchivoSeguro::limpiarCarpeta(const QString &carpeta)
         ::close(fd);
 #endif
     }
+    // The file another writer wrote beside one of ours is made after it and
+    // put in place or removed before it: once ours is gone it is abandoned.
+    const QStringList otros =
+        d.entryList({Prefijo + QLatin1String("??????") + SufijoOtro}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &n : otros) {
+        if (!QFileInfo::exists(d.filePath(n.chopped(SufijoOtro.size()) + Sufijo)))
+            QFile::remove(d.filePath(n));
+    }
 }
 
 bool ArchivoSeguro::abrir()
@@ -170,7 +182,7 @@ bool ArchivoSeguro::abrir()
         const QString temporal = carpeta + QLatin1Char('/') + nombreAlAzar();
 #ifdef Q_OS_WIN
         int fd = -1;
-        const errno_t e = _wsopen_s(&fd, reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(temporal).utf16()),
+        const errno_t e = _wsopen_s(&fd, RutaNativa::ancho(RutaNativa::win32(temporal)),
                                     _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
                                     _S_IREAD | _S_IWRITE);
         if (e == EEXIST)
@@ -246,15 +258,117 @@ void ArchivoSeguro::cerrarTemporal()
     }
 }
 
+QString ArchivoSeguro::rutaEscritor()
+{
+    if (m_temporal.isEmpty())
+        return QString();
+    if (m_escritor.isEmpty()) {
+        m_escritor = m_temporal.chopped(Sufijo.size()) + SufijoOtro;
+        QFile::remove(m_escritor); // left by a copy killed before it cleaned up
+    }
+    return m_escritor;
+}
+
 void ArchivoSeguro::descartar()
 {
     if (isOpen())
         QIODevice::close();
+    if (!m_escritor.isEmpty()) {
+        QFile::remove(m_escritor);
+        m_escritor.clear();
+    }
+    // The temporary file goes last: while it is there, the other writer's
+    // file beside it is not taken for abandoned.
     cerrarTemporal();
     if (!m_temporal.isEmpty()) {
         QFile::remove(m_temporal);
         m_temporal.clear();
     }
+}
+
+// What the other writer left reaches the disk (with an older file's
+// permissions elsewhere than on Windows) before its name is changed.
+bool ArchivoSeguro::asentarEscrito()
+{
+    const QString sinArchivo = QStringLiteral("no se pudo escribir el archivo");
+#ifdef Q_OS_WIN
+    int fd = -1;
+    const errno_t e = _wsopen_s(&fd, RutaNativa::ancho(RutaNativa::win32(m_escritor)), _O_RDWR | _O_BINARY | _O_NOINHERIT,
+                                _SH_DENYNO, 0);
+    if (e != 0) {
+        fallar(e == ENOENT ? sinArchivo : motivo(e, m_ruta, false));
+        return false;
+    }
+    const bool asentado = _commit(fd) == 0;
+    const int numero = errno;
+    _close(fd);
+    if (!asentado) {
+        fallar(motivo(numero, m_ruta, false));
+        return false;
+    }
+    return true;
+#else
+    const QByteArray nativa = QFile::encodeName(m_escritor);
+    const int fd = ::open(nativa.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        fallar(errno == ENOENT ? sinArchivo : motivo(errno, m_ruta, false));
+        return false;
+    }
+    struct stat escrito;
+    if (::fstat(fd, &escrito) != 0 || !S_ISREG(escrito.st_mode)) {
+        ::close(fd);
+        fallar(sinArchivo);
+        return false;
+    }
+    struct stat anterior;
+    if (::stat(QFile::encodeName(m_ruta).constData(), &anterior) == 0)
+        ::fchmod(fd, anterior.st_mode & 07777);
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        const int numero = errno;
+        ::close(fd);
+        fallar(motivo(numero, m_ruta, false));
+        return false;
+    }
+    ::close(fd);
+    return true;
+#endif
+}
+
+// One step that replaces an older file: if it fails, that file is intact.
+bool ArchivoSeguro::ponerEnSuLugar(const QString &desde)
+{
+#ifdef Q_OS_WIN
+    const bool hecho = MoveFileExW(RutaNativa::ancho(RutaNativa::win32(desde)),
+                                   RutaNativa::ancho(RutaNativa::win32(QFileInfo(m_ruta).absoluteFilePath())),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    const DWORD codigo = hecho ? 0 : GetLastError();
+    const bool lleno = codigo == ERROR_DISK_FULL || codigo == ERROR_HANDLE_DISK_FULL;
+#else
+    const bool hecho = ::rename(QFile::encodeName(desde).constData(), QFile::encodeName(m_ruta).constData()) == 0;
+    const int codigo = hecho ? 0 : errno;
+#ifdef EDQUOT
+    const bool lleno = codigo == ENOSPC || codigo == EDQUOT;
+#else
+    const bool lleno = codigo == ENOSPC;
+#endif
+#endif
+    if (!hecho) {
+        fallar(QFileInfo(m_ruta).isDir()    ? QStringLiteral("ya hay una carpeta con ese nombre")
+               : lleno                      ? textoDiscoLleno()
+               : QFileInfo::exists(m_ruta) ? QStringLiteral("el archivo existente no se puede reemplazar (¿está abierto?)")
+                                            : QStringLiteral("no se pudo escribir el archivo"));
+        return false;
+    }
+#ifndef Q_OS_WIN
+    // The new name itself reaches the disk (a failure here leaves the new
+    // file in place: nothing to undo).
+    const int carpeta = ::open(QFile::encodeName(carpetaDe(m_ruta)).constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+    if (carpeta >= 0) {
+        ::fsync(carpeta);
+        ::close(carpeta);
+    }
+#endif
+    return true;
 }
 
 bool ArchivoSeguro::confirmar()
@@ -265,12 +379,28 @@ bool ArchivoSeguro::confirmar()
         descartar();
         return false;
     }
+    if (!m_escritor.isEmpty()) {
+        // The other writer's file takes the place; this device's own,
+        // unused, goes after it.
+        const bool hecho = asentarEscrito() && ponerEnSuLugar(m_escritor);
+        if (hecho)
+            m_escritor.clear();
+        descartar();
+        return hecho;
+    }
     // Everything written reaches the disk before the name points at it:
     // a full disk, a quota or a failing disk is told now, not after.
 #ifdef Q_OS_WIN
-    if (_commit(m_fd) != 0 || _close(m_fd) != 0) {
-        m_fd = -1;
+    if (_commit(m_fd) != 0) {
         fallar(motivo(errno, m_ruta, false));
+        descartar(); // closes the file too
+        return false;
+    }
+    const int cerrado = _close(m_fd);
+    const int errorAlCerrar = errno;
+    m_fd = -1;
+    if (cerrado != 0) {
+        fallar(motivo(errorAlCerrar, m_ruta, false));
         descartar();
         return false;
     }
@@ -291,41 +421,10 @@ bool ArchivoSeguro::confirmar()
 #endif
     m_fd = -1;
     QIODevice::close();
-
-    // One step that replaces an older file: if it fails, that file is intact.
-#ifdef Q_OS_WIN
-    const bool hecho =
-        MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(m_temporal).utf16()),
-                    reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(m_ruta).utf16()),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    const DWORD codigo = hecho ? 0 : GetLastError();
-    const bool lleno = codigo == ERROR_DISK_FULL || codigo == ERROR_HANDLE_DISK_FULL;
-#else
-    const bool hecho = ::rename(QFile::encodeName(m_temporal).constData(), QFile::encodeName(m_ruta).constData()) == 0;
-    const int codigo = hecho ? 0 : errno;
-#ifdef EDQUOT
-    const bool lleno = codigo == ENOSPC || codigo == EDQUOT;
-#else
-    const bool lleno = codigo == ENOSPC;
-#endif
-#endif
-    if (!hecho) {
-        fallar(QFileInfo(m_ruta).isDir()    ? QStringLiteral("ya hay una carpeta con ese nombre")
-               : lleno                      ? textoDiscoLleno()
-               : QFileInfo::exists(m_ruta) ? QStringLiteral("el archivo existente no se puede reemplazar (¿está abierto?)")
-                                            : QStringLiteral("no se pudo escribir el archivo"));
+    if (!ponerEnSuLugar(m_temporal)) {
         descartar();
         return false;
     }
     m_temporal.clear();
-#ifndef Q_OS_WIN
-    // The new name itself reaches the disk (a failure here leaves the new
-    // file in place: nothing to undo).
-    const int carpeta = ::open(QFile::encodeName(carpetaDe(m_ruta)).constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
-    if (carpeta >= 0) {
-        ::fsync(carpeta);
-        ::close(carpeta);
-    }
-#endif
     return true;
 }

@@ -27,9 +27,15 @@ public:
     // Creates the temporary file and opens the device for writing. False
     // (with error()) when it cannot be created.
     bool abrir();
-    // The temporary file's path, for a writer that can only write to a path
-    // of its own (the Excel library); confirmar() then takes what it wrote.
+    // The temporary file's path (what this device writes to).
     QString rutaTemporal() const { return m_temporal; }
+    // For a writer that can only write to a path of its own (the Excel
+    // library): a free name beside the temporary file that nobody holds
+    // open (".escribiendo-XXXXXX.otro.tmp"). confirmar() then flushes what
+    // that writer left there to the disk and puts it in the destination's
+    // place, instead of the bytes written through this device; a missing
+    // file there is a failure. Empty before abrir().
+    QString rutaEscritor();
 
     // Flushes the written bytes to the disk and replaces the destination.
     // False (with error()) on any failure along the way: nothing is left
@@ -61,9 +67,12 @@ protected:
 
 private:
     void cerrarTemporal();
+    bool asentarEscrito();
+    bool ponerEnSuLugar(const QString &desde);
 
     QString m_ruta;
     QString m_temporal;
+    QString m_escritor; // the other writer's file, once handed out
     QString m_error;
     int m_fd = -1;
     bool m_fallo = false;

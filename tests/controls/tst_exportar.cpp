@@ -153,6 +153,8 @@ private slots:
     void falloSeInforma_data();
     void falloSeInforma();
     void reemplazaUnoAnterior();
+    void excelEnCarpetaConNombre_data();
+    void excelEnCarpetaConNombre();
     void discoLleno_data();
     void discoLleno();
     void csvSinFormulas_data();
@@ -380,6 +382,41 @@ void TstExportar::reemplazaUnoAnterior()
     QVERIFY(leer(ruta).startsWith("PK")); // the new workbook (a zip)
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{s("lista.xlsx")});
     QVERIFY(env.cajas().isEmpty());
+}
+
+// A workbook goes under a folder and a name in any letters (the library
+// gets a name it opens, beside the destination, that nothing else holds
+// open; its work files go to that folder too): the file lands under its
+// own name, nothing else is left there or beside the folder.
+void TstExportar::excelEnCarpetaConNombre_data()
+{
+    QTest::addColumn<bool>("anterior");
+    QTest::newRow("nuevo") << false;
+    QTest::newRow("sobre uno anterior") << true;
+}
+
+void TstExportar::excelEnCarpetaConNombre()
+{
+    QFETCH(bool, anterior);
+    EntornoPrueba env;
+    QTemporaryDir raiz;
+    const QString carpeta = raiz.filePath(s("Peña de España"));
+    QVERIFY(QDir().mkpath(carpeta));
+    const QString ruta = carpeta + s("/Ubicación ñ.xlsx");
+    if (anterior) {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("anterior");
+    }
+    Respuestas r(ruta);
+    Grilla g;
+    ubicaciones(g, 3000);
+    QVERIFY(g.exportarExcel());
+    QVERIFY(env.cajas().isEmpty());
+    QVERIFY(leer(ruta).startsWith("PK")); // the new workbook (a zip)
+    const QDir::Filters todo = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(carpeta).entryList(todo), QStringList{s("Ubicación ñ.xlsx")});
+    QCOMPARE(QDir(raiz.path()).entryList(todo), QStringList{s("Peña de España")});
 }
 
 // The disk fills up during the export (here: the process's file-size

@@ -2,6 +2,7 @@
 // the older file kept on any failure, nothing left behind, the reason in
 // Spanish.
 #include "data/ArchivoSeguro.h"
+#include "data/RutaNativa.h"
 
 #include "support/LimiteArchivo.h"
 #include "support/Superusuario.h"
@@ -145,20 +146,86 @@ private slots:
         QCOMPARE(contenido(dir.path()), QStringList());
     }
 
-    // A writer's own failure (the Excel library's) makes confirmar refuse.
-    void falloDelQueEscribe()
+    // A writer that writes to a path of its own (the Excel library) gets a
+    // free name beside the temporary file that nothing holds open, under a
+    // folder named in any letters; what it left there takes the place, or,
+    // when it failed or left nothing, nothing changes and nothing is left.
+    void otroEscritor_data()
     {
-        QTemporaryDir dir;
-        const QString ruta = dir.filePath(QStringLiteral("lista.xlsx"));
-        escribirCrudo(ruta, "anterior");
+        QTest::addColumn<bool>("anterior");  // an older file of that name
+        QTest::addColumn<QString>("falla");  // the writer's own failure
+        QTest::addColumn<bool>("escribe");   // the writer leaves a file
+        QTest::addColumn<QString>("error");  // empty: confirmed
+        QTest::newRow("nuevo") << false << QString() << true << QString();
+        QTest::newRow("sobre uno anterior") << true << QString() << true << QString();
+        QTest::newRow("falla el escritor") << true << QStringLiteral("no se pudo escribir el libro") << true
+                                           << QStringLiteral("no se pudo escribir el libro");
+        QTest::newRow("el escritor no deja nada") << true << QString() << false
+                                                  << QStringLiteral("no se pudo escribir el archivo");
+    }
+    void otroEscritor()
+    {
+        QFETCH(bool, anterior);
+        QFETCH(QString, falla);
+        QFETCH(bool, escribe);
+        QFETCH(QString, error);
+        QTemporaryDir raiz;
+        const QString carpeta = raiz.filePath(QStringLiteral("Peña de España"));
+        QVERIFY(QDir().mkpath(carpeta));
+        const QString ruta = carpeta + QStringLiteral("/Ubicación ñ.xlsx");
+        if (anterior)
+            escribirCrudo(ruta, "anterior");
         ArchivoSeguro a(ruta);
+        QVERIFY(a.rutaEscritor().isEmpty()); // nothing before abrir()
         QVERIFY(a.abrir());
-        escribirCrudo(a.rutaTemporal(), "a medias");
-        a.fallar(QStringLiteral("no se pudo escribir el libro"));
-        QVERIFY(!a.confirmar());
-        QCOMPARE(a.error(), QStringLiteral("no se pudo escribir el libro"));
-        QCOMPARE(leer(ruta), QByteArray("anterior"));
-        QCOMPARE(contenido(dir.path()), QStringList{QStringLiteral("lista.xlsx")});
+        const QString otro = a.rutaEscritor();
+        QCOMPARE(QFileInfo(otro).absolutePath(), QFileInfo(ruta).absolutePath());
+        QVERIFY(QFileInfo(otro).fileName().startsWith(QLatin1String(".escribiendo-")));
+        QVERIFY(otro != a.rutaTemporal());
+        QVERIFY(!QFile::exists(otro));
+        if (escribe) {
+            // opened only where nobody else holds it: no sharing asked
+            QFile f(otro);
+            QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::NewOnly), qPrintable(f.errorString()));
+            QCOMPARE(f.write("PK libro"), 8);
+        }
+        if (!falla.isEmpty())
+            a.fallar(falla);
+        QCOMPARE(a.confirmar(), error.isEmpty());
+        QCOMPARE(a.error(), error);
+        const QByteArray queda = !error.isEmpty() ? QByteArray("anterior") : QByteArray("PK libro");
+        QCOMPARE(leer(ruta), anterior || error.isEmpty() ? queda : QByteArray());
+        QCOMPARE(contenido(carpeta), anterior || error.isEmpty() ? QStringList{QStringLiteral("Ubicación ñ.xlsx")}
+                                                                 : QStringList());
+        QCOMPARE(contenido(raiz.path()), QStringList()); // no file named otherwise beside the folder
+    }
+
+    // The wide Win32 file calls get a path past the length Windows takes
+    // plainly under the long-path prefix, cleaned, and others as they are
+    // with backslashes.
+    void rutaWin32_data()
+    {
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QString>("nativa");
+        const QString largo(250, u'a');
+        QTest::newRow("corta") << QStringLiteral("C:/Datos/lista.csv") << QStringLiteral("C:\\Datos\\lista.csv");
+        QTest::newRow("corta con puntos") << QStringLiteral("C:/Datos/./x/../lista.csv")
+                                          << QStringLiteral("C:\\Datos\\lista.csv");
+        QTest::newRow("larga") << QStringLiteral("C:/Datos/") + largo
+                               << QStringLiteral("\\\\?\\C:\\Datos\\") + largo;
+        QTest::newRow("larga con puntos") << QStringLiteral("C:/Datos/x/../") + largo + QStringLiteral("/./b.csv")
+                                          << QStringLiteral("\\\\?\\C:\\Datos\\") + largo + QStringLiteral("\\b.csv");
+        QTest::newRow("de red larga") << QStringLiteral("//servidor/compartida/") + largo
+                                      << QStringLiteral("\\\\?\\UNC\\servidor\\compartida\\") + largo;
+        QTest::newRow("ya con prefijo") << QStringLiteral("\\\\?\\C:\\") + largo
+                                        << QStringLiteral("\\\\?\\C:\\") + largo;
+        QTest::newRow("relativa larga") << QStringLiteral("Datos/") + largo << QStringLiteral("Datos\\") + largo;
+    }
+    void rutaWin32()
+    {
+        QFETCH(QString, ruta);
+        QFETCH(QString, nativa);
+        QCOMPARE(RutaNativa::win32(ruta), nativa);
     }
 
     // A copy killed while writing leaves its temporary file; the next file
@@ -174,8 +241,13 @@ private slots:
         const pid_t hijo = ::fork();
         if (hijo == 0) {
             ArchivoSeguro a(ruta);
-            if (a.abrir())
+            if (a.abrir()) {
                 a.write("a medias");
+                QFile libro(a.rutaEscritor());
+                if (libro.open(QIODevice::WriteOnly))
+                    libro.write("libro a medias");
+                libro.close();
+            }
             ::kill(::getpid(), SIGKILL);
             ::_exit(1);
         }
@@ -184,8 +256,9 @@ private slots:
         QCOMPARE(::waitpid(hijo, &estado, 0), hijo);
         QVERIFY(WIFSIGNALED(estado));
         const QStringList dejados = contenido(dir.path());
-        QCOMPARE(dejados.size(), 1);
-        QVERIFY(dejados.first().startsWith(QLatin1String(".escribiendo-")));
+        QCOMPARE(dejados.size(), 2); // its own file and the other writer's
+        for (const QString &d : dejados)
+            QVERIFY(d.startsWith(QLatin1String(".escribiendo-")));
         // an empty workbook of an earlier build, abandoned two hours ago, and a recent one
         const QString viejo = dir.filePath(QStringLiteral(".exportando-Ab12Cd.xlsx"));
         const QString reciente = dir.filePath(QStringLiteral(".exportando-Ef34Gh.xlsx"));
@@ -199,7 +272,11 @@ private slots:
         // another copy writing in that folder now
         ArchivoSeguro otro(dir.filePath(QStringLiteral("otro.csv")));
         QVERIFY(otro.abrir());
-        otro.write("del otro");
+        {
+            QFile f(otro.rutaEscritor());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("del otro");
+        }
 
         ArchivoSeguro a(ruta);
         QVERIFY(a.abrir());
