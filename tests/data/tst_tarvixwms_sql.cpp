@@ -23,6 +23,7 @@ struct Corrida
     int estado = -1;
     QString salida;
     QString errores;
+    QByteArray bytes; // the standard output as it arrived
 };
 
 // Runs the statement runner to its end (program folder and environment of
@@ -48,7 +49,8 @@ Corrida correr(const QStringList &argumentos, const QByteArray &entrada = QByteA
         return c;
     }
     c.estado = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    c.salida = QString::fromUtf8(p.readAllStandardOutput());
+    c.bytes = p.readAllStandardOutput();
+    c.salida = QString::fromUtf8(c.bytes);
     c.errores = QString::fromUtf8(p.readAllStandardError());
     return c;
 }
@@ -116,6 +118,32 @@ private slots:
         QVERIFY2(lineas.at(1).contains(QStringLiteral("\"Distribuidora Tarvix, S.A.\"")), qPrintable(lineas.at(1)));
         QVERIFY(lineas.at(1).contains(QStringLiteral(",1.0.0.001")));
         QVERIFY(!lineas.at(1).contains(QStringLiteral("NULL")));
+    }
+
+    // The bytes of the answer are the same on every system: each CSV line
+    // ends in CR LF (never CR CR LF, as a text-mode output makes of it on
+    // Windows), a line break inside a value stays as it is, text is UTF-8;
+    // the table's lines end in LF alone.
+    void bytesDeLaSalida_data()
+    {
+        QTest::addColumn<bool>("csv");
+        QTest::addColumn<QByteArray>("esperado");
+        QTest::newRow("csv") << true << QByteArray("VJVER\r\n\"Pe\xC3\xB1" "a\r\nSur\"\r\n");
+        QTest::newRow("tabla") << false << QByteArray("VJVER\n---------\nPe\xC3\xB1" "a  Sur\n\n(1 fila)\n");
+    }
+    void bytesDeLaSalida()
+    {
+        QFETCH(bool, csv);
+        QFETCH(QByteArray, esperado);
+        EntornoDatos env;
+        env.sql(QStringLiteral("UPDATE SYSDATA SET VJVER = 'Peña' || char(13, 10) || 'Sur'"));
+        QStringList args{QStringLiteral("-S"), env.servidor(), QStringLiteral("SELECT VJVER FROM SYSDATA")};
+        if (csv)
+            args.prepend(QStringLiteral("--csv"));
+        const Corrida c = correr(args);
+        QVERIFY2(c.estado == 0, qPrintable(c.errores));
+        QCOMPARE(c.bytes, esperado);
+        QVERIFY(!c.bytes.contains("\r\r\n"));
     }
 
     void tablaConNulos()

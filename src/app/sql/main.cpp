@@ -2,6 +2,7 @@
 // does (same connection strings, same data layer) and prints the answer.
 
 #include "Comprobacion.h"
+#include "Consola.h"
 #include "Opciones.h"
 #include "Salida.h"
 
@@ -77,6 +78,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvixwms-sql"));
+    // Every byte written reaches its file, pipe or console as written.
+    const ConsolaUtf8 consola;
 
     QStringList argumentos = QCoreApplication::arguments();
     argumentos.removeFirst();
