@@ -26,6 +26,7 @@
 #include "../support/BancoPantallas.h"
 #include "../support/Rondas.h"
 #include "../support/SqliteCrudo.h"
+#include "tests/support/TiempoCpu.h"
 
 #include "controls/Grilla.h"
 #include "controls/GrillaModelo.h"
@@ -41,7 +42,6 @@
 
 #include <sqlite3.h>
 
-#include <ctime>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -76,9 +76,7 @@ struct Tiempo
 
 double cpuMs()
 {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    return tiempoCpuHiloMs();
 }
 
 class Cronometro

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QtNumeric>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -54,7 +55,7 @@ qint64 cantidad(const QLineEdit *c)
 qint64 producto(qint64 a, qint64 b, qint64 c)
 {
     qint64 ab = 0, abc = 0;
-    if (__builtin_mul_overflow(a, b, &ab) || __builtin_mul_overflow(ab, c, &abc))
+    if (qMulOverflow(a, b, &ab) || qMulOverflow(ab, c, &abc))
         return std::numeric_limits<qint64>::max();
     return abc;
 }

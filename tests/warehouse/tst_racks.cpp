@@ -273,6 +273,10 @@ void TstRacks::validaciones_data()
     QTest::newRow("producto mayor que 64 bits")
         << "CAN" << "Rack enorme" << "B02"
         << QStringList{QStringLiteral("99999999"), QStringLiteral("99999999"), QStringLiteral("99999999")} << "" << "";
+    // 2^22 x 2^21 x 2^21 = 2^64: zero in 64 bits unless the overflow is seen
+    QTest::newRow("producto de 2^64")
+        << "CAN" << "Rack enorme" << "B02"
+        << QStringList{QStringLiteral("4194304"), QStringLiteral("2097152"), QStringLiteral("2097152")} << "" << "";
 }
 
 void TstRacks::validaciones()

@@ -6,6 +6,7 @@
 // busy with other work does not count as a pause of the program.
 #include "support/Controles.h"
 #include "support/Prueba.h"
+#include "support/TiempoCpu.h"
 
 #include "controls/Grilla.h"
 #include "controls/TDBCombo.h"
@@ -24,7 +25,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -32,9 +32,7 @@ namespace {
 
 double cpuMs()
 {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    return tiempoCpuHiloMs();
 }
 
 // Picks the row whose hidden code is codigo, as a user picks it.
