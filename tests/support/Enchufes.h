@@ -11,6 +11,7 @@
 #else
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -32,11 +33,25 @@ inline int abrir(int tipo)
     if (!iniciado)
         return -1;
     const SOCKET s = ::socket(AF_INET, tipo, 0);
-    return s == INVALID_SOCKET ? -1 : int(s);
+    if (s == INVALID_SOCKET)
+        return -1;
+    // not handed to the programs a test starts
+    SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
+    return int(s);
 }
 inline void cerrar(int s)
 {
     ::closesocket(SOCKET(s));
+}
+// Waits up to ms milliseconds (-1: without limit) for the socket to have
+// something to read (or its end); >0 ready, 0 time up, <0 failure.
+inline int esperarLectura(int s, int ms)
+{
+    fd_set listos;
+    FD_ZERO(&listos);
+    FD_SET(SOCKET(s), &listos);
+    timeval t{ms / 1000, (ms % 1000) * 1000};
+    return ::select(0, &listos, nullptr, nullptr, ms < 0 ? nullptr : &t);
 }
 #else
 constexpr int CerrarAmbos = SHUT_RDWR;
@@ -45,12 +60,47 @@ constexpr int SinSenal = MSG_NOSIGNAL;
 
 inline int abrir(int tipo)
 {
-    return ::socket(AF_INET, tipo, 0);
+    return ::socket(AF_INET, tipo | SOCK_CLOEXEC, 0); // not handed to the programs a test starts
 }
 inline void cerrar(int s)
 {
     ::close(s);
 }
+inline int esperarLectura(int s, int ms)
+{
+    pollfd p{s, POLLIN, 0};
+    return ::poll(&p, 1, ms);
+}
 #endif
+
+// A connection waiting on a listening socket; -1 when there is none (the
+// socket closed or shut).
+inline int aceptar(int escucha)
+{
+    const auto c = ::accept(escucha, nullptr, nullptr);
+#ifdef Q_OS_WIN
+    return c == INVALID_SOCKET ? -1 : int(c);
+#else
+    return c;
+#endif
+}
+
+// recv and send on both systems: the count of bytes, <=0 at the end or on
+// a failure.
+inline qint64 recibir(int s, char *destino, qint64 n)
+{
+    return ::recv(s, destino, int(qMin<qint64>(n, 1 << 30)), 0);
+}
+inline qint64 enviar(int s, const char *datos, qint64 n)
+{
+    return ::send(s, datos, int(qMin<qint64>(n, 1 << 30)), SinSenal);
+}
+
+// The next close sends a reset (RST) instead of an orderly end.
+inline void cerrarConReinicio(int s)
+{
+    const linger sin{1, 0};
+    ::setsockopt(s, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&sin), sizeof sin);
+}
 
 } // namespace enchufes

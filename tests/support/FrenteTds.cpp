@@ -1,5 +1,6 @@
 #include "FrenteTds.h"
 
+#include "Enchufes.h"
 #include "Tds.h"
 
 #include "data/Conexion.h"
@@ -10,12 +11,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringView>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -617,7 +612,7 @@ struct FrenteTds::Datos
 bool FrenteTds::Datos::leerTodo(int c, char *destino, qsizetype n)
 {
     while (n > 0) {
-        const ssize_t r = ::recv(c, destino, size_t(n), 0);
+        const qint64 r = enchufes::recibir(c, destino, n);
         if (r <= 0)
             return false;
         destino += r;
@@ -658,7 +653,7 @@ void FrenteTds::Datos::enviar(int c, const QByteArray &datos, bool fin, quint8 t
         paquete.append(char((parte.size() + 8) >> 8)).append(char((parte.size() + 8) & 0xFF));
         paquete.append(char(0)).append(char(0)).append(char(numero++)).append(char(0));
         paquete += parte;
-        ::send(c, paquete.constData(), size_t(paquete.size()), MSG_NOSIGNAL);
+        enchufes::enviar(c, paquete.constData(), paquete.size());
         if (datos.isEmpty())
             break;
     }
@@ -937,17 +932,15 @@ void FrenteTds::Datos::conversar(Enlace &e)
             if (corte > 0)
                 enviar(c, s.datos.left(corte), false);
             if (falla->falla == Falla::Cerrar) {
-                ::shutdown(c, SHUT_RDWR);
+                ::shutdown(c, enchufes::CerrarAmbos);
                 cortado = true;
             } else if (falla->falla == Falla::Reiniciar) {
-                linger l{1, 0};
-                ::setsockopt(c, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+                enchufes::cerrarConReinicio(c);
                 cortado = true;
             } else {
                 // Silent until the client cancels (or leaves).
                 for (;;) {
-                    pollfd p{c, POLLIN, 0};
-                    const int listo = ::poll(&p, 1, 100);
+                    const int listo = enchufes::esperarLectura(c, 100);
                     if (parar)
                         break;
                     if (listo <= 0)
@@ -985,7 +978,7 @@ void FrenteTds::Datos::conversar(Enlace &e)
         std::lock_guard<std::mutex> l(mutex);
         const int s = e.socket.exchange(-1);
         if (s >= 0)
-            ::close(s);
+            enchufes::cerrar(s);
     }
     --abiertos;
     e.terminado = true;
@@ -994,10 +987,10 @@ void FrenteTds::Datos::conversar(Enlace &e)
 void FrenteTds::Datos::atender()
 {
     for (;;) {
-        const int c = ::accept(escucha, nullptr, nullptr);
+        const int c = enchufes::aceptar(escucha);
         if (c < 0 || parar) {
             if (c >= 0)
-                ::close(c);
+                enchufes::cerrar(c);
             return;
         }
         std::lock_guard<std::mutex> l(mutex);
@@ -1025,7 +1018,7 @@ FrenteTds::FrenteTds(const QString &cadenaEmbebida, const QString &usuario, cons
     d->cadena = cadenaEmbebida;
     d->usuario = usuario;
     d->clave = clave;
-    d->escucha = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    d->escucha = enchufes::abrir(SOCK_STREAM);
     sockaddr_in dir{};
     dir.sin_family = AF_INET;
     dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -1039,9 +1032,15 @@ FrenteTds::FrenteTds(const QString &cadenaEmbebida, const QString &usuario, cons
 FrenteTds::~FrenteTds()
 {
     d->parar = true;
-    ::shutdown(d->escucha, SHUT_RDWR);
+#ifdef Q_OS_WIN
+    // Winsock ends a waiting accept only when its socket closes.
+    enchufes::cerrar(d->escucha);
     d->aceptar.join();
-    ::close(d->escucha);
+#else
+    ::shutdown(d->escucha, enchufes::CerrarAmbos);
+    d->aceptar.join();
+    enchufes::cerrar(d->escucha);
+#endif
     std::list<std::unique_ptr<Enlace>> enlaces;
     {
         std::lock_guard<std::mutex> l(d->mutex);
@@ -1049,7 +1048,7 @@ FrenteTds::~FrenteTds()
         for (const auto &e : enlaces) {
             const int s = e->socket.load();
             if (s >= 0)
-                ::shutdown(s, SHUT_RDWR);
+                ::shutdown(s, enchufes::CerrarAmbos);
         }
     }
     for (const auto &e : enlaces)
