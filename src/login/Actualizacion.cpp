@@ -6,6 +6,7 @@
 #include "data/Ajustes.h"
 #include "data/Funciones.h"
 #include "data/Sql.h"
+#include "startup/InformeActualizacion.h"
 #include "startup/InstanciaUnica.h"
 #include "startup/Sesion.h"
 #include "login/zCommon.h"
@@ -147,6 +148,17 @@ void VerificarActualizacion()
         TerminarPrograma(0);
     }
     iniciarActualizador();
+}
+
+void MostrarInformeActualizacion()
+{
+    const QString informe = InformeActualizacion::tomar(Ajustes::carpetaPrograma());
+    if (informe.isEmpty())
+        return;
+    Mensajes::mostrar({QStringLiteral("La última actualización del programa no se hizo:\n\n%1\n\nConsulte con el "
+                                      "administrador del sistema.")
+                           .arg(informe),
+                       QStringLiteral("Actualización"), Mensajes::Icono::Exclamacion});
 }
 
 void VerificarVersion(const QString &modulo, const QString &version)

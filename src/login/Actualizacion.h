@@ -10,6 +10,11 @@
 // the database whether this version may run and starts the periodic check.
 void VerificarActualizacion();
 
+// At the start of the program: when the updater left a report of an update
+// that did not happen (InformeActualizacion), shows it once (a message box
+// through the message service) and removes it.
+void MostrarInformeActualizacion();
+
 // Asks the database on a connection of its own whether this version may
 // run; ends the program on an "Error" text, else (re)starts timerVersion.
 void VerificarVersion(const QString &modulo, const QString &version);

@@ -1,6 +1,7 @@
 #include "login/General.h"
 
 #include "data/Ajustes.h"
+#include "login/Actualizacion.h"
 #include "startup/Sesion.h"
 #include "login/fLogin.h"
 
@@ -60,6 +61,9 @@ void IniciarPrograma(const QString &lineaComandos)
 
     Sesion.Version = QStringLiteral("1.0.0.001");
     Sesion.FechaVersion = QStringLiteral("12-SEP-2019");
+
+    // Why the last update did not happen, once, before anything else.
+    MostrarInformeActualizacion();
 
     fLogin *login = fLogin::instancia();
     login->setWindowTitle(TituloLogin());

@@ -30,7 +30,8 @@ QString TituloLogin();
 QString NombreModulo();
 
 // The start-up routine: fixes the module code, reads the command line into
-// Sesion, fixes the version, and shows the login screen modeless. Without a
+// Sesion, fixes the version, shows the updater's report of an update that
+// did not happen (once), and shows the login screen modeless. Without a
 // "-p" switch the password comes from the updater's environment variable
 // (Ajustes::VariableClaveIngreso), which is removed from the environment.
 void IniciarPrograma(const QString &lineaComandos);

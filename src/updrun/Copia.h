@@ -30,6 +30,17 @@ PlanCopia PlanificarCopia(const QString &carpetaOrigen, const QString &carpetaDe
 // ".." part, no drive letter.
 bool RutaRelativaSegura(const QString &relativa);
 
-// Copies the planned files; each lands first as a temporary file beside its
-// target and then replaces it. Answers the error text, empty on success.
-QString EjecutarCopia(const PlanCopia &plan);
+// Puts the planned files in place, all of them or none:
+// 1. each new file is copied beside its target as "<name>.updrun-nuevo";
+// 2. each target is moved aside as "<name>.updrun-viejo" (a program or a
+//    library a running process has loaded can be renamed on Windows, not
+//    overwritten) and the new file takes its name;
+// 3. the old files moved aside are removed; one still held (the program
+//    ending, this updater's own libraries) stays for the next update, which
+//    removes such leftovers first.
+// A target that cannot be moved aside (held open by another program, a
+// folder of that name) is tried again for up to esperaMs milliseconds; on
+// any failure every file replaced so far gets its old file back, the new
+// copies and the folders made for them go, and the program's folder is as
+// it was. Answers the error text naming the file and why, empty on success.
+QString EjecutarCopia(const PlanCopia &plan, int esperaMs = 10000);

@@ -5,10 +5,17 @@
 // Copies the new build from the update folder into the program's folder and
 // starts the program again with -u and -c, the password again in its
 // environment only, so that the user is logged in again. When the update folder is missing or
-// holds something unsafe, nothing is changed and the program is not started.
+// holds something unsafe, or any file cannot be replaced, nothing is
+// changed and the program is not started.
+//
+// Why an update did not happen goes to standard error and to "Updrun.log"
+// in the program's folder, which the program shows at its next start (this
+// updater runs detached, with no console on Windows); an update that ended
+// well removes an older report.
 #include "Copia.h"
 
 #include "data/Ajustes.h"
+#include "startup/InformeActualizacion.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,9 +27,14 @@
 
 namespace {
 
-void informar(const QString &texto)
+// Why the update stopped: on standard error and in the program's folder.
+int fallar(const QString &carpetaPrograma, const QString &texto, int codigo)
 {
     std::fprintf(stderr, "Updrun: %s\n", texto.toLocal8Bit().constData());
+    if (!InformeActualizacion::escribir(carpetaPrograma, {texto}))
+        std::fprintf(stderr, "Updrun: no se pudo escribir %s\n",
+                     QDir::toNativeSeparators(InformeActualizacion::ruta(carpetaPrograma)).toLocal8Bit().constData());
+    return codigo;
 }
 
 // "/s valor" or "-s valor"; switch letters without regard to case.
@@ -63,22 +75,24 @@ int main(int argc, char *argv[])
 
     const QString carpetaPrograma = Ajustes::carpetaPrograma();
     const QString carpetaActualizacion = Ajustes::carpetaActualizacion();
-    if (carpetaActualizacion.isEmpty()) {
-        informar(QStringLiteral("No está configurada la carpeta de actualización (UpdateDir); no se actualizó nada."));
-        return 2;
-    }
+    if (carpetaActualizacion.isEmpty())
+        return fallar(carpetaPrograma,
+                      QStringLiteral("No está configurada la carpeta de actualización (UpdateDir); no se actualizó nada."),
+                      2);
 
-    const PlanCopia plan = PlanificarCopia(carpetaActualizacion, carpetaPrograma,
-                                           {QCoreApplication::applicationFilePath()});
-    if (!plan.error.isEmpty()) {
-        informar(plan.error);
-        return 2;
-    }
+    // This updater, which is running, and its report are never overwritten.
+    const PlanCopia plan =
+        PlanificarCopia(carpetaActualizacion, carpetaPrograma,
+                        {QCoreApplication::applicationFilePath(), InformeActualizacion::ruta(carpetaPrograma)});
+    if (!plan.error.isEmpty())
+        return fallar(carpetaPrograma, plan.error, 2);
     const QString error = EjecutarCopia(plan);
-    if (!error.isEmpty()) {
-        informar(error + QStringLiteral(" La actualización quedó incompleta."));
-        return 3;
-    }
+    if (!error.isEmpty())
+        return fallar(carpetaPrograma, error, 3);
+
+    // Done: a report of an earlier failure is past (gone before the
+    // program starts and would show it).
+    InformeActualizacion::quitar(carpetaPrograma);
 
     QStringList argumentos;
     const std::pair<QChar, QString> pasar[] = {{QLatin1Char('u'), QStringLiteral("-u")},
@@ -96,9 +110,10 @@ int main(int argc, char *argv[])
     if (!clave.isEmpty())
         entorno.insert(QString::fromLatin1(Ajustes::VariableClaveIngreso), clave);
     proceso.setProcessEnvironment(entorno);
-    if (!proceso.startDetached()) {
-        informar(QStringLiteral("No se pudo iniciar \"%1\".").arg(QDir::toNativeSeparators(programa)));
-        return 4;
-    }
+    if (!proceso.startDetached())
+        return fallar(carpetaPrograma,
+                      QStringLiteral("Se actualizó el programa, pero no se pudo iniciar \"%1\".")
+                          .arg(QDir::toNativeSeparators(programa)),
+                      4);
     return 0;
 }

@@ -24,6 +24,7 @@ private slots:
     void claveDelActualizador();
     void finDelProgramaConIngresoAutomatico_data();
     void finDelProgramaConIngresoAutomatico();
+    void informeDelActualizador();
 };
 
 void tst_General::lineaDeComandos_data()
@@ -137,6 +138,36 @@ void tst_General::claveDelActualizador()
     QCOMPARE(Sesion.IngresoAutomatico, automatico);
     // Taken out of the environment: no program started later inherits it.
     QVERIFY(!qEnvironmentVariableIsSet("TARVIXWMS_LOGIN_PASSWORD"));
+}
+
+// The updater's report of an update that did not happen (Updrun.log in the
+// program's folder, UTF-8) is shown at the next start, once, through the
+// message service; the login screen follows.
+void tst_General::informeDelActualizador()
+{
+    EntornoPrueba env;
+    const QString informe = QDir(env.carpeta()).filePath(QStringLiteral("Updrun.log"));
+    const QString linea = QStringLiteral("2024-05-06 07:08:09 No se pudo reemplazar \"C:\\TarvixWMS\\Qt6Core.dll\": "
+                                         "está abierto por otro programa. No se cambió ningún archivo.");
+    {
+        QFile f(informe);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(linea.toUtf8() + "\r\n");
+    }
+    IniciarPrograma(QString());
+    QCOMPARE(env.cajas().size(), 1);
+    const Mensajes::Caja caja = env.cajas().first();
+    QCOMPARE(caja.titulo, QStringLiteral("Actualización"));
+    QCOMPARE(caja.icono, Mensajes::Icono::Exclamacion);
+    QCOMPARE(caja.texto, QStringLiteral("La última actualización del programa no se hizo:\n\n") + linea
+                             + QStringLiteral("\n\nConsulte con el administrador del sistema."));
+    QVERIFY(!QFile::exists(informe));
+    QVERIFY(fLogin::siExiste() && fLogin::siExiste()->isVisible());
+
+    // the next start has nothing more to tell
+    env.limpiarCajas();
+    IniciarPrograma(QString());
+    QVERIFY(env.cajas().isEmpty());
 }
 
 void tst_General::finDelProgramaConIngresoAutomatico_data()

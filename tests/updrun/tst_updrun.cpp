@@ -1,6 +1,7 @@
 // Updrun on temporary folders: the new build is copied into the program's
 // folder and the program starts again with the user's login; a missing or
-// unsafe update folder changes nothing.
+// unsafe update folder, or a file that cannot be replaced, changes nothing,
+// and the reason is left in Updrun.log for the program to show.
 #include "Copia.h"
 
 #include <QDir>
@@ -35,16 +36,25 @@ QByteArray leer(const QString &ruta)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Every file below a folder with its contents, to see that nothing changed.
+// Every file and folder below a folder with its contents (a folder: "/"),
+// to see that nothing changed.
 QMap<QString, QByteArray> contenido(const QString &carpeta)
 {
     QMap<QString, QByteArray> r;
-    QDirIterator it(carpeta, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(carpeta, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString ruta = it.next();
-        r.insert(QDir(carpeta).relativeFilePath(ruta), leer(ruta));
+        r.insert(QDir(carpeta).relativeFilePath(ruta), it.fileInfo().isDir() ? QByteArray("/") : leer(ruta));
     }
     return r;
+}
+
+// The report Updrun left in the program's folder, taken out of the
+// folder's contents.
+QString tomarInforme(QMap<QString, QByteArray> &contenidoPrograma)
+{
+    return QString::fromUtf8(contenidoPrograma.take(QStringLiteral("Updrun.log")));
 }
 
 // A stand-in of the program: writes the password it finds in its
@@ -95,6 +105,8 @@ private slots:
     void rechazos();
     void rutasRelativas_data();
     void rutasRelativas();
+    void todoONada_data();
+    void todoONada();
 };
 
 void TstUpdrun::actualizaYReinicia_data()
@@ -119,12 +131,14 @@ void TstUpdrun::actualizaYReinicia()
     const QString actualizacion = raiz.filePath(QStringLiteral("nueva"));
     escribir(programa + QStringLiteral("/tarvixwms"), "version vieja", true);
     escribir(programa + QStringLiteral("/Kavo.ini"), "[Conexiones]\r\n");
+    escribir(programa + QStringLiteral("/Updrun.log"), "2024-01-02 10:00:00 No se pudo reemplazar ...\r\n");
     escribir(actualizacion + QStringLiteral("/tarvixwms"), programaNuevo, true);
     escribir(actualizacion + QStringLiteral("/logos/logo01.png"), "png nuevo");
 
     const Corrida c = correr(programa, &actualizacion, argumentos, claveEntorno);
     QCOMPARE(c.codigo, 0);
     QVERIFY2(c.error.isEmpty(), qPrintable(c.error));
+    QVERIFY(!QFile::exists(programa + QStringLiteral("/Updrun.log"))); // an earlier failure is past
 
     QCOMPARE(leer(programa + QStringLiteral("/tarvixwms")), programaNuevo);
     QCOMPARE(leer(programa + QStringLiteral("/logos/logo01.png")), QByteArray("png nuevo"));
@@ -153,6 +167,8 @@ void TstUpdrun::rechazos_data()
     QTest::newRow("enlace en la actualizacion") << "enlace" << "contiene un enlace";
     QTest::newRow("subcarpeta del programa enlazada afuera") << "destinoEnlazado" << "quedaría fuera de la carpeta";
     QTest::newRow("tuberia en la actualizacion") << "tuberia" << "no es un archivo común";
+    QTest::newRow("una carpeta en lugar de un archivo")
+        << "carpetaEnLugar" << "zz-datos.bin\": hay una carpeta con ese nombre. No se cambió ningún archivo.";
 }
 
 void TstUpdrun::rechazos()
@@ -189,6 +205,9 @@ void TstUpdrun::rechazos()
         // Nobody ever writes to it: reading it would wait for ever.
         QCOMPARE(::mkfifo(QFile::encodeName(actualizacion + QStringLiteral("/zz-tuberia")).constData(), 0600), 0);
 #endif
+    } else if (caso == QLatin1String("carpetaEnLugar")) {
+        QVERIFY(QDir().mkpath(programa + QStringLiteral("/zz-datos.bin")));
+        escribir(actualizacion + QStringLiteral("/zz-datos.bin"), "nuevo");
     } else if (caso == QLatin1String("destinoEnlazado")) {
         QVERIFY(QFile::link(afuera, programa + QStringLiteral("/sub")));
         escribir(actualizacion + QStringLiteral("/sub/secreto.txt"), "sobrescrito");
@@ -202,8 +221,14 @@ void TstUpdrun::rechazos()
     QVERIFY(c.codigo != 0);
     QVERIFY2(c.error.contains(mensaje), qPrintable(c.error));
     QVERIFY(!c.error.contains(QStringLiteral("clave con blancos")));
-    // Nothing changed and the program was not started.
-    QCOMPARE(contenido(programa), antesPrograma);
+    // The reason is left for the program, in UTF-8, one line with its moment.
+    auto despues = contenido(programa);
+    const QString informe = tomarInforme(despues);
+    QVERIFY2(informe.contains(mensaje), qPrintable(informe));
+    QVERIFY(informe.endsWith(QLatin1String("\r\n")));
+    QVERIFY(!informe.contains(QStringLiteral("clave con blancos")));
+    // Nothing else changed and the program was not started.
+    QCOMPARE(despues, antesPrograma);
     QCOMPARE(contenido(afuera), antesAfuera);
     QVERIFY(!QFile::exists(programa + QStringLiteral("/argumentos.txt")));
 }
@@ -230,6 +255,58 @@ void TstUpdrun::rutasRelativas()
     QFETCH(QString, ruta);
     QFETCH(bool, segura);
     QCOMPARE(RutaRelativaSegura(ruta), segura);
+}
+
+// One file that cannot be replaced, met after others were already
+// replaced (the plan goes in name order) or before: every file is as it
+// was, no new or old copy is left, a folder made for a new file is gone,
+// and the reason names the file.
+void TstUpdrun::todoONada_data()
+{
+    QTest::addColumn<QString>("bloqueado"); // the target that cannot be replaced
+    QTest::addColumn<QString>("caso");      // "carpeta": a folder of that name; "abierto": held open
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("carpeta, el ultimo") << "zz-datos.bin" << "carpeta" << "hay una carpeta con ese nombre";
+    QTest::newRow("carpeta, el primero") << "Kavo.dll" << "carpeta" << "hay una carpeta con ese nombre";
+    QTest::newRow("abierto por otro programa") << "zz-datos.bin" << "abierto" << "está abierto por otro programa";
+}
+
+void TstUpdrun::todoONada()
+{
+    QFETCH(QString, bloqueado);
+    QFETCH(QString, caso);
+    QFETCH(QString, motivo);
+#ifndef Q_OS_WIN
+    if (caso == QLatin1String("abierto"))
+        QSKIP("only Windows keeps a file held open from being renamed");
+#endif
+    QTemporaryDir raiz;
+    const QString programa = raiz.filePath(QStringLiteral("programa"));
+    const QString actualizacion = raiz.filePath(QStringLiteral("nueva"));
+    for (const char *n : {"Kavo.dll", "tarvixwms", "zz-datos.bin"}) {
+        escribir(programa + QLatin1Char('/') + QLatin1String(n), "viejo");
+        escribir(actualizacion + QLatin1Char('/') + QLatin1String(n), "nuevo");
+    }
+    escribir(actualizacion + QStringLiteral("/logos/logo01.png"), "png nuevo"); // a folder the program lacks
+    const QString destino = programa + QLatin1Char('/') + bloqueado;
+    QFile abierto(destino);
+    if (caso == QLatin1String("carpeta")) {
+        QVERIFY(QFile::remove(destino));
+        QVERIFY(QDir().mkpath(destino + QStringLiteral("/dentro")));
+    } else {
+        QVERIFY(abierto.open(QIODevice::ReadOnly)); // shares reading and writing, not renaming
+    }
+    const auto antes = contenido(programa);
+
+    const PlanCopia plan = PlanificarCopia(actualizacion, programa);
+    QVERIFY2(plan.error.isEmpty(), qPrintable(plan.error));
+    const QString error = EjecutarCopia(plan, 0);
+    abierto.close();
+
+    QVERIFY2(error.contains(QDir::toNativeSeparators(QFileInfo(destino).canonicalFilePath())), qPrintable(error));
+    QVERIFY2(error.contains(motivo), qPrintable(error));
+    QVERIFY2(error.endsWith(QStringLiteral("No se cambió ningún archivo.")), qPrintable(error));
+    QCOMPARE(contenido(programa), antes);
 }
 
 QTEST_GUILESS_MAIN(TstUpdrun)
