@@ -18,15 +18,6 @@
 #ifdef _WIN32
 #include <windows.h>
 #endif
-#ifndef _WIN32
-#include <dirent.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -35,10 +26,10 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <vector>
 
 #include "data/OdbcInterno.h"
+#include "data/OdbcSocket.h"
 #include "data/CadenaAdo.h"
 
 using namespace OdbcInterno;
@@ -120,65 +111,15 @@ QString valorEnCadenaOdbc(const QString &cadena, const QString &clave)
 constexpr SQLINTEGER SQL_COPT_SS_RESET_CONNECTION = 1246;
 constexpr SQLUINTEGER ReiniciarSesion = 1;
 
-// The socket of a link, where it can be found: descriptor, family, the
-// ports at both ends when it was opened.
-struct SocketEnlace
-{
-    int descriptor = -1;
-    int familia = 0;
-    quint16 local = 0;
-    quint16 remoto = 0;
-};
+// The socket of a link, where it can be found: descriptor (Linux), family,
+// the ports at both ends when it was opened.
+using SocketEnlace = OdbcSocket::Conexion;
 
-#ifndef _WIN32
-bool puertos(int descriptor, int &familia, quint16 &local, quint16 &remoto)
-{
-    sockaddr_storage a{}, b{};
-    socklen_t la = sizeof a, lb = sizeof b;
-    if (::getsockname(descriptor, reinterpret_cast<sockaddr *>(&a), &la) != 0
-        || ::getpeername(descriptor, reinterpret_cast<sockaddr *>(&b), &lb) != 0 || a.ss_family != b.ss_family)
-        return false;
-    const auto puerto = [](const sockaddr_storage &x) -> quint16 {
-        if (x.ss_family == AF_INET)
-            return ntohs(reinterpret_cast<const sockaddr_in &>(x).sin_port);
-        if (x.ss_family == AF_INET6)
-            return ntohs(reinterpret_cast<const sockaddr_in6 &>(x).sin6_port);
-        return 0;
-    };
-    familia = a.ss_family;
-    local = puerto(a);
-    remoto = puerto(b);
-    return local != 0 && remoto != 0;
-}
-
-// TCP sockets of this process connected to port `puerto` of a server.
-std::set<int> socketsHacia(quint16 puerto)
-{
-    std::set<int> r;
-    DIR *d = ::opendir("/proc/self/fd");
-    if (!d)
-        return r;
-    while (const dirent *e = ::readdir(d)) {
-        bool ok = false;
-        const int fd = QByteArray(e->d_name).toInt(&ok);
-        struct stat st{};
-        if (!ok || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
-            continue;
-        int familia = 0;
-        quint16 local = 0, remoto = 0;
-        if (puertos(fd, familia, local, remoto) && remoto == puerto)
-            r.insert(fd);
-    }
-    ::closedir(d);
-    return r;
-}
-#endif
-
-#ifndef _WIN32
 // The server's TCP port as an ODBC connection string names it (Port=, or
-// "host,port" in Server=), else SQL Server's default.
+// "host,port" in Server=); 0 (any port) for a named instance without one,
+// whose port the driver asks the SQL Server Browser for; else SQL Server's
+// default.
 quint16 puertoDeCadena(const QString &cadenaOdbc);
-#endif
 
 bool enlaceCaido(SQLHDBC conexion)
 {
@@ -190,18 +131,7 @@ bool enlaceCaido(SQLHDBC conexion)
 // True when the server closed or reset the link's socket.
 bool socketCaido(const SocketEnlace &s)
 {
-#ifdef _WIN32
-    Q_UNUSED(s);
-    return false;
-#else
-    // The descriptor stays the link's while the link is kept: the driver
-    // closes it only on a failure or a disconnect, and such a link is never
-    // kept.
-    if (s.descriptor < 0)
-        return false;
-    pollfd p{s.descriptor, short(POLLIN | POLLRDHUP), 0};
-    return ::poll(&p, 1, 0) != 0;
-#endif
+    return OdbcSocket::caida(s);
 }
 
 struct Guardado
@@ -450,18 +380,19 @@ bool dejaEstado(const QString &sentencia)
     return sets > updates;
 }
 
-#ifndef _WIN32
 quint16 puertoDeCadena(const QString &cadenaOdbc)
 {
     bool ok = false;
     const int puerto = valorEnCadenaOdbc(cadenaOdbc, QStringLiteral("Port")).trimmed().toInt(&ok);
     if (ok && puerto > 0 && puerto < 65536)
         return quint16(puerto);
-    const int enServidor =
-        CadenaAdo::separarServidor(valorEnCadenaOdbc(cadenaOdbc, QStringLiteral("Server"))).puerto.toInt(&ok);
-    return ok && enServidor > 0 && enServidor < 65536 ? quint16(enServidor) : quint16(1433);
+    const CadenaAdo::Servidor servidor =
+        CadenaAdo::separarServidor(valorEnCadenaOdbc(cadenaOdbc, QStringLiteral("Server")));
+    const int enServidor = servidor.puerto.toInt(&ok);
+    if (ok && enServidor > 0 && enServidor < 65536)
+        return quint16(enServidor);
+    return servidor.instancia.isEmpty() ? quint16(1433) : quint16(0);
 }
-#endif
 
 QByteArray llaveDe(const QString &cadena)
 {
@@ -565,10 +496,8 @@ void OdbcConexion::conectar(const QString &cadenaOdbc, const OpcionesConexion &o
         SQLSetConnectAttrW(conexion, SQL_ATTR_CONNECTION_TIMEOUT,
                            reinterpret_cast<SQLPOINTER>(SQLULEN(opciones.tiempoConexion)), 0);
 
-#ifndef _WIN32
     const quint16 puerto = puertoDeCadena(cadenaOdbc);
-    const std::set<int> antes = socketsHacia(puerto);
-#endif
+    const std::vector<SocketEnlace> antes = OdbcSocket::conexionesHacia(puerto);
     SQLSMALLINT largoSalida = 0;
     const SQLRETURN rc = SQLDriverConnectW(conexion, nullptr, ancho(cadenaOdbc), SQL_NTS,
                                            nullptr, 0, &largoSalida, SQL_DRIVER_NOPROMPT);
@@ -586,23 +515,12 @@ void OdbcConexion::conectar(const QString &cadenaOdbc, const OpcionesConexion &o
     m_llave = llave;
     m_reutilizable = true;
     m_tiempoComando = LimiteSentencia(opciones);
-    m_socket = -1;
-#ifndef _WIN32
-    // The link's socket: the one new socket to the server's port.
-    std::set<int> nuevos = socketsHacia(puerto);
-    for (int fd : antes)
-        nuevos.erase(fd);
-    if (nuevos.size() == 1) {
-        int familia = 0;
-        quint16 local = 0, remoto = 0;
-        if (puertos(*nuevos.begin(), familia, local, remoto)) {
-            m_socket = *nuevos.begin();
-            m_familiaSocket = familia;
-            m_puertoLocal = local;
-            m_puertoRemoto = remoto;
-        }
-    }
-#endif
+    // The link's socket: the one new connection to the server's port.
+    const SocketEnlace s = OdbcSocket::nueva(antes, OdbcSocket::conexionesHacia(puerto));
+    m_socket = s.descriptor;
+    m_familiaSocket = s.familia;
+    m_puertoLocal = s.local;
+    m_puertoRemoto = s.remoto;
     // Whether the driver resets a session on reuse: asked once, by setting
     // the reset for the first statement (a fresh session has nothing to
     // reset, and a driver without it refuses the attribute).
