@@ -7,9 +7,19 @@ target_compile_definitions(tarvix_options INTERFACE
   QT_NO_URL_CAST_FROM_STRING
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_DISABLE_DEPRECATED_BEFORE=0x060400)
-target_compile_options(tarvix_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
-if(TARVIX_WERROR)
-  target_compile_options(tarvix_options INTERFACE -Werror)
+if(MSVC)
+  # Visual Studio: its own warning level (/Wall there is every warning of
+  # the system headers too), UTF-8 sources, standard conformance.
+  target_compile_options(tarvix_options INTERFACE /W4 /utf-8 /permissive- /Zc:__cplusplus /wd4100)
+  target_compile_definitions(tarvix_options INTERFACE NOMINMAX _CRT_SECURE_NO_WARNINGS)
+  if(TARVIX_WERROR)
+    target_compile_options(tarvix_options INTERFACE /WX)
+  endif()
+else()
+  target_compile_options(tarvix_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+  if(TARVIX_WERROR)
+    target_compile_options(tarvix_options INTERFACE -Werror)
+  endif()
 endif()
 
 # Adds a Qt Test executable linked to the GUI library and registers it with

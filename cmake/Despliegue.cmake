@@ -29,66 +29,143 @@ if(_carpetas_dll)
   set(_buscar_dll DIRECTORIES ${_carpetas_dll})
 endif()
 
-install(TARGETS ${_programas}
-  RUNTIME_DEPENDENCY_SET tarvix_dll
-  RUNTIME DESTINATION .)
-install(RUNTIME_DEPENDENCY_SET tarvix_dll
-  DESTINATION .
-  ${_buscar_dll}
-  # Qt and the compiler's runtime come through windeployqt; the system's
-  # own DLLs (odbc32, kernel32, the api sets...) are never copied.
-  PRE_EXCLUDE_REGEXES
-    "^api-ms-" "^ext-ms-" "^[Qq][Tt]6" "^[Oo][Dd][Bb][Cc]32" "^msvcp" "^vcruntime" "^concrt" "^ucrtbase"
-    "^libstdc\\+\\+" "^libgcc_s" "^libwinpthread"
-  POST_EXCLUDE_REGEXES ".*[/\\\\][Ss]ystem32[/\\\\].*" ".*[/\\\\][Ww]indows[/\\\\].*")
-
-# windeployqt beside qmake, in Qt's own bin folder.
+# windeployqt beside qmake, in Qt's own bin folder (Qt 6.5 and later, and
+# vcpkg's Qt, have it; a qtbase 6.4 built for MinGW has none).
 set(_qt_bin)
 if(TARGET Qt6::qmake)
   get_target_property(_qmake Qt6::qmake IMPORTED_LOCATION)
   get_filename_component(_qt_bin "${_qmake}" DIRECTORY)
 endif()
-find_program(TARVIX_WINDEPLOYQT windeployqt HINTS "${_qt_bin}" "${QT6_INSTALL_PREFIX}/bin" REQUIRED)
-get_filename_component(_qt_prefijo "${TARVIX_WINDEPLOYQT}/../.." ABSOLUTE)
+if(TARGET Qt6::Core)
+  get_target_property(_qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)
+  if(NOT _qt_core_dll)
+    get_target_property(_qt_core_dll Qt6::Core IMPORTED_LOCATION)
+  endif()
+  if(_qt_core_dll)
+    get_filename_component(_qt_core_bin "${_qt_core_dll}" DIRECTORY)
+    list(APPEND _carpetas_dll "${_qt_core_bin}")
+  endif()
+endif()
+find_program(TARVIX_WINDEPLOYQT windeployqt HINTS "${_qt_bin}" "${QT6_INSTALL_PREFIX}/bin")
+if(TARVIX_WINDEPLOYQT)
+  get_filename_component(_qt_prefijo "${TARVIX_WINDEPLOYQT}/../.." ABSOLUTE)
+else()
+  get_filename_component(_qt_prefijo "${Qt6_DIR}/../../.." ABSOLUTE)
+endif()
 set(_qt_traducciones "${_qt_prefijo}/translations")
 if(QT6_INSTALL_PREFIX AND QT6_INSTALL_TRANSLATIONS)
   set(_qt_traducciones "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}")
 endif()
 
-# The compiler's runtime: MSVC's through CMake's own module, MinGW's
-# (libstdc++, libgcc, winpthread) through windeployqt.
-set(_runtime)
-if(MSVC)
-  set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION .)
-  include(InstallRequiredSystemLibraries)
+if(TARVIX_WINDEPLOYQT)
+  install(TARGETS ${_programas}
+    RUNTIME_DEPENDENCY_SET tarvix_dll
+    RUNTIME DESTINATION .)
+  install(RUNTIME_DEPENDENCY_SET tarvix_dll
+    DESTINATION .
+    ${_buscar_dll}
+    # Qt and the compiler's runtime come through windeployqt; the system's
+    # own DLLs (odbc32, kernel32, the api sets...) are never copied.
+    PRE_EXCLUDE_REGEXES
+      "^api-ms-" "^ext-ms-" "^[Qq][Tt]6" "^[Oo][Dd][Bb][Cc]32" "^msvcp" "^vcruntime" "^concrt" "^ucrtbase"
+      "^libstdc\\+\\+" "^libgcc_s" "^libwinpthread"
+    POST_EXCLUDE_REGEXES ".*[/\\\\][Ss]ystem32[/\\\\].*" ".*[/\\\\][Ww]indows[/\\\\].*")
+
+  # The compiler's runtime: MSVC's through CMake's own module, MinGW's
+  # (libstdc++, libgcc, winpthread) through windeployqt.
+  set(_runtime)
+  if(MSVC)
+    set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION .)
+    include(InstallRequiredSystemLibraries)
+  else()
+    set(_runtime --compiler-runtime)
+  endif()
+
+  set(_exes)
+  foreach(_p IN LISTS _programas)
+    list(APPEND _exes "$<TARGET_FILE_NAME:${_p}>")
+  endforeach()
+  # At install time: the Qt runtime (plugins, compiler runtime for MinGW)
+  # for the three programs, with Qt's Spanish translations only.
+  install(CODE "
+    set(_destino \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+    set(_exes \"${_exes}\")
+    list(TRANSFORM _exes PREPEND \"\${_destino}/\")
+    execute_process(
+      COMMAND \"${TARVIX_WINDEPLOYQT}\" --dir \"\${_destino}\" --translations es --no-system-d3d-compiler
+              --no-opengl-sw ${_runtime} \${_exes}
+      RESULT_VARIABLE _r)
+    if(NOT _r EQUAL 0)
+      message(FATAL_ERROR \"windeployqt falló (\${_r})\")
+    endif()
+  ")
 else()
-  set(_runtime --compiler-runtime)
+  # No windeployqt (MinGW cross build from Debian): every DLL the programs
+  # and Qt's plugins load is found by reading their import tables, in the
+  # libraries' folders and the compiler's; only those are copied, never a
+  # system DLL.
+  if(MINGW)
+    foreach(_dll IN ITEMS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+      execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_dll}
+        OUTPUT_VARIABLE _ruta OUTPUT_STRIP_TRAILING_WHITESPACE)
+      if(IS_ABSOLUTE "${_ruta}" AND EXISTS "${_ruta}")
+        get_filename_component(_dir "${_ruta}" DIRECTORY)
+        list(APPEND _carpetas_dll "${_dir}")
+      endif()
+    endforeach()
+    list(APPEND _carpetas_dll "/usr/${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32/lib")
+    list(REMOVE_DUPLICATES _carpetas_dll)
+  endif()
+  set(_plugins)
+  foreach(_plugin IN ITEMS QWindowsIntegrationPlugin:platforms QWindowsVistaStylePlugin:styles)
+    string(REPLACE ":" ";" _par "${_plugin}")
+    list(GET _par 0 _nombre)
+    list(GET _par 1 _carpeta)
+    if(TARGET Qt6::${_nombre})
+      get_target_property(_ruta Qt6::${_nombre} IMPORTED_LOCATION_RELEASE)
+      if(NOT _ruta)
+        get_target_property(_ruta Qt6::${_nombre} IMPORTED_LOCATION)
+      endif()
+      install(FILES "${_ruta}" DESTINATION ${_carpeta})
+      list(APPEND _plugins "${_ruta}")
+    elseif(NOT _nombre STREQUAL "QWindowsVistaStylePlugin")
+      message(FATAL_ERROR "Falta el complemento de Qt ${_nombre}")
+    endif()
+  endforeach()
+  install(TARGETS ${_programas}
+    RUNTIME_DEPENDENCY_SET tarvix_dll
+    RUNTIME DESTINATION .)
+  install(RUNTIME_DEPENDENCY_SET tarvix_dll
+    DESTINATION .
+    DIRECTORIES ${_carpetas_dll}
+    PRE_INCLUDE_REGEXES
+      "^[Qq][Tt]6" "^[Ll][Ii][Bb][Ss][Qq][Ll][Ii][Tt][Ee]" "^[Ss][Qq][Ll][Ii][Tt][Ee]"
+      "[Xx][Ll][Ss][Xx][Ww][Rr][Ii][Tt][Ee][Rr]" "[Zz][Ii][Nn][Tt]" "[Zz][Ll][Ii][Bb]"
+      "^libstdc" "^libgcc_s" "^libwinpthread"
+    PRE_EXCLUDE_REGEXES ".*")
+  # The plugins' own imports are Qt's and the runtime's, already there.
+  if(_plugins)
+    install(CODE "
+      file(GET_RUNTIME_DEPENDENCIES LIBRARIES ${_plugins}
+        RESOLVED_DEPENDENCIES_VAR _resueltas UNRESOLVED_DEPENDENCIES_VAR _sin
+        DIRECTORIES ${_carpetas_dll}
+        PRE_INCLUDE_REGEXES \"^[Qq][Tt]6\" \"^libstdc\" \"^libgcc_s\" \"^libwinpthread\"
+        PRE_EXCLUDE_REGEXES \".*\")
+      file(INSTALL \${_resueltas} DESTINATION \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+    ")
+  endif()
 endif()
 
-set(_exes)
-foreach(_p IN LISTS _programas)
-  list(APPEND _exes "$<TARGET_FILE_NAME:${_p}>")
-endforeach()
-# At install time: the Qt runtime (plugins, compiler runtime for MinGW) for
-# the three programs, with Qt's Spanish translations only; qtbase_es.qm is
-# also placed beside the program, where it looks first.
-install(CODE "
-  set(_destino \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
-  set(_exes \"${_exes}\")
-  list(TRANSFORM _exes PREPEND \"\${_destino}/\")
-  execute_process(
-    COMMAND \"${TARVIX_WINDEPLOYQT}\" --dir \"\${_destino}\" --translations es --no-system-d3d-compiler
-            --no-opengl-sw ${_runtime} \${_exes}
-    RESULT_VARIABLE _r)
-  if(NOT _r EQUAL 0)
-    message(FATAL_ERROR \"windeployqt falló (\${_r})\")
-  endif()
-  if(EXISTS \"${_qt_traducciones}/qtbase_es.qm\")
-    file(INSTALL \"${_qt_traducciones}/qtbase_es.qm\" DESTINATION \"\${_destino}\")
-  else()
-    message(WARNING \"No se encontró qtbase_es.qm en ${_qt_traducciones}\")
-  endif()
-")
+# Qt's Spanish translations beside the program, where it looks first.
+if(EXISTS "${_qt_traducciones}/qtbase_es.qm")
+  install(FILES "${_qt_traducciones}/qtbase_es.qm" DESTINATION .)
+else()
+  message(WARNING "No se encontró qtbase_es.qm en ${_qt_traducciones}")
+endif()
+
+# The demo profile: a Kavo.ini whose one connection is the embedded demo
+# database, created in the program's folder at the first login.
+install(FILES "${PROJECT_SOURCE_DIR}/resources/Kavo-demo.ini" DESTINATION . RENAME Kavo.ini)
 
 set(CPACK_PACKAGE_NAME "TarvixWMS")
 set(CPACK_PACKAGE_VENDOR "TarvixOne")
@@ -104,8 +181,13 @@ if(TARVIX_MAKENSIS)
   set(CPACK_NSIS_DISPLAY_NAME "TarvixWMS")
   set(CPACK_NSIS_PACKAGE_NAME "TarvixWMS ${PROJECT_VERSION}")
   # Kavo.ini, tarvixwms.conf and the updates are written in the program's
-  # folder: the installer asks for it, and it must be one its users can
-  # write (not Program Files).
+  # folder: it must be one its user can write. The installer installs for
+  # the user who runs it, without administrator rights, into the user's
+  # own programs folder (the user may choose another), and so starts the
+  # program on its finish page as that user. The later RequestExecutionLevel
+  # of CPACK_NSIS_DEFINES is the one NSIS keeps.
+  set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\Programs")
+  set(CPACK_NSIS_DEFINES "RequestExecutionLevel user")
   set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
   set(CPACK_NSIS_MUI_FINISHPAGE_RUN "tarvixwms.exe")
 endif()
