@@ -737,6 +737,9 @@ QString cadenaOdbc(const QString &cadenaAdo, const QString &controlador, const Q
         agregar(QStringLiteral("UID"), usuario);
         agregar(QStringLiteral("PWD"), clave);
     }
+    // The program's name as the server lists it (sys.dm_exec_sessions,
+    // Activity Monitor): a DBA sees who holds a session or a lock.
+    agregar(QStringLiteral("APP"), QStringLiteral("TarvixWMS"));
     if (freeTds)
         r += QStringLiteral(";TDS_Version=7.4;ClientCharset=UTF-8");
 

@@ -162,8 +162,14 @@ public:
     }
     ~ServidorTds()
     {
+#ifdef Q_OS_WIN
+        // Winsock ends a waiting accept only when its socket closes.
+        enchufes::cerrar(m_escucha);
+        m_hilo.join();
+#else
         ::shutdown(m_escucha, enchufes::CerrarAmbos);
         m_hilo.join();
+#endif
         cerrarEnlaces();
         std::vector<std::thread> hilos;
         {
@@ -172,7 +178,9 @@ public:
         }
         for (std::thread &h : hilos)
             h.join();
+#ifndef Q_OS_WIN
         enchufes::cerrar(m_escucha);
+#endif
     }
     int puerto() const { return m_puerto; }
     // Logins accepted or refused since the server started.
@@ -196,12 +204,14 @@ public:
             ::shutdown(c, enchufes::CerrarAmbos);
         }
     }
-    // What the last login carried: user, password (unscrambled), database.
+    // What the last login carried: user, password (unscrambled), database,
+    // the program's name.
     struct Login
     {
         QString usuario;
         QString clave;
         QString base;
+        QString programa;
     };
     Login login() const
     {
@@ -335,7 +345,7 @@ private:
         };
         if (d.size() < 94)
             return {};
-        return Login{texto(40, false), texto(44, true), texto(68, false)};
+        return Login{texto(40, false), texto(44, true), texto(68, false), texto(48, false)};
     }
 
     // Reads and drops whatever the client sends until it leaves.

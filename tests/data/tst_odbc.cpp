@@ -114,61 +114,61 @@ private slots:
         const QString colaTds = QStringLiteral(";TDS_Version=7.4;ClientCharset=UTF-8");
 
         QTest::newRow("freetds host") << ado(QStringLiteral("SRVBD")) << freetds << QString()
-                                      << QStringLiteral("Driver={FreeTDS};Server=SRVBD;Database=TarvixOne;UID=orv;PWD=*~247581")
+                                      << QStringLiteral("Driver={FreeTDS};Server=SRVBD;Database=TarvixOne;UID=orv;PWD=*~247581;APP=TarvixWMS")
                                              + colaTds;
         QTest::newRow("freetds instancia")
             << ado(QStringLiteral("SRVBD\\SQLEXPRESS")) << freetds << QString()
-            << QStringLiteral("Driver={FreeTDS};Server=SRVBD\\SQLEXPRESS;Database=TarvixOne;UID=orv;PWD=*~247581")
+            << QStringLiteral("Driver={FreeTDS};Server=SRVBD\\SQLEXPRESS;Database=TarvixOne;UID=orv;PWD=*~247581;APP=TarvixWMS")
                    + colaTds;
         QTest::newRow("freetds puerto")
             << ado(QStringLiteral("10.0.0.5,14330")) << freetds << QString()
-            << QStringLiteral("Driver={FreeTDS};Server=10.0.0.5;Port=14330;Database=TarvixOne;UID=orv;PWD=*~247581")
+            << QStringLiteral("Driver={FreeTDS};Server=10.0.0.5;Port=14330;Database=TarvixOne;UID=orv;PWD=*~247581;APP=TarvixWMS")
                    + colaTds;
         QTest::newRow("freetds instancia y puerto")
             << ado(QStringLiteral("SRVBD\\SQLEXPRESS,1500")) << freetds << QString()
-            << QStringLiteral("Driver={FreeTDS};Server=SRVBD;Port=1500;Database=TarvixOne;UID=orv;PWD=*~247581")
+            << QStringLiteral("Driver={FreeTDS};Server=SRVBD;Port=1500;Database=TarvixOne;UID=orv;PWD=*~247581;APP=TarvixWMS")
                    + colaTds;
         QTest::newRow("freetds por archivo")
             << ado(QStringLiteral("srv")) << QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so") << QString()
             << QStringLiteral("Driver={/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so};Server=srv;Database=TarvixOne;"
-                              "UID=orv;PWD=*~247581")
+                              "UID=orv;PWD=*~247581;APP=TarvixWMS")
                    + colaTds;
         QTest::newRow("microsoft host") << ado(QStringLiteral("SRVBD")) << ms << QString()
                                         << QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=SRVBD;"
-                                                          "Database=TarvixOne;UID=orv;PWD=*~247581");
+                                                          "Database=TarvixOne;UID=orv;PWD=*~247581;APP=TarvixWMS");
         QTest::newRow("microsoft instancia") << ado(QStringLiteral("SRVBD\\SQLEXPRESS")) << ms << QString()
                                              << QStringLiteral("Driver={ODBC Driver 18 for SQL Server};"
                                                                "Server=SRVBD\\SQLEXPRESS;Database=TarvixOne;UID=orv;"
-                                                               "PWD=*~247581");
+                                                               "PWD=*~247581;APP=TarvixWMS");
         QTest::newRow("microsoft puerto") << ado(QStringLiteral("10.0.0.5,14330")) << ms << QString()
                                           << QStringLiteral("Driver={ODBC Driver 18 for SQL Server};"
                                                             "Server=10.0.0.5,14330;Database=TarvixOne;UID=orv;"
-                                                            "PWD=*~247581");
+                                                            "PWD=*~247581;APP=TarvixWMS");
         QTest::newRow("microsoft con extra")
             << ado(QStringLiteral("SRVBD")) << ms << QStringLiteral(";TrustServerCertificate=yes")
             << QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=SRVBD;Database=TarvixOne;UID=orv;"
-                              "PWD=*~247581;TrustServerCertificate=yes");
+                              "PWD=*~247581;APP=TarvixWMS;TrustServerCertificate=yes");
         QTest::newRow("clave entre comillas con ; y }")
             << ado(QStringLiteral("SRVBD"), QStringLiteral("\"a;b}c\"")) << freetds << QString()
-            << QStringLiteral("Driver={FreeTDS};Server=SRVBD;Database=TarvixOne;UID=orv;PWD={a;b}c}") + colaTds;
+            << QStringLiteral("Driver={FreeTDS};Server=SRVBD;Database=TarvixOne;UID=orv;PWD={a;b}c};APP=TarvixWMS") + colaTds;
         QTest::newRow("clave sin comillas con ; y }")
             << ado(QStringLiteral("SRVBD"), QStringLiteral("x;y}z")) << ms << QString()
             << QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=SRVBD;Database=TarvixOne;UID=orv;"
-                              "PWD={x;y}}z}");
+                              "PWD={x;y}}z};APP=TarvixWMS");
         QTest::newRow("clave con comilla doblada")
             << ado(QStringLiteral("SRVBD"), QStringLiteral("\"di\"\"jo=\"")) << ms << QString()
             << QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=SRVBD;Database=TarvixOne;UID=orv;"
-                              "PWD={di\"jo=}");
+                              "PWD={di\"jo=};APP=TarvixWMS");
         QTest::newRow("freetds equipo local con instancia")
             << ado(QStringLiteral(".\\SQLEXPRESS")) << freetds << QString()
-            << QStringLiteral("Driver={FreeTDS};Server=localhost\\SQLEXPRESS;Database=TarvixOne;UID=orv;PWD=*~247581")
+            << QStringLiteral("Driver={FreeTDS};Server=localhost\\SQLEXPRESS;Database=TarvixOne;UID=orv;PWD=*~247581;APP=TarvixWMS")
                    + colaTds;
         QTest::newRow("freetds prefijo tcp")
             << ado(QStringLiteral("tcp:srv,1433")) << freetds << QString()
-            << QStringLiteral("Driver={FreeTDS};Server=srv;Port=1433;Database=TarvixOne;UID=orv;PWD=*~247581") + colaTds;
+            << QStringLiteral("Driver={FreeTDS};Server=srv;Port=1433;Database=TarvixOne;UID=orv;PWD=*~247581;APP=TarvixWMS") + colaTds;
         QTest::newRow("claves en otro orden y caja")
             << QStringLiteral("data source=srv2 ; initial catalog=Otra;user id=u1;PASSWORD=p1") << ms << QString()
-            << QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=srv2;Database=Otra;UID=u1;PWD=p1");
+            << QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=srv2;Database=Otra;UID=u1;PWD=p1;APP=TarvixWMS");
     }
     void traduccion()
     {

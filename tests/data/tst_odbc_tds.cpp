@@ -272,6 +272,7 @@ private slots:
         QCOMPARE(servidor.login().usuario, QStringLiteral("orv"));
         QCOMPARE(servidor.login().clave, clave);
         QCOMPARE(servidor.login().base, QStringLiteral("TarvixOne"));
+        QCOMPARE(servidor.login().programa, QStringLiteral("TarvixWMS"));
     }
 
     // Every kind of value, text beyond Latin-1 both ways through the wide calls.
