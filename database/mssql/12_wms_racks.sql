@@ -476,10 +476,15 @@ GO
 
 -- '12': takes back the rack's last run: its locations go, in one statement,
 -- when none of them holds stock; the run stays recorded as taken back. The
--- dispatcher's audit row tells which run and how many locations went.
+-- dispatcher's audit row tells which run and how many locations went, and
+-- its answer carries the count (Eliminadas). @IdGeneracion names the run the
+-- caller asked about: refused when it is no longer the rack's last run not
+-- taken back (another run generated or taken back meanwhile); NULL takes
+-- whichever run is last.
 CREATE OR ALTER PROCEDURE dbo.wmsSetAlmacenes12
     @IdRack INT,
     @IdUsuario NVARCHAR(100),
+    @IdGeneracion INT = NULL,
     @Generacion INT = NULL OUTPUT,
     @Eliminadas INT = NULL OUTPUT
 AS
@@ -487,7 +492,11 @@ BEGIN
     SET NOCOUNT ON;
     DECLARE @existentes INT;
     DECLARE @enUso INT;
-    IF NOT EXISTS (SELECT 1 FROM dbo.Racks AS r WITH (UPDLOCK, HOLDLOCK) WHERE r.IdRack = @IdRack)
+    DECLARE @rack NVARCHAR(50);
+    SELECT @rack = r.Descripcion
+    FROM dbo.Racks AS r WITH (UPDLOCK, HOLDLOCK)
+    WHERE r.IdRack = @IdRack;
+    IF @@ROWCOUNT = 0
     BEGIN
         SELECT N'El rack no existe' AS Error;
         RETURN;
@@ -495,6 +504,16 @@ BEGIN
     SELECT @Generacion = MAX(g.IdGeneracion)
     FROM dbo.Generaciones AS g WITH (UPDLOCK, HOLDLOCK)
     WHERE g.IdRack = @IdRack AND g.FechaDeshace IS NULL;
+    IF @IdGeneracion IS NOT NULL AND (@Generacion IS NULL OR @Generacion <> @IdGeneracion)
+    BEGIN
+        SET @Generacion = NULL;
+        SELECT
+            N'La generación que se iba a deshacer ya no es la última del rack ' + ISNULL(@rack, N'')
+            + N': mientras tanto se generaron o se deshicieron ubicaciones en él. No se eliminó ninguna '
+            + N'ubicación; vuelva a intentarlo para ver la generación actual.'
+            AS Error;
+        RETURN;
+    END;
     IF @Generacion IS NULL
     BEGIN
         SELECT N'El rack no tiene generaciones de ubicaciones que deshacer' AS Error;

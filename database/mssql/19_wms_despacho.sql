@@ -103,7 +103,8 @@ CREATE OR ALTER PROCEDURE dbo.orvSetWmsAlmacenes
     @Profundidad DECIMAL(18, 4) = NULL,
     @Niveles INT = NULL,
     @Columnas INT = NULL,
-    @Particiones INT = NULL
+    @Particiones INT = NULL,
+    @IdGeneracion INT = NULL
 AS
 BEGIN
     SET NOCOUNT ON;
@@ -181,7 +182,8 @@ BEGIN
     ELSE IF @Opcion = '12'
         INSERT INTO @r (Error)
         EXEC dbo.wmsSetAlmacenes12
-            @IdRack = @IdRack, @IdUsuario = @IdUsuario, @Generacion = @generacion OUTPUT,
+            @IdRack = @IdRack, @IdUsuario = @IdUsuario, @IdGeneracion = @IdGeneracion,
+            @Generacion = @generacion OUTPUT,
             @Eliminadas = @eliminadas OUTPUT;
     ELSE
         INSERT INTO @r (Error)
@@ -217,7 +219,14 @@ BEGIN
             @Valores = @valores, @IdAlmacen = @almacenAuditado;
     END;
     COMMIT TRANSACTION;
-    SELECT TOP (1) ISNULL(r.Error, N'') AS Error FROM @r AS r;
+    -- '12' answers, beside Error, how many locations went (0 on a refusal).
+    IF @Opcion = '12'
+        SELECT TOP (1)
+            ISNULL(r.Error, N'') AS Error,
+            CASE WHEN ISNULL(r.Error, N'') = N'' THEN ISNULL(@eliminadas, 0) ELSE 0 END AS Eliminadas
+        FROM @r AS r;
+    IF @Opcion <> '12'
+        SELECT TOP (1) ISNULL(r.Error, N'') AS Error FROM @r AS r;
 END;
 GO
 

@@ -45,9 +45,9 @@ bool EjecutarEstadoOpcional(const QString &sentencia)
     return sinError(r.texto(0, QStringLiteral("Error")));
 }
 
-QString EstadoAparte(QWidget *ventana, const QString &aviso, const QString &sentencia)
+Resultado RespuestaAparte(QWidget *ventana, const QString &aviso, const QString &sentencia)
 {
-    QString error;
+    Resultado respuesta;
     TareaLarga::ejecutar(ventana, [&] { return aviso; }, false, [&](const std::atomic_bool &) {
         std::unique_ptr<Conexion> conexion = AbrirConexionPropia();
         struct Cierre
@@ -55,7 +55,13 @@ QString EstadoAparte(QWidget *ventana, const QString &aviso, const QString &sent
             Conexion &c;
             ~Cierre() { c.cerrar(); }
         } cierre{*conexion};
-        error = TextoEstado(EjecutarSentencia(*conexion, sentencia));
+        respuesta = EjecutarSentencia(*conexion, sentencia);
+        TextoEstado(respuesta);
     });
-    return error;
+    return respuesta;
+}
+
+QString EstadoAparte(QWidget *ventana, const QString &aviso, const QString &sentencia)
+{
+    return TextoEstado(RespuestaAparte(ventana, aviso, sentencia));
 }

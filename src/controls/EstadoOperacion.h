@@ -28,3 +28,7 @@ bool EjecutarEstadoOpcional(const QString &sentencia);
 // window saying `aviso` past a second (no "Cancelar": such work is not
 // stopped halfway); returns the "Error" text.
 QString EstadoAparte(QWidget *ventana, const QString &aviso, const QString &sentencia);
+// The same, answering the whole status answer (its "Error" column and any
+// other the statement answers beside it, such as a count of what it did);
+// an answer without rows raises ErrorBd as TextoEstado does.
+Resultado RespuestaAparte(QWidget *ventana, const QString &aviso, const QString &sentencia);

@@ -155,20 +155,27 @@ void frmCat_AlmacenesInfraCon::DeshacerGeneracion()
                            Mensajes::Botones::SiNo, Mensajes::Respuesta::No})
         != Mensajes::Respuesta::Si)
         return;
+    // The run asked about, by its number: the server refuses when another
+    // run was generated or taken back meanwhile, and removes nothing.
     const QString sentencia = QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='12', @IdRack=") + Sql::numero(idRack)
+                              + QStringLiteral(", @IdGeneracion=") + Sql::numero(r.texto(0, QStringLiteral("IdGeneracion")))
                               + QStringLiteral(", @IdUsuario=") + Sql::texto(Sesion.IdUsuario);
-    QString error;
+    Resultado respuesta;
     {
         Deshabilitada mientras(this);
-        error = EstadoAparte(this,
-                             QStringLiteral("Eliminando %1 ubicaciones de %2").arg(miles.toString(existentes), rack),
-                             sentencia);
+        respuesta = RespuestaAparte(this,
+                                    QStringLiteral("Eliminando %1 ubicaciones de %2").arg(miles.toString(existentes), rack),
+                                    sentencia);
     }
+    const QString error = TextoEstado(respuesta);
     if (!error.isEmpty()) {
         MensajeError(error);
         return;
     }
-    Mensajes::mostrar({QStringLiteral("Generacion deshecha: %1 ubicaciones eliminadas").arg(miles.toString(existentes)),
+    // What the server removed, which may be fewer than the question named
+    // (locations removed meanwhile by a change of the rack).
+    Mensajes::mostrar({QStringLiteral("Generación deshecha: %1 ubicaciones eliminadas")
+                           .arg(miles.toString(respuesta.entero(0, QStringLiteral("Eliminadas")))),
                        QStringLiteral("Exito"), Mensajes::Icono::Informacion, Mensajes::Botones::Aceptar,
                        Mensajes::Respuesta::Aceptar});
     getAlmacenInfra();

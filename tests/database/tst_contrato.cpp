@@ -60,6 +60,8 @@ const QString SqlServer = QStringLiteral("sqlserver");
 const QString Ahora = QStringLiteral("{ahora}");
 // In a row's read: the highest audit number before its statement.
 const QString MarcaAuditoria = QStringLiteral("{auditoria}");
+// In a row's statement and read: the value its previous read found.
+const QString MarcaPrevia = QStringLiteral("{previa}");
 const QString FormatoFecha = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // One row of the table.
@@ -73,6 +75,9 @@ struct Caso
     long numero = 0;
     QStringList directas;    // plain SQL run on the database itself before all else
     QStringList despues;     // run after the statement, whatever its end (each must not fail)
+    QString previa;          // plain SQL read on the database itself after the preparation: its one value
+                             // takes the place of {previa} in the statement and the read (a number the
+                             // database gave, such as a generation run's)
     QString lectura;         // plain SQL read on the database itself after the statement
     Filas leidas;            // its rows
     QString reloj;           // the server clock during the row ("yyyy-MM-dd HH:mm:ss"); not on SQL Server
@@ -237,12 +242,22 @@ class TstContrato : public QObject
             if (n != 0)
                 return QStringLiteral("la preparacion \"%1\" fallo: error %2 (%3)").arg(p).arg(n).arg(descripcion);
         }
+        QString previa;
+        if (!c.previa.isEmpty()) {
+            Resultado leido;
+            QString texto;
+            const long n = numeroError([&] { leido = directa(c.previa); }, &texto);
+            if (n != 0 || leido.filas() != 1)
+                return QStringLiteral("la lectura previa \"%1\" fallo: error %2 (%3)").arg(c.previa).arg(n).arg(texto);
+            previa = Resultado::aTexto(leido.valor(0, 0));
+        }
+        const QString sentencia = QString(c.sentencia).replace(MarcaPrevia, previa);
         QString marca;
         if (!c.lectura.isEmpty())
             marca = Resultado::aTexto(directa(QStringLiteral("SELECT COALESCE(MAX(IdAuditoria), 0) FROM Auditoria")).valor(0, 0));
         Resultado r;
         QString descripcion;
-        const long obtenido = numeroError([&] { r = enviar(c.sentencia, leida); }, &descripcion);
+        const long obtenido = numeroError([&] { r = enviar(sentencia, leida); }, &descripcion);
         const QDateTime hasta = horaServidor();
         QString d;
         for (const QString &p : c.despues) {
@@ -265,7 +280,7 @@ class TstContrato : public QObject
         if (!c.lectura.isEmpty()) {
             Resultado leido;
             QString texto;
-            const QString sql = QString(c.lectura).replace(MarcaAuditoria, marca);
+            const QString sql = QString(c.lectura).replace(MarcaAuditoria, marca).replace(MarcaPrevia, previa);
             const long n = numeroError([&] { leido = directa(sql); }, &texto);
             if (n != 0)
                 return QStringLiteral("la lectura \"%1\" fallo: error %2 (%3)").arg(sql).arg(n).arg(texto);
@@ -996,25 +1011,70 @@ private slots:
         }
 
         // A generation run and taking it back: the run of a rack's second level is taken back
-        // whole (its five locations; the first level's stay), audited with the rack's warehouse.
-        // A run whose locations hold stock is refused, naming how many; a rack without runs and
-        // an unknown rack are refused too.
+        // whole (its five locations; the first level's stay), audited with the rack's warehouse,
+        // and the answer says how many went. The run may be named (@IdGeneracion): the rack's last
+        // run not taken back is taken back; a run that is no longer that one (a later run was
+        // generated, or it was taken back already) is refused, and nothing goes. Without a run
+        // named, whichever is last goes. A run whose locations hold stock is refused, naming how
+        // many; a rack without runs and an unknown rack are refused too.
         const QString generar4 = s("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=4,@IdUsuario='admin'");
         const QString deshacer = s("Exec orvSetWmsAlmacenes @Opcion='12', @IdRack=%1, @IdUsuario='admin'");
+        const QString deshacerNombrada =
+            s("Exec orvSetWmsAlmacenes @Opcion='12', @IdRack=4, @IdGeneracion={previa}, @IdUsuario='admin'");
+        const QStringList colsDeshacer = l({"Error", "Eliminadas"});
+        const QString yaNoEsLaUltima = s(
+            "La generación que se iba a deshacer ya no es la última del rack Rack C - Pasillo 2: mientras tanto se "
+            "generaron o se deshicieron ubicaciones en él. No se eliminó ninguna ubicación; vuelva a intentarlo para "
+            "ver la generación actual.");
+        const QString ultimaDe4 = s("SELECT MAX(IdGeneracion) FROM Generaciones WHERE IdRack = 4 AND FechaDeshace IS NULL");
+        const QString deshechas = s("SELECT (SELECT COUNT(*) FROM Ubicaciones WHERE IdRack = 4),"
+                                    " (SELECT COUNT(*) FROM Ubicaciones WHERE IdRack = 4 AND Nivel = 2),"
+                                    " a.Opcion, a.IdAlmacen, CASE WHEN a.Valores LIKE "
+                                    "'@IdRack=4, IdGeneracion=%, UbicacionesEliminadas=5'"
+                                    " THEN 'si' ELSE a.Valores END"
+                                    " FROM Auditoria a WHERE a.IdAuditoria > {auditoria}");
         {
-            Caso c = caso("generacion deshecha", deshacer.arg(4), colError, {l({""})});
+            Caso c = caso("generacion deshecha", deshacer.arg(4), colsDeshacer, {l({"", "5"})});
             c.preparacion = {rack4.arg(1), generar4, rack4.arg(2), generar4};
-            c.lectura = s("SELECT (SELECT COUNT(*) FROM Ubicaciones WHERE IdRack = 4),"
-                          " (SELECT COUNT(*) FROM Ubicaciones WHERE IdRack = 4 AND Nivel = 2),"
-                          " a.Opcion, a.IdAlmacen, CASE WHEN a.Valores LIKE '@IdRack=4, IdGeneracion=%, UbicacionesEliminadas=5'"
-                          " THEN 'si' ELSE a.Valores END"
-                          " FROM Auditoria a WHERE a.IdAuditoria > {auditoria}");
+            c.lectura = deshechas;
             c.leidas = {l({"5", "0", "12", "1", "si"})};
             agregar(c);
         }
         {
-            Caso c = caso("generacion con existencias no se deshace", deshacer.arg(21), colError,
-                          {l({"No se puede deshacer la generacion: 1 de sus 1 ubicaciones estan en uso (tienen existencias)"})});
+            Caso c = caso("generacion nombrada deshecha", deshacerNombrada, colsDeshacer, {l({"", "5"})});
+            c.preparacion = {rack4.arg(1), generar4, rack4.arg(2), generar4};
+            c.previa = ultimaDe4;
+            c.lectura = deshechas;
+            c.leidas = {l({"5", "0", "12", "1", "si"})};
+            agregar(c);
+        }
+        {
+            // The rack's first run, older than the one just generated (there are two at least).
+            Caso c = caso("generacion nombrada que ya no es la ultima", deshacerNombrada, colsDeshacer,
+                          {QStringList{yaNoEsLaUltima, s("0")}});
+            c.preparacion = {rack4.arg(1), generar4, rack4.arg(2), generar4};
+            c.previa = s("SELECT MIN(IdGeneracion) FROM Generaciones WHERE IdRack = 4");
+            c.lectura = s("SELECT (SELECT COUNT(*) FROM Ubicaciones WHERE IdRack = 4 AND Nivel = 2),"
+                          " (SELECT COUNT(*) FROM Generaciones WHERE IdGeneracion = {previa} AND FechaDeshace IS NOT NULL),"
+                          " (SELECT COUNT(*) FROM Auditoria WHERE IdAuditoria > {auditoria})");
+            c.leidas = {l({"5", "0", "0"})};
+            agregar(c);
+        }
+        {
+            // The run just generated, taken back already by another call.
+            Caso c = caso("generacion nombrada ya deshecha", deshacerNombrada, colsDeshacer,
+                          {QStringList{yaNoEsLaUltima, s("0")}});
+            c.preparacion = {rack4.arg(1), generar4, rack4.arg(2), generar4, rack4.arg(3), generar4, deshacer.arg(4)};
+            c.previa = s("SELECT MAX(IdGeneracion) FROM Generaciones WHERE IdRack = 4");
+            c.lectura = s("SELECT (SELECT COUNT(*) FROM Ubicaciones WHERE IdRack = 4 AND Nivel = 2),"
+                          " (SELECT COUNT(*) FROM Auditoria WHERE IdAuditoria > {auditoria})");
+            c.leidas = {l({"5", "0"})};
+            agregar(c);
+        }
+        {
+            Caso c = caso("generacion con existencias no se deshace", deshacer.arg(21), colsDeshacer,
+                          {l({"No se puede deshacer la generacion: 1 de sus 1 ubicaciones estan en uso (tienen existencias)",
+                              "0"})});
             c.directas = {
                 s("INSERT INTO Generaciones (IdRack, IdUsuario, Fecha, Ubicaciones)"
                   " SELECT 21, 'contrato', '2001-01-01 00:00:00', 1 WHERE NOT EXISTS (SELECT 1 FROM Generaciones WHERE IdRack = 21)"),
@@ -1030,9 +1090,9 @@ private slots:
             c.leidas = {l({"1", "0"})};
             agregar(c);
         }
-        fila("generacion de un rack sin generaciones", deshacer.arg(2), colError,
-             {l({"El rack no tiene generaciones de ubicaciones que deshacer"})});
-        fila("generacion de un rack inexistente", deshacer.arg(99), colError, {l({"El rack no existe"})});
+        fila("generacion de un rack sin generaciones", deshacer.arg(2), colsDeshacer,
+             {l({"El rack no tiene generaciones de ubicaciones que deshacer", "0"})});
+        fila("generacion de un rack inexistente", deshacer.arg(99), colsDeshacer, {l({"El rack no existe", "0"})});
         fila("ultima generacion de un rack sin generaciones", s("Exec orvGetWMSAlmacenes @Opcion='20', @IdRack=2"),
              l({"IdGeneracion", "Fecha", "IdUsuario", "Ubicaciones", "Existentes", "EnUso"}), {});
 

@@ -103,6 +103,7 @@ const QHash<QString, Tipo> &tiposDeScripts()
         propio("orvGetWMSAlmacenes", "09", "Descripcion", nv(100));
         propio("orvGetWMSAlmacenes", "11", "Tipo", nv(100));
         propio("orvGetWMSAlmacenes", "11", "Estado", Tipo::de(Tipo::Int, 0, false));
+        propio("orvSetWmsAlmacenes", "12", "Eliminadas", Tipo::de(Tipo::Int, 0, false));
         // Movements.
         general("IdTask", entero);
         general("Serie", nv(10));

@@ -1,6 +1,8 @@
 // Taking back a rack's last generation from the rack list: the question
 // with the count, the refusals (locations in use, no run), the server's
-// own refusal when stock arrives meanwhile, and runs taken back one by one.
+// own refusal when stock arrives meanwhile or when another copy generates
+// or takes back a run between the question and the answer, the count the
+// server removed, and runs taken back one by one.
 #include "support/Controles.h"
 #include "support/Prueba.h"
 
@@ -16,7 +18,10 @@ namespace {
 
 const QString Racks = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='06', @IdAlmacen=1");
 const QString Ultima = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='20', @IdRack=%1");
-const QString Deshacer = QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='12', @IdRack=%1, @IdUsuario='admin'");
+const QString Deshacer =
+    QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='12', @IdRack=%1, @IdGeneracion=%2, @IdUsuario='admin'");
+// Another copy of the program taking back whatever run is last.
+const QString DeshacerOtra = QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='12', @IdRack=30, @IdUsuario='supervisor'");
 const QString Generar = QStringLiteral("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=30,@IdUsuario='supervisor'");
 const QString Pregunta = QStringLiteral("Deshacer generacion?|Se eliminaran las %1 ubicaciones que genero supervisor el "
                                         "%2 en el rack Rack Prueba.\n\nDesea continuar?");
@@ -69,6 +74,8 @@ private slots:
     void deshacer_data();
     void deshacer();
     void existenciasMientrasPregunta();
+    void otraCopiaMientrasPregunta_data();
+    void otraCopiaMientrasPregunta();
     void corridaPorCorrida();
 
 private:
@@ -105,7 +112,7 @@ void TstGeneraciones::deshacer_data()
 
     const QString pregunta = Pregunta.arg(QStringLiteral("12"), QStringLiteral("13-Dec-2026 10:20:30"));
     QTest::newRow("confirmada") << "30" << 0 << "Si"
-                                << QStringList{pregunta, QStringLiteral("Exito|Generacion deshecha: 12 ubicaciones eliminadas")}
+                                << QStringList{pregunta, QStringLiteral("Exito|Generación deshecha: 12 ubicaciones eliminadas")}
                                 << true << "0";
     QTest::newRow("no confirmada") << "30" << 0 << "No" << QStringList{pregunta} << false << "12";
     QTest::newRow("ubicaciones en uso")
@@ -148,7 +155,7 @@ void TstGeneraciones::deshacer()
     }
     QStringList sentencias{Ultima.arg(rack)};
     if (enviada)
-        sentencias << Deshacer.arg(rack) << Racks;
+        sentencias << Deshacer.arg(rack, QStringLiteral("1")) << Racks;
     QCOMPARE(env->sentencias(), sentencias);
     QCOMPARE(env->valorSql(QStringLiteral("SELECT count(*) FROM Ubicaciones WHERE IdRack = 30")), quedan);
     QCOMPARE(env->valorSql(QStringLiteral("SELECT count(*) FROM Generaciones WHERE FechaDeshace IS NOT NULL")),
@@ -172,8 +179,84 @@ void TstGeneraciones::existenciasMientrasPregunta()
              (QStringList{Pregunta.arg(QStringLiteral("12"), cuando),
                           QStringLiteral("Error|No se puede deshacer la generacion: 1 de sus 12 ubicaciones estan en uso "
                                          "(tienen existencias)")}));
-    QCOMPARE(env->sentencias(), (QStringList{Ultima.arg(30), Deshacer.arg(30)}));
+    QCOMPARE(env->sentencias(), (QStringList{Ultima.arg(30), Deshacer.arg(30).arg(1)}));
     QCOMPARE(env->valorSql(QStringLiteral("SELECT count(*) FROM Ubicaciones WHERE IdRack = 30")), QStringLiteral("12"));
+}
+
+// Another copy of the program works on the rack while the question is up.
+// The run asked about is named in the statement: when another run was
+// generated or the run was taken back meanwhile, the server refuses and
+// nothing goes (before, the newest run then, another one, went); when some
+// of its locations went meanwhile, the message gives the count the server
+// removed, not the question's.
+void TstGeneraciones::otraCopiaMientrasPregunta_data()
+{
+    QTest::addColumn<bool>("dosCorridas");   // run 2 (a third level, 6 locations) before the question
+    QTest::addColumn<QString>("otraCopia");  // what the other copy does while the question is up
+    QTest::addColumn<QString>("pregunta");   // the run asked about: its number and count
+    QTest::addColumn<QString>("respuesta");
+    QTest::addColumn<QString>("quedan");
+    QTest::addColumn<QString>("deshechas");
+
+    const QString rechazo = QStringLiteral(
+        "Error|La generación que se iba a deshacer ya no es la última del rack Rack Prueba: mientras tanto se generaron "
+        "o se deshicieron ubicaciones en él. No se eliminó ninguna ubicación; vuelva a intentarlo para ver la "
+        "generación actual.");
+    QTest::newRow("genera otra corrida") << false << "generar" << "1 12" << rechazo << "18" << "0";
+    QTest::newRow("deshace la corrida") << true << "deshacer" << "2 6" << rechazo << "12" << "1";
+    QTest::newRow("retira ubicaciones de la corrida")
+        << false << "retirar" << "1 12" << QStringLiteral("Exito|Generación deshecha: 6 ubicaciones eliminadas") << "0"
+        << "1";
+}
+
+void TstGeneraciones::otraCopiaMientrasPregunta()
+{
+    QFETCH(bool, dosCorridas);
+    QFETCH(QString, otraCopia);
+    QFETCH(QString, pregunta);
+    QFETCH(QString, respuesta);
+    QFETCH(QString, quedan);
+    QFETCH(QString, deshechas);
+
+    if (dosCorridas) {
+        env->sql(QStringLiteral("UPDATE Racks SET Niveles = 3 WHERE IdRack = 30"));
+        env->fijarReloj(QStringLiteral("2026-12-13 10:20:30"));
+        QCOMPARE(Consultar(Generar).texto(0, QStringLiteral("Error")), QString());
+        env->fijarReloj(QString());
+    }
+    frmCat_AlmacenesInfraCon *l = abrirRacks();
+    env->limpiarSentencias();
+    QString enviada; // the other copy's statement
+    env->alMostrarCaja = [&](const Mensajes::Caja &c) {
+        if (c.titulo != QLatin1String("Deshacer generacion?"))
+            return;
+        if (otraCopia == QLatin1String("generar")) {
+            env->sql(QStringLiteral("UPDATE Racks SET Niveles = 3 WHERE IdRack = 30"));
+            enviada = Generar;
+        } else if (otraCopia == QLatin1String("deshacer")) {
+            enviada = DeshacerOtra;
+        } else {
+            env->sql(QStringLiteral("DELETE FROM Ubicaciones WHERE IdRack = 30 AND Nivel = 2"));
+        }
+        if (!enviada.isEmpty())
+            QCOMPARE(Consultar(enviada).texto(0, QStringLiteral("Error")), QString());
+    };
+    QVERIFY(deshacerDesdeMenu(l, QStringLiteral("30")));
+    env->alMostrarCaja = nullptr;
+
+    const QString corrida = pregunta.section(QLatin1Char(' '), 0, 0);
+    QCOMPARE(textosCajas(env->cajas()),
+             (QStringList{Pregunta.arg(pregunta.section(QLatin1Char(' '), 1), cuando), respuesta}));
+    QStringList sentencias{Ultima.arg(30)};
+    if (!enviada.isEmpty())
+        sentencias << enviada;
+    sentencias << Deshacer.arg(QStringLiteral("30"), corrida);
+    if (respuesta.startsWith(QLatin1String("Exito")))
+        sentencias << Racks;
+    QCOMPARE(env->sentencias(), sentencias);
+    QCOMPARE(env->valorSql(QStringLiteral("SELECT count(*) FROM Ubicaciones WHERE IdRack = 30")), quedan);
+    QCOMPARE(env->valorSql(QStringLiteral("SELECT count(*) FROM Generaciones WHERE FechaDeshace IS NOT NULL")), deshechas);
+    QVERIFY(l->isEnabled());
 }
 
 // A rack grown and generated again has two runs: the first undo takes only

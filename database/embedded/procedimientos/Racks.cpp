@@ -308,16 +308,31 @@ Respuesta ultimaGeneracion(const Parametros &p, Base &b)
 
 // Takes back the rack's last run: its locations go, in one statement, when
 // none of them holds stock; the run stays recorded as taken back. The audit
-// row tells how many went.
+// row tells how many went. @IdGeneracion names the run the caller asked
+// about: refused when it is no longer the rack's last run not taken back
+// (another run generated or taken back meanwhile); NULL takes whichever
+// run is last. The answer carries, beside Error, how many locations went
+// (Eliminadas, 0 on a refusal).
 Resultado deshacerGeneracion(const Parametros &p, Base &b)
 {
+    const auto respuesta = [](const QString &error, qint64 eliminadas = 0) {
+        return fila({QStringLiteral("Error"), QStringLiteral("Eliminadas")},
+                    {QVariant(error.isNull() ? QStringLiteral("") : error), QVariant(qlonglong(eliminadas))});
+    };
     const QVariant rack = numero(p, QStringLiteral("IdRack"));
-    if (b.valor("SELECT count(*) FROM Racks WHERE IdRack = ?1", {rack}).toLongLong() == 0)
-        return estado(QStringLiteral("El rack no existe"));
+    const Resultado r0 = b.consulta("SELECT Descripcion FROM Racks WHERE IdRack = ?1", {rack});
+    if (r0.filas() == 0)
+        return respuesta(QStringLiteral("El rack no existe"));
     const QVariant generacion =
         b.valor("SELECT max(IdGeneracion) FROM Generaciones WHERE IdRack = ?1 AND FechaDeshace IS NULL", {rack});
+    const QVariant pedida = numero(p, QStringLiteral("IdGeneracion"));
+    if (!pedida.isNull() && (generacion.isNull() || generacion.toLongLong() != pedida.toLongLong()))
+        return respuesta(QStringLiteral("La generación que se iba a deshacer ya no es la última del rack %1: mientras "
+                                        "tanto se generaron o se deshicieron ubicaciones en él. No se eliminó ninguna "
+                                        "ubicación; vuelva a intentarlo para ver la generación actual.")
+                             .arg(r0.texto(0, QStringLiteral("Descripcion"))));
     if (generacion.isNull())
-        return estado(QStringLiteral("El rack no tiene generaciones de ubicaciones que deshacer"));
+        return respuesta(QStringLiteral("El rack no tiene generaciones de ubicaciones que deshacer"));
     // Both counts from the run's index: its locations, and those a stock row
     // names (one look-up in Existencias_Ubicacion each).
     const Resultado r = b.consulta(
@@ -328,14 +343,14 @@ Resultado deshacerGeneracion(const Parametros &p, Base &b)
     const qint64 existentes = r.entero(0, QStringLiteral("Existentes"));
     const qint64 enUso = r.entero(0, QStringLiteral("EnUso"));
     if (enUso > 0)
-        return estado(QStringLiteral("No se puede deshacer la generacion: %1 de sus %2 ubicaciones estan en uso "
-                                     "(tienen existencias)")
-                          .arg(miles(enUso), miles(existentes)));
+        return respuesta(QStringLiteral("No se puede deshacer la generacion: %1 de sus %2 ubicaciones estan en uso "
+                                        "(tienen existencias)")
+                             .arg(miles(enUso), miles(existentes)));
     const int eliminadas = b.ejecutar("DELETE FROM Ubicaciones WHERE IdGeneracion = ?1", {generacion});
     b.ejecutar("UPDATE Generaciones SET IdUsuarioDeshace = ?2, FechaDeshace = ?3 WHERE IdGeneracion = ?1",
                {generacion, p.comoTexto(QStringLiteral("IdUsuario")), b.relojTexto()});
     b.anotarAuditoria(QStringLiteral("IdGeneracion=%1, UbicacionesEliminadas=%2").arg(generacion.toLongLong()).arg(eliminadas));
-    return estado();
+    return respuesta(QString(), eliminadas);
 }
 
 } // namespace

@@ -62,7 +62,7 @@ inline Procedimiento setAlmacenes()
                     QStringLiteral("IdOperario"),  QStringLiteral("IdAdministrador"), QStringLiteral("IdRack"),
                     QStringLiteral("Descripcion"), QStringLiteral("Alto"),        QStringLiteral("Ancho"),
                     QStringLiteral("Profundidad"), QStringLiteral("Niveles"),     QStringLiteral("Columnas"),
-                    QStringLiteral("Particiones")};
+                    QStringLiteral("Particiones"), QStringLiteral("IdGeneracion")};
     p.largos = {{QStringLiteral("Opcion"), 10}, {QStringLiteral("CodigoAlmacen"), 100}, {QStringLiteral("Almacen"), 200}, {QStringLiteral("Tipo"), 20}, {QStringLiteral("Estado"), 10}, {QStringLiteral("IdUsuario"), 100}, {QStringLiteral("IdBodega"), 50}, {QStringLiteral("IdOperario"), 100}, {QStringLiteral("IdAdministrador"), 100}, {QStringLiteral("Descripcion"), 100}};
     p.escribe = true;
     p.audita = true;

@@ -121,7 +121,9 @@ constexpr Punto puntos[] = {
     {Clase::Llamada, "orvSetWmsAlmacenes", "09", "Opcion,IdAlmacen,IdAdministrador,IdUsuario", "wmsSetAlmacenes09"},
     {Clase::Llamada, "orvSetWMSAlmacenes", "10", "Opcion,IdOperario,IdUsuario,IdAlmacen", "wmsSetAlmacenes10"},
     {Clase::Llamada, "orvSetWMSAlmacenes", "11", "Opcion,IdAdministrador,IdUsuario,IdAlmacen", "wmsSetAlmacenes11"},
-    {Clase::Llamada, "orvSetWmsAlmacenes", "12", "Opcion,IdRack,IdUsuario", "wmsSetAlmacenes12"},
+    // refused before it changes anything (no rack 0): the count beside Error
+    {Clase::Llamada, "orvSetWmsAlmacenes", "12", "Opcion,IdRack,IdGeneracion,IdUsuario", "wmsSetAlmacenes12",
+     "Exec orvSetWmsAlmacenes @Opcion='12', @IdRack=0, @IdGeneracion=0, @IdUsuario=''", "Error:texto,Eliminadas:entero"},
 
     // ---------------------------------------------------------------- audit
     {Clase::Llamada, "orvGetWMSAuditoria", "01", "Opcion,Desde,Hasta,IdUsuario,IdAlmacen,Procedimiento", "",

@@ -27,8 +27,9 @@ enum class Clase {
 //             @Opcion code (empty: none); parametros = the parameters it
 //             sends, comma separated; servidor = the SQL Server procedure
 //             that serves the option, when not the procedure itself;
-//             lectura = a harmless call of a read-only option (empty: a
-//             write, never run); columnas = the answer the screens read,
+//             lectura = a harmless call of a read-only option, or of a
+//             write refused before it changes anything (empty: a write,
+//             never run); columnas = the answer the screens read,
 //             "Nombre:tipo" in order, tipo texto, entero, numero or fecha.
 //   Indice:   nombre = table; opcion = its SQL Server name; parametros = its
 //             embedded name (empty: the embedded database has none).
