@@ -576,6 +576,8 @@ void OdbcConexion::enviarEnLinea(const QString &sentencia, const std::function<v
     SQLRETURN rc = SQLExecDirectW(st, ancho(sentencia), SQLINTEGER(sentencia.size()));
     if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc))
         lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, m_tiempoComando);
+    if (rc == SQL_SUCCESS_WITH_INFO)
+        fallarSiHayError(SQL_HANDLE_STMT, st, m_tiempoComando);
 
     // The first answer with columns is read; every later one is drained,
     // so an error the batch raises after the rows still counts.
@@ -598,6 +600,8 @@ void OdbcConexion::enviarEnLinea(const QString &sentencia, const std::function<v
                 break; // nothing left to walk (a driver without batches)
             lanzar(SQL_HANDLE_STMT, st, Momento::Sentencia, m_tiempoComando);
         }
+        if (rc == SQL_SUCCESS_WITH_INFO)
+            fallarSiHayError(SQL_HANDLE_STMT, st, m_tiempoComando);
     }
 }
 

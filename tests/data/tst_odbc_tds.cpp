@@ -399,6 +399,16 @@ private slots:
                    + tds::done(tds::ConError)
             << 2812L << ErrorBd::Clase::ProcedimientoInexistente
             << QStringLiteral("Could not find stored procedure 'orvNoExiste'.");
+        QTest::newRow("error entre dos respuestas")
+            << tds::columnas(v) + tds::fila(v, {QStringLiteral("uno")}) + tds::done(tds::ConCuenta | tds::HayMas, 1)
+                   + tds::error(8134, 16, QStringLiteral("Divide by zero error encountered."))
+                   + tds::done(tds::ConError | tds::HayMas) + tds::columnas(w) + tds::fila(w, {QStringLiteral("dos")})
+                   + tds::done(tds::ConCuenta, 1)
+            << 8134L << general << QStringLiteral("Divide by zero error encountered.");
+        QTest::newRow("aviso antes de la respuesta")
+            << tds::mensaje(char(0xAB), 0, 1, 0, QStringLiteral("Procesando")) + tds::done(tds::HayMas)
+                   + tds::columnas(v) + tds::fila(v, {QStringLiteral("uno")}) + tds::done(tds::ConCuenta, 1)
+            << 0L << general << QStringLiteral("uno");
         QTest::newRow("sintaxis") << tds::error(102, 15, QStringLiteral("Incorrect syntax near 'Exce'."))
                                          + tds::done(tds::ConError)
                                   << 102L << ErrorBd::Clase::Sintaxis << QStringLiteral("Incorrect syntax near 'Exce'.");
