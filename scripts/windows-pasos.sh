@@ -60,8 +60,9 @@ probar_windows() {
   entorno_wine
   paso "Pruebas bajo Wine $(wine --version 2>/dev/null) (plataforma windows de Qt, pantalla $DISPLAY)"
   local inicio=$SECONDS
-  # The runs over FreeTDS need Wine's odbc32 to reach the host's unixODBC.
-  (cd "$BUILD_WIN" && ctest --output-on-failure -j"$JOBS" -E '_frente$' "$@")
+  # The runs over FreeTDS go through Wine's odbc32, which hands ODBC calls
+  # to the machine's unixODBC and its FreeTDS driver.
+  (cd "$BUILD_WIN" && ctest --output-on-failure -j"$JOBS" "$@")
   echo "Pruebas bajo Wine: $(( SECONDS - inicio )) s"
 }
 
@@ -88,12 +89,23 @@ probar_paquete() {
   local zip="$1"
   local prefijo="$BUILD_WIN/wine-paquete"
   rm -rf "$prefijo"
-  WINEPREFIX_TARVIX="$prefijo" WINEPATH_VACIO=1 entorno_wine
+  WINEPREFIX_TARVIX="$prefijo" entorno_wine
+  # Only what the ZIP holds: no folder of the build machine on the path.
   unset WINEPATH
+  # A user's folder whose name has an eñe and a blank.
   local destino="$prefijo/drive_c/users/Peña Prueba/TarvixWMS"
   mkdir -p "$destino"
   unzip -q "$zip" -d "$destino.zip"
   mv "$destino.zip"/*/* "$destino/" && rm -rf "$destino.zip"
-  (cd "$destino" && wine tarvixwms.exe >/dev/null 2>&1 &)
-  "$RAIZ/scripts/windows-sesion.sh" "$BUILD_WIN/paquete-almacenes.png"
+  local r=0
+  (cd "$destino" && "$RAIZ/scripts/windows-sesion.sh" "$BUILD_WIN/paquete-almacenes.png" wine tarvixwms.exe) || r=$?
+  wineserver -k 2>/dev/null || true
+  [ -f "$destino/tarvixwms-demo.db" ] || { echo "No se creó la base de demostración en $destino" >&2; r=1; }
+  # The regional settings the first login wrote, read back from Wine's own
+  # registry.
+  local regional
+  regional="$(wine reg query 'HKCU\Control Panel\International' /v sShortDate 2>/dev/null | tr -d '\r')"
+  wineserver -k 2>/dev/null || true
+  echo "$regional" | grep -q 'dd-MMM-yyyy' || { echo "El registro de Wine no tiene sShortDate=dd-MMM-yyyy: $regional" >&2; r=1; }
+  return $r
 }
