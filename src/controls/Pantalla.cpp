@@ -4,6 +4,7 @@
 
 #include "controls/BarraHerramientas.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -161,9 +162,15 @@ void Pantalla::botonesBarra(BarraHerramientas *barra, std::initializer_list<Boto
     auto acciones = std::make_shared<QHash<QString, std::function<void()>>>();
     for (const BotonBarra &b : botones) {
         const QString clave = QString::fromUtf8(b.clave);
-        barra->agregarBoton(clave, QString::fromUtf8(b.texto), QString::fromUtf8(b.ayuda), QString::fromUtf8(b.icono));
-        if (b.accion)
+        QAction *a = barra->agregarBoton(clave, QString::fromUtf8(b.texto), QString::fromUtf8(b.ayuda),
+                                         QString::fromUtf8(b.icono));
+        if (b.accion) {
             acciones->insert(clave, b.accion);
+        } else {
+            a->setEnabled(false);
+            a->setToolTip(b.sinAccion ? QString::fromUtf8(b.sinAccion)
+                                      : QStringLiteral("Esta acción no está disponible en esta pantalla"));
+        }
     }
     QObject::connect(barra, &BarraHerramientas::botonPulsado, this, [acciones](const QString &clave) {
         const auto it = acciones->constFind(clave);

@@ -66,7 +66,9 @@ public:
 
     // One toolbar button: its key, caption, tooltip (empty: the caption),
     // picture (see BarraHerramientas::agregarBoton; empty: none) and what a
-    // click does, through the event guard (none: nothing). Texts are UTF-8.
+    // click does, through the event guard. A button without an action is
+    // disabled, and its tooltip says why (sinAccion; a general text when
+    // none is given): no key does nothing in silence. Texts are UTF-8.
     struct BotonBarra
     {
         const char *clave;
@@ -74,6 +76,7 @@ public:
         const char *ayuda;
         const char *icono;
         std::function<void()> accion;
+        const char *sinAccion = nullptr;
     };
     // Adds the buttons to the toolbar in this order, each declared once.
     void botonesBarra(BarraHerramientas *barra, std::initializer_list<BotonBarra> botones);

@@ -48,17 +48,26 @@ QString CodigoCambioClave()
     return QStringLiteral("ZZZ");
 }
 
-void AbrirOpcion(Pantalla *menu, const QString &opcion, const std::function<bool(const QString &)> &abrirPantalla)
+QString MensajeNoDisponible()
+{
+    return QStringLiteral("Opción no disponible en este módulo");
+}
+
+void AbrirOpcion(Pantalla *menu, const QString &opcion, const std::function<void()> &abrirPantalla)
 {
     if (!VerificarPermiso(opcion, Sesion.IdUsuario, false, QString())
         && opcion != CodigoCambioClave())
         return;
     if (VerificarRestringido(opcion))
         return;
+    if (!abrirPantalla) {
+        Mensajes::mostrar({MensajeNoDisponible(), QStringLiteral("Información"), Mensajes::Icono::Informacion,
+                           Mensajes::Botones::Aceptar, Mensajes::Respuesta::Aceptar});
+        return;
+    }
     menu->hide();
     try {
-        if (!abrirPantalla(opcion))
-            menu->mostrar();
+        abrirPantalla();
     } catch (const ProgramaTerminado &) {
         throw;
     } catch (...) {

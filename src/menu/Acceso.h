@@ -22,9 +22,13 @@ QString MensajeRestringido();
 // The option code of the password change ("ZZZ").
 QString CodigoCambioClave();
 
+// What the menu says of an option of the module that has no screen in
+// this program (an option of another module's client): an information box.
+QString MensajeNoDisponible();
+
 // Opens an option picked in the menu: the permission check ("ZZZ" goes on
 // despite a denial), the restricted-hours check, then the menu hides and
-// abrirPantalla(opcion) shows the option's screen; when it answers false
-// (a code without a screen) the menu shows again, and when it fails control
-// goes back to the menu.
-void AbrirOpcion(Pantalla *menu, const QString &opcion, const std::function<bool(const QString &)> &abrirPantalla);
+// abrirPantalla shows the option's screen; when it fails control goes back
+// to the menu. An option without a screen here (abrirPantalla empty) says
+// so (MensajeNoDisponible) and the menu stays.
+void AbrirOpcion(Pantalla *menu, const QString &opcion, const std::function<void()> &abrirPantalla);

@@ -12,7 +12,8 @@
 // The screens the menu opens, by option code. Each entry creates the
 // screen, sets what it needs and shows it with MostrarDesdeMenu. Screens
 // still to come take their row here.
-// A code without a row shows the menu again at once.
+// A code without a row (an option of another module's client) is
+// "Opción no disponible en este módulo" (AbrirOpcion).
 namespace {
 
 const QHash<QString, AbrirPantalla> &tabla()

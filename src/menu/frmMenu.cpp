@@ -233,15 +233,11 @@ void frmMenu::lvOpciones_Click()
 {
     if (lvOpciones->topLevelItemCount() == 0 || !lvOpciones->currentItem())
         return;
-    if (m_boton == Qt::LeftButton)
-        AbrirOpcion(this, lvOpciones->currentItem()->text(1), [this](const QString &opcion) {
-            const AbrirPantalla abrir = PantallaDeOpcion(opcion);
-            if (!abrir)
-                return false;
-            abrir(this);
-            return true;
-        });
-    else if (m_boton == Qt::RightButton)
+    if (m_boton == Qt::LeftButton) {
+        const QString opcion = lvOpciones->currentItem()->text(1);
+        const AbrirPantalla abrir = PantallaDeOpcion(opcion);
+        AbrirOpcion(this, opcion, abrir ? std::function<void()>([this, abrir] { abrir(this); }) : std::function<void()>());
+    } else if (m_boton == Qt::RightButton)
         mostrarMenuFavoritos();
 }
 

@@ -25,7 +25,7 @@ frmMov_Inicializar::frmMov_Inicializar()
     Label1->setWordWrap(true);
 
     botonesBarra(Toolbar1, {
-        {"I", "Inicializar", "Eliminar Registro", "inicializar", [this] { InicializarBodega(); }},
+        {"I", "Inicializar", "Inicializar la bodega seleccionada", "inicializar", [this] { InicializarBodega(); }},
         {"S", "Salida", {}, "salir", [this] { close(); }},
     });
 

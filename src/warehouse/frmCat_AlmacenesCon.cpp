@@ -32,13 +32,15 @@ frmCat_AlmacenesCon::frmCat_AlmacenesCon()
     botonesBarra(Toolbar1, {
         {"N", "Nuevo", "Agregar registro", "nuevo", [this] { NuevoAlmacen(); }},
         {"M", "Modificar", "Modificar registro", "modificar", [this] { ModificarAlmacen(); }},
-        {"E", "Eliminar", "Eliminar Registro", "eliminar", {}}, // there is no removal of warehouses
+        // there is no removal of warehouses: the history that names them stays
+        {"E", "Eliminar", "Eliminar Registro", "eliminar", {},
+         "Los almacenes no se eliminan: para dejar de usar uno, ábralo con Modificar y póngalo en estado Inactivo"},
         {"B", "Bodegas", "Administrar bodegas", "bodegas", [this] { AbrirBodegas(); }},
         {"I", "Infraestructura", "Administrar Infraestructura", "infraestructura", [this] { AbrirInfraestructura(); }},
         {"U", "Ubicaciones", "Administrar Ubicaciones", "ubicaciones", [this] { AbrirUbicaciones(); }},
         {"O", "Operarios", {}, "operarios", [this] { AbrirOperarios(); }},
         {"A", "Administradores", {}, "administradores", [this] { AbrirAdministradores(); }},
-        {"S", "Salida", "Menu Princupal", "salir", [this] { close(); }},
+        {"S", "Salida", "Cerrar y volver al menú", "salir", [this] { close(); }},
     });
 
     vsData->definirColumnas({

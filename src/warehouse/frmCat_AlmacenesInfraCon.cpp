@@ -29,9 +29,11 @@ frmCat_AlmacenesInfraCon::frmCat_AlmacenesInfraCon()
     botonesBarra(Toolbar1, {
         {"N", "Nuevo", "Agregar registro", "nuevo", [this] { NuevoRack(); }},
         {"M", "Modificar", "Modificar registro", "modificar", [this] { ModificarRack(); }},
-        {"E", "Eliminar", "Eliminar Registro", "eliminar", {}},
+        {"E", "Eliminar", "Eliminar Registro", "eliminar", {},
+         "Los racks no se eliminan: sus ubicaciones se quitan con \"Deshacer generacion\" (botón derecho sobre el "
+         "rack) o reduciendo sus niveles, tramos o particiones con Modificar"},
         {"U", "Ubicaciones", "Generar Ubicaciones", "ubicaciones", [this] { GenerarUbicaciones(); }},
-        {"S", "Salida", "Menu Princupal", "salir", [this] { close(); }},
+        {"S", "Salida", "Cerrar y volver", "salir", [this] { close(); }},
     });
 
     using A = Grilla::Alineacion;

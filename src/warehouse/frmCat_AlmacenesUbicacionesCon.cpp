@@ -16,13 +16,19 @@ frmCat_AlmacenesUbicacionesCon::frmCat_AlmacenesUbicacionesCon()
     vsData->setObjectName(QStringLiteral("vsData"));
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
 
-    // Single locations are neither created, changed nor deleted here: the
-    // buttons have no action.
+    // Single locations are neither created, changed nor deleted here: they
+    // come from their rack (its generation, its counts), so those keys are
+    // disabled and say where it is done.
     botonesBarra(Toolbar1, {
-        {"N", "Nuevo", "Agregar registro", "nuevo", {}},
-        {"M", "Modificar", "Modificar registro", "modificar", {}},
-        {"E", "Eliminar", "Eliminar Registro", "eliminar", {}},
-        {"S", "Salida", "Menu Princupal", "salir", {}},
+        {"N", "Nuevo", "Agregar registro", "nuevo", {},
+         "Las ubicaciones no se agregan una por una: se generan desde Infraestructura, con \"Ubicaciones\" "
+         "(Generar Ubicaciones) sobre el rack"},
+        {"M", "Modificar", "Modificar registro", "modificar", {},
+         "Las ubicaciones no se modifican una por una: cambie su rack en Infraestructura (Modificar)"},
+        {"E", "Eliminar", "Eliminar Registro", "eliminar", {},
+         "Las ubicaciones no se eliminan una por una: en Infraestructura, \"Deshacer generacion\" (botón derecho "
+         "sobre el rack) o reduzca sus niveles, tramos o particiones"},
+        {"S", "Salida", "Cerrar y volver", "salir", [this] { close(); }},
     });
 
     using A = Grilla::Alineacion;

@@ -57,7 +57,7 @@ frmCat_Auditoria::frmCat_Auditoria()
 
     botonesBarra(Toolbar1, {
         {"B", "Buscar", "Buscar con los filtros", "buscar", [this] { Buscar(); }},
-        {"S", "Salida", "Menu Princupal", "salir", [this] { close(); }},
+        {"S", "Salida", "Cerrar y volver al menú", "salir", [this] { close(); }},
     });
 
     cboProcedimiento->addItem(QStringLiteral("(Todos)"), QString());

@@ -26,7 +26,8 @@ public:
         Toolbar1 = new BarraHerramientas(this);
         Toolbar1->setObjectName(s("Toolbar1"));
         botonesBarra(Toolbar1, {{"N", "Nuevo", {}, {}, [this] { ++nuevos; }},
-                                {"E", "Eliminar", "Eliminar Registro", "eliminar", {}},
+                                {"E", "Eliminar", "Eliminar Registro", "eliminar", {}, "No se elimina aqui"},
+                                {"X", "Otra", {}, {}, {}},
                                 {"F", "Falla", {}, {}, [this] {
                                      setEnabled(false);
                                      throw ErrorBd(547, s("conflicto de clave"));
@@ -138,14 +139,20 @@ private slots:
         p->mostrar();
         // Each button declared once: key, caption, tooltip (the caption when
         // none), picture, in the order declared.
-        QCOMPARE(p->Toolbar1->claves(), (QStringList{s("N"), s("E"), s("F")}));
+        QCOMPARE(p->Toolbar1->claves(), (QStringList{s("N"), s("E"), s("X"), s("F")}));
         QCOMPARE(p->Toolbar1->boton(s("N"))->text(), s("Nuevo"));
         QCOMPARE(p->Toolbar1->boton(s("N"))->toolTip(), s("Nuevo"));
         QVERIFY(p->Toolbar1->boton(s("N"))->icon().isNull());
-        QCOMPARE(p->Toolbar1->boton(s("E"))->toolTip(), s("Eliminar Registro"));
+        QVERIFY(p->Toolbar1->boton(s("N"))->isEnabled());
+        // A button without an action is disabled, its tooltip saying why (a
+        // general text when the screen gives none).
+        QVERIFY(!p->Toolbar1->boton(s("E"))->isEnabled());
+        QCOMPARE(p->Toolbar1->boton(s("E"))->toolTip(), s("No se elimina aqui"));
         QVERIFY(!p->Toolbar1->boton(s("E"))->icon().isNull());
+        QVERIFY(!p->Toolbar1->boton(s("X"))->isEnabled());
+        QCOMPARE(p->Toolbar1->boton(s("X"))->toolTip(), s("Esta acción no está disponible en esta pantalla"));
         p->Toolbar1->pulsar(s("N"));
-        p->Toolbar1->pulsar(s("E")); // no action: nothing happens
+        p->Toolbar1->pulsar(s("E")); // disabled: nothing happens
         QCOMPARE(p->nuevos, 1);
         QVERIFY(env.cajas().isEmpty());
         // an error inside an action is shown and the screen is usable again

@@ -80,14 +80,20 @@ void TstAcceso::abrirOpcion_data()
         << "admin" << "WM" << "WM04" << lunesDiezAm
         << QStringList{permiso(QStringLiteral("admin"), QStringLiteral("WM04")), restringido(QStringLiteral("WM04"))}
         << QStringList{cerrado} << QStringList{} << false << 0;
-    QTest::newRow("restringida fuera de horario: sin pantalla, el menu vuelve")
+    // Options of another module's client: said so, and the menu stays.
+    const QString noDisponible = QStringLiteral("Información|Opción no disponible en este módulo");
+    QTest::newRow("restringida fuera de horario: sin pantalla aqui")
         << "admin" << "WM" << "WM04" << domingo
         << QStringList{permiso(QStringLiteral("admin"), QStringLiteral("WM04")), restringido(QStringLiteral("WM04"))}
-        << QStringList{} << QStringList{QStringLiteral("oculto"), QStringLiteral("visible")} << false << 0;
-    QTest::newRow("codigo sin pantalla: el menu se oculta y vuelve")
+        << QStringList{noDisponible} << QStringList{} << false << 0;
+    QTest::newRow("codigo sin pantalla aqui")
         << "supervisor" << "VA" << "VA01" << lunesDiezAm
         << QStringList{permiso(QStringLiteral("supervisor"), QStringLiteral("VA01")), restringido(QStringLiteral("VA01"))}
-        << QStringList{} << QStringList{QStringLiteral("oculto"), QStringLiteral("visible")} << false << 0;
+        << QStringList{noDisponible} << QStringList{} << false << 0;
+    QTest::newRow("codigo sin pantalla aqui con Enter")
+        << "supervisor" << "VA" << "VA01" << lunesDiezAm
+        << QStringList{permiso(QStringLiteral("supervisor"), QStringLiteral("VA01")), restringido(QStringLiteral("VA01"))}
+        << QStringList{noDisponible} << QStringList{} << false << int(Qt::Key_Return);
     QTest::newRow("cambio de clave pese a la negacion")
         << "operario1" << "VA" << "ZZZ" << lunesDiezAm
         << QStringList{permiso(QStringLiteral("operario1"), QStringLiteral("ZZZ")), restringido(QStringLiteral("ZZZ"))}

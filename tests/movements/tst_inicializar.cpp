@@ -107,7 +107,7 @@ void TstInicializar::pantalla()
     QCOMPARE(filasGrillaTodas(f->vsData), (QStringList{QStringLiteral("40|B40|") + FilaB40, QStringLiteral("40|B41|") + FilaB41}));
     QCOMPARE(f->Toolbar1->claves(), (QStringList{QStringLiteral("I"), QStringLiteral("S")}));
     QCOMPARE(f->Toolbar1->boton(QStringLiteral("I"))->text(), QStringLiteral("Inicializar"));
-    QCOMPARE(f->Toolbar1->boton(QStringLiteral("I"))->toolTip(), QStringLiteral("Eliminar Registro"));
+    QCOMPARE(f->Toolbar1->boton(QStringLiteral("I"))->toolTip(), QStringLiteral("Inicializar la bodega seleccionada"));
     QCOMPARE(f->Toolbar1->boton(QStringLiteral("S"))->text(), QStringLiteral("Salida"));
     QCOMPARE(env.sentencias(), QStringList{Lista});
 

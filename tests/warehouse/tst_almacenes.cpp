@@ -124,13 +124,14 @@ void TstAlmacenes::forma()
     QCOMPARE(botones, (QStringList{
                           QStringLiteral("N|Nuevo|Agregar registro"),
                           QStringLiteral("M|Modificar|Modificar registro"),
-                          QStringLiteral("E|Eliminar|Eliminar Registro"),
+                          QStringLiteral("E|Eliminar|Los almacenes no se eliminan: para dejar de usar uno, ábralo con "
+                                         "Modificar y póngalo en estado Inactivo"),
                           QStringLiteral("B|Bodegas|Administrar bodegas"),
                           QStringLiteral("I|Infraestructura|Administrar Infraestructura"),
                           QStringLiteral("U|Ubicaciones|Administrar Ubicaciones"),
                           QStringLiteral("O|Operarios|Operarios"),
                           QStringLiteral("A|Administradores|Administradores"),
-                          QStringLiteral("S|Salida|Menu Princupal"),
+                          QStringLiteral("S|Salida|Cerrar y volver al menú"),
                       }));
 }
 
@@ -202,7 +203,7 @@ void TstAlmacenes::teclas_data()
     const QString editor = QStringLiteral("frmCat_AlmacenesData|Almacenes");
     const QString cargaNorte = QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='02', @IdAlmacen=2");
     // The grid is empty: only "N" and "S" do anything.
-    for (const char *clave : {"M", "E", "B", "I", "U", "O", "A"})
+    for (const char *clave : {"M", "B", "I", "U", "O", "A"})
         QTest::addRow("sin seleccion %s", clave) << QString() << QString() << QString::fromLatin1(clave) << QStringList{}
                                                  << QString() << false;
     QTest::newRow("sin seleccion N") << QString() << QString() << "N" << QStringList{} << editor << true;
@@ -216,7 +217,6 @@ void TstAlmacenes::teclas_data()
         << QStringLiteral("") << "CD001" << "U"
         << QStringList{prevalidacion("21"), QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='11', @IdAlmacen=21")}
         << QStringLiteral("frmCat_AlmacenesUbicacionesCon|Ubicaciones - [CD001] [CENTRO DE DISTRIBUCION]") << false;
-    QTest::newRow("E nunca hace nada") << QStringLiteral("") << "AL002" << "E" << QStringList{} << QString() << false;
     QTest::newRow("B sin prevalidacion")
         << QStringLiteral("") << "AL002" << "B"
         << QStringList{QStringLiteral("orvGetWmsAlmacenes @Opcion='03', @IdAlmacen=2")}

@@ -202,7 +202,6 @@ void TstRacks::teclasLista_data()
     QTest::newRow("M") << "1" << 2 << "M" << "editor|0|2|1" << QStringList{tipos, bodegas.arg(1), rack2};
     QTest::newRow("doble clic") << "1" << 2 << "doble" << "editor|0|2|1" << QStringList{tipos, bodegas.arg(1), rack2};
     QTest::newRow("Enter no abre el editor") << "1" << 2 << "enter" << "" << QStringList{};
-    QTest::newRow("E no hace nada") << "1" << 2 << "E" << "" << QStringList{};
     QTest::newRow("U") << "1" << 2 << "U" << "generador|2|Rack B - Perfiles|2|3|2" << QStringList{tiposUbicacion};
 }
 
@@ -721,13 +720,14 @@ void TstRacks::listaDeUbicaciones()
                             numero(2) + QStringLiteral("|Rack Sur 2|1|1|2|Picking|1")};
     QCOMPARE(filasGrilla(u->vsData), filas);
 
-    // The toolbar's buttons change nothing.
+    // Single locations are not created, changed or removed here (those keys
+    // are disabled, see tst_botones); "Salida" closes the list.
     env->limpiarSentencias();
-    for (const char *clave : {"N", "M", "E", "S"})
-        QVERIFY(pulsarBoton(u, QString::fromLatin1(clave)));
+    for (const char *clave : {"N", "M", "E"})
+        QVERIFY(!u->Toolbar1->boton(QString::fromLatin1(clave))->isEnabled());
+    QVERIFY(pulsarBoton(u, QStringLiteral("S")));
     QVERIFY(env->sentencias().isEmpty());
-    QVERIFY(u->isVisible());
-    QCOMPARE(filasGrilla(u->vsData), filas);
+    QVERIFY(!u->isVisible());
 }
 
 // ---------------------------------------------------------------- opening
