@@ -165,3 +165,59 @@ QString TextoNumero(double valor)
     return valor < 0 ? QLatin1Char('-') + r : r;
 }
 
+
+std::optional<QString> NumeroDeCampo(const QString &texto, const QString &campo, int enteros, int decimales,
+                                     QString *error)
+{
+    const QString s = texto.trimmed();
+    const auto rechazo = [&](const QString &por) -> std::optional<QString> {
+        if (error)
+            *error = por;
+        return std::nullopt;
+    };
+    const QString ejemplo = decimales > 0 ? QStringLiteral("cifras y, para los decimales, una coma o un punto (2,5 o 2.5)")
+                                          : QStringLiteral("cifras, sin punto ni coma");
+    const QString noEsNumero = QStringLiteral("%1: \"%2\" no es %3. Escriba solo %4.")
+                                   .arg(campo, s, decimales > 0 ? QStringLiteral("un número") : QStringLiteral("un número entero"),
+                                        ejemplo);
+    if (s.isEmpty())
+        return QStringLiteral("0");
+    qsizetype marca = -1;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
+            if (marca >= 0 || decimales == 0)
+                return rechazo(noEsNumero);
+            marca = i;
+        } else if (!esDigito(c)) {
+            return rechazo(noEsNumero);
+        }
+    }
+    QString entera = marca < 0 ? s : s.left(marca);
+    QString fraccion = marca < 0 ? QString() : s.mid(marca + 1);
+    if (entera.isEmpty() && fraccion.isEmpty())
+        return rechazo(noEsNumero);
+    if (marca >= 0 && s.at(marca) == QLatin1Char(',') && !entera.isEmpty() && fraccion.size() == 3) {
+        const QString comoMiles = entera + fraccion;
+        return rechazo(QStringLiteral("%1: \"%2\" puede leerse como %3.%4 o como %5. Escriba %3.%4 para los "
+                                      "decimales, o %5 sin separador de miles.")
+                           .arg(campo, s, entera, fraccion, comoMiles));
+    }
+    while (entera.size() > 1 && entera.startsWith(QLatin1Char('0')))
+        entera.remove(0, 1);
+    if (entera.isEmpty())
+        entera = QStringLiteral("0");
+    while (fraccion.endsWith(QLatin1Char('0')))
+        fraccion.chop(1);
+    if (entera.size() > enteros)
+        return rechazo(QStringLiteral("%1: %2 pasa del máximo que admite (%3 cifras enteras). Corrija el valor; no se "
+                                      "grabó nada.")
+                           .arg(campo, s)
+                           .arg(enteros));
+    if (fraccion.size() > decimales)
+        return rechazo(QStringLiteral("%1: %2 tiene más de %3 decimales, que es lo que se guarda. Corrija el valor; no se "
+                                      "grabó nada.")
+                           .arg(campo, s)
+                           .arg(decimales));
+    return fraccion.isEmpty() ? entera : entera + QLatin1Char('.') + fraccion;
+}

@@ -7,7 +7,6 @@
 #include "controls/Mensajes.h"
 #include "controls/TDBCombo.h"
 #include "controls/Teclado.h"
-#include "data/FiltrosTecla.h"
 #include "data/Numeros.h"
 #include "data/Funciones.h"
 #include "data/Sql.h"
@@ -24,8 +23,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -40,29 +39,19 @@ QLineEdit *caja(QWidget *padre, const char *nombre, int largo, bool derecha)
     return c;
 }
 
-// A whole-number field as a count: what ValorNumerico reads, without its
-// decimals, within 64 bits.
-qint64 cantidad(const QLineEdit *c)
-{
-    const double v = std::trunc(ValorNumerico(c->text()));
-    if (!(std::fabs(v) < 9.0e18))
-        return v < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-    return qint64(v);
-}
+// The measures: DECIMAL(12, 4) columns, 8 whole digits and 4 decimals; the
+// counts: up to 8 digits (the rack holds 10,000,000 locations at most).
+constexpr int EnterosMedida = 8;
+constexpr int DecimalesMedida = 4;
+constexpr int CifrasCantidad = 8;
 
-// The product of the three counts in 64 bits (an overflow keeps the
-// largest value: it is not zero, and the server refuses it).
-qint64 producto(qint64 a, qint64 b, qint64 c)
+// The product of the three counts in 64 bits (each has 8 digits at most).
+qint64 producto(const QString &a, const QString &b, const QString &c)
 {
     qint64 ab = 0, abc = 0;
-    if (qMulOverflow(a, b, &ab) || qMulOverflow(ab, c, &abc))
+    if (qMulOverflow(a.toLongLong(), b.toLongLong(), &ab) || qMulOverflow(ab, c.toLongLong(), &abc))
         return std::numeric_limits<qint64>::max();
     return abc;
-}
-
-QString numeroDe(const QLineEdit *c)
-{
-    return Sql::numero(TextoNumero(ValorNumerico(c->text())));
 }
 
 QString miles(qint64 n)
@@ -88,16 +77,14 @@ frmCat_AlmacenesInfraData::frmCat_AlmacenesInfraData()
     Descripcion = caja(this, "Descripcion", 50, false);
     IdBodega = new TDBCombo(this);
     IdBodega->setObjectName(QStringLiteral("IdBodega"));
-    Alto = caja(this, "Alto", 8, true);
-    Ancho = caja(this, "Ancho", 8, true);
-    Profundidad = caja(this, "Profundidad", 8, true);
-    Niveles = caja(this, "Niveles", 8, true);
-    Columnas = caja(this, "Columnas", 8, true);
-    Particiones = caja(this, "Particiones", 8, true);
-    for (QLineEdit *c : {Alto, Ancho, Profundidad})
-        FiltroTeclas::adjuntar(c, {SoloDecimal, UnSoloPunto});
-    for (QLineEdit *c : {Niveles, Columnas, Particiones})
-        FiltroTeclas::adjuntar(c, {SoloEntero});
+    // The number boxes take what is typed, whole (no key dropped, no length
+    // cut): saving reads them and refuses what they cannot hold.
+    Alto = caja(this, "Alto", 32767, true);
+    Ancho = caja(this, "Ancho", 32767, true);
+    Profundidad = caja(this, "Profundidad", 32767, true);
+    Niveles = caja(this, "Niveles", 32767, true);
+    Columnas = caja(this, "Columnas", 32767, true);
+    Particiones = caja(this, "Particiones", 32767, true);
 
     auto *campos = new QFormLayout;
     campos->addRow(etiqueta(this, "Label1", QStringLiteral("Tipo:")), Tipo);
@@ -192,13 +179,40 @@ void frmCat_AlmacenesInfraData::btActualizar_Click()
         IdBodega->setFocus();
         return;
     }
-    if (producto(cantidad(Niveles), cantidad(Columnas), cantidad(Particiones)) == 0) {
+    // Each number as typed, read strictly: the first box that cannot hold
+    // its text is named, gets the keyboard, and nothing is sent.
+    const struct
+    {
+        QLineEdit *caja;
+        const char *campo;
+        int enteros;
+        int decimales;
+    } numeros[] = {{Alto, "Alto (mts)", EnterosMedida, DecimalesMedida},
+                   {Ancho, "Ancho (mts)", EnterosMedida, DecimalesMedida},
+                   {Profundidad, "Profundidad (mts)", EnterosMedida, DecimalesMedida},
+                   {Niveles, "Niveles", CifrasCantidad, 0},
+                   {Columnas, "Tramos", CifrasCantidad, 0},
+                   {Particiones, "Particiones", CifrasCantidad, 0}};
+    QStringList valores;
+    for (const auto &n : numeros) {
+        QString error;
+        const std::optional<QString> v =
+            NumeroDeCampo(n.caja->text(), QString::fromUtf8(n.campo), n.enteros, n.decimales, &error);
+        if (!v) {
+            MensajeError(error);
+            n.caja->setFocus();
+            n.caja->selectAll();
+            return;
+        }
+        valores << *v;
+    }
+    if (producto(valores[3], valores[4], valores[5]) == 0) {
         MensajeError(QStringLiteral("La Cantidad de ubicaciones es la multiplicacion de Niveles x Columnas x "
                                     "Particiones, por favor ingrese un valor en al menos uno de estos campos."));
         return;
     }
 
-    if (!Nuevo && !ConfirmarUbicacionesEliminadas())
+    if (!Nuevo && !ConfirmarUbicacionesEliminadas(valores[3], valores[4], valores[5]))
         return;
 
     QString sentencia = Nuevo ? QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='05'")
@@ -207,12 +221,12 @@ void frmCat_AlmacenesInfraData::btActualizar_Click()
                  + QStringLiteral(",@Tipo='") + Sql::dentroDeComillas(Tipo->Tag) + QStringLiteral("'")
                  + QStringLiteral(",@IdBodega='") + Sql::dentroDeComillas(IdBodega->Tag) + QStringLiteral("'")
                  + QStringLiteral(",@IdAlmacen=") + Sql::numero(IdAlmacen->text())
-                 + QStringLiteral(",@Alto=") + numeroDe(Alto)
-                 + QStringLiteral(",@Ancho=") + numeroDe(Ancho)
-                 + QStringLiteral(",@Profundidad=") + numeroDe(Profundidad)
-                 + QStringLiteral(",@Niveles=") + numeroDe(Niveles)
-                 + QStringLiteral(",@Columnas=") + numeroDe(Columnas)
-                 + QStringLiteral(",@Particiones=") + numeroDe(Particiones)
+                 + QStringLiteral(",@Alto=") + Sql::numero(valores[0])
+                 + QStringLiteral(",@Ancho=") + Sql::numero(valores[1])
+                 + QStringLiteral(",@Profundidad=") + Sql::numero(valores[2])
+                 + QStringLiteral(",@Niveles=") + Sql::numero(valores[3])
+                 + QStringLiteral(",@Columnas=") + Sql::numero(valores[4])
+                 + QStringLiteral(",@Particiones=") + Sql::numero(valores[5])
                  + QStringLiteral(",@IdUsuario='") + Sql::dentroDeComillas(Sesion.IdUsuario) + QStringLiteral("'");
     if (!EjecutarConEstado(sentencia))
         return;
@@ -221,12 +235,13 @@ void frmCat_AlmacenesInfraData::btActualizar_Click()
     close();
 }
 
-bool frmCat_AlmacenesInfraData::ConfirmarUbicacionesEliminadas()
+bool frmCat_AlmacenesInfraData::ConfirmarUbicacionesEliminadas(const QString &niveles, const QString &columnas,
+                                                               const QString &particiones)
 {
     const Resultado r = Consultar(QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='17', @IdRack=") + Sql::numero(Tag)
-                                  + QStringLiteral(", @Niveles=") + numeroDe(Niveles)
-                                  + QStringLiteral(", @Columnas=") + numeroDe(Columnas)
-                                  + QStringLiteral(", @Particiones=") + numeroDe(Particiones));
+                                  + QStringLiteral(", @Niveles=") + Sql::numero(niveles)
+                                  + QStringLiteral(", @Columnas=") + Sql::numero(columnas)
+                                  + QStringLiteral(", @Particiones=") + Sql::numero(particiones));
     const qint64 n = r.filas() > 0 ? r.entero(0, QStringLiteral("Ubicaciones")) : 0;
     if (n <= 0)
         return true;

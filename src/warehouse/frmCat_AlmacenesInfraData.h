@@ -10,7 +10,11 @@ class TDBCombo;
 
 // The rack editor: a new rack (Nuevo) or the rack whose identifier is in Tag,
 // of the warehouse in the hidden label IdAlmacen. Saving sends the rack,
-// refreshes the rack list and closes; a refusal keeps the values.
+// refreshes the rack list and closes; a refusal keeps the values. The
+// number boxes keep what is typed; saving reads them strictly (NumeroDeCampo:
+// measures up to 8 whole digits and 4 decimals, counts up to 8 digits, a
+// comma read as the decimal mark) and refuses, naming the box, what they
+// cannot take: nothing is dropped or cut.
 class frmCat_AlmacenesInfraData : public Pantalla
 {
     Q_OBJECT
@@ -44,5 +48,5 @@ private:
     // A change whose counts leave generated locations of the rack outside
     // them removes those locations: the user is asked first (how many go).
     // True to go on.
-    bool ConfirmarUbicacionesEliminadas();
+    bool ConfirmarUbicacionesEliminadas(const QString &niveles, const QString &columnas, const QString &particiones);
 };

@@ -120,8 +120,8 @@ private slots:
 
     void validaciones_data();
     void validaciones();
-    void filtros_data();
-    void filtros();
+    void numeros_data();
+    void numeros();
     void numerosConPunto();
     void cambio();
     void rechazoConservaValores();
@@ -312,41 +312,100 @@ void TstRacks::validaciones()
     QVERIFY(filasGrilla(l->vsData).last().contains(descripcion));
 }
 
-void TstRacks::filtros_data()
+// What a number box takes, by kind of box, typed by the user into a new
+// rack otherwise right: either the number the statement carries, or the
+// refusal naming the box, with nothing sent, the text left as typed and the
+// keyboard on that box. Nothing is dropped or cut on the way (before, letters,
+// a comma and a second point were dropped as typed, "abc2,5.5.0" became
+// 25.50, and a 9th digit was cut off).
+void TstRacks::numeros_data()
 {
     QTest::addColumn<QString>("campo");
-    QTest::addColumn<QString>("previo"); // text already in the box, wholly selected
     QTest::addColumn<QString>("tecleado");
-    QTest::addColumn<QString>("queda");
+    QTest::addColumn<QString>("enviado"); // the value in the statement; empty when refused
+    QTest::addColumn<QString>("rechazo");
 
-    QTest::newRow("decimal") << "Alto" << "" << "1.5" << "1.5";
-    QTest::newRow("un solo punto") << "Ancho" << "" << "1.5.3" << "1.53";
-    QTest::newRow("punto al empezar") << "Profundidad" << "" << ".5" << ".5";
-    QTest::newRow("letras y signos fuera") << "Alto" << "" << "a1b-2 " << "12";
-    QTest::newRow("punto sobre un texto con punto seleccionado") << "Alto" << "3.5" << "." << "3.5";
-    QTest::newRow("digito sobre un texto seleccionado") << "Alto" << "3.5" << "7" << "7";
-    QTest::newRow("entero") << "Niveles" << "" << "12" << "12";
-    QTest::newRow("entero sin punto ni letras") << "Columnas" << "" << "4a.5-" << "45";
-    QTest::newRow("entero sin blancos") << "Particiones" << "" << " 2 " << "2";
+    const QString medida = QStringLiteral("%1: \"%2\" no es un número. Escriba solo cifras y, para los decimales, una "
+                                          "coma o un punto (2,5 o 2.5).");
+    const QString entero = QStringLiteral("%1: \"%2\" no es un número entero. Escriba solo cifras, sin punto ni coma.");
+    const QString grande = QStringLiteral("%1: %2 pasa del máximo que admite (8 cifras enteras). Corrija el valor; no se "
+                                          "grabó nada.");
+    // Measures: 8 whole digits, 4 decimals; a comma is the decimal mark.
+    QTest::newRow("medida con punto") << "Alto" << "1.5" << "1.5" << "";
+    QTest::newRow("medida con coma decimal") << "Alto" << "2,5" << "2.5" << "";
+    QTest::newRow("medida con blancos y ceros al final") << "Ancho" << " 2,50 " << "2.5" << "";
+    QTest::newRow("medida sin entero") << "Profundidad" << ".5" << "0.5" << "";
+    QTest::newRow("medida vacia") << "Profundidad" << "" << "0" << "";
+    QTest::newRow("medida en el limite") << "Ancho" << "12345678.1234" << "12345678.1234" << "";
+    QTest::newRow("medida con letras y dos separadores")
+        << "Alto" << "abc2,5.5.0" << "" << medida.arg(QStringLiteral("Alto (mts)"), QStringLiteral("abc2,5.5.0"));
+    QTest::newRow("medida con dos puntos")
+        << "Ancho" << "1.5.3" << "" << medida.arg(QStringLiteral("Ancho (mts)"), QStringLiteral("1.5.3"));
+    QTest::newRow("medida negativa")
+        << "Profundidad" << "-2" << "" << medida.arg(QStringLiteral("Profundidad (mts)"), QStringLiteral("-2"));
+    QTest::newRow("medida de 20 cifras")
+        << "Ancho" << "12345678901234567890" << ""
+        << grande.arg(QStringLiteral("Ancho (mts)"), QStringLiteral("12345678901234567890"));
+    QTest::newRow("medida de 9 cifras enteras")
+        << "Alto" << "123456789" << "" << grande.arg(QStringLiteral("Alto (mts)"), QStringLiteral("123456789"));
+    QTest::newRow("medida con 5 decimales")
+        << "Alto" << "1.23456" << ""
+        << QStringLiteral("Alto (mts): 1.23456 tiene más de 4 decimales, que es lo que se guarda. Corrija el valor; no "
+                          "se grabó nada.");
+    QTest::newRow("coma que puede ser de miles")
+        << "Alto" << "1,234" << ""
+        << QStringLiteral("Alto (mts): \"1,234\" puede leerse como 1.234 o como 1234. Escriba 1.234 para los decimales, "
+                          "o 1234 sin separador de miles.");
+    // Counts: whole numbers of up to 8 digits.
+    QTest::newRow("cantidad") << "Niveles" << "12" << "12" << "";
+    QTest::newRow("cantidad con ceros delante") << "Niveles" << "007" << "7" << "";
+    QTest::newRow("cantidad con letras")
+        << "Columnas" << "4a" << "" << entero.arg(QStringLiteral("Tramos"), QStringLiteral("4a"));
+    QTest::newRow("cantidad con decimales")
+        << "Particiones" << "2,5" << "" << entero.arg(QStringLiteral("Particiones"), QStringLiteral("2,5"));
+    QTest::newRow("cantidad de 20 cifras")
+        << "Columnas" << "12345678901234567890" << ""
+        << grande.arg(QStringLiteral("Tramos"), QStringLiteral("12345678901234567890"));
 }
 
-void TstRacks::filtros()
+void TstRacks::numeros()
 {
     QFETCH(QString, campo);
-    QFETCH(QString, previo);
     QFETCH(QString, tecleado);
-    QFETCH(QString, queda);
+    QFETCH(QString, enviado);
+    QFETCH(QString, rechazo);
 
     frmCat_AlmacenesInfraCon *l = abrirRacks(QStringLiteral("1"));
     QVERIFY(pulsarBoton(l, QStringLiteral("N")));
     frmCat_AlmacenesInfraData *e = abierta<frmCat_AlmacenesInfraData>();
+    QStringList medidas{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    QStringList cantidades{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+    llenarEditor(e, QStringLiteral("SEL"), QStringLiteral("Rack Numeros"), QStringLiteral("B02"), medidas, cantidades);
     auto *caja = control<QLineEdit>(e, campo.toLatin1().constData());
-    QVERIFY(caja);
-    caja->setText(previo);
-    caja->setFocus();
-    caja->selectAll();
-    teclear(caja, tecleado);
-    QCOMPARE(caja->text(), queda);
+    escribir(caja, tecleado);
+    QCOMPARE(caja->text(), tecleado); // as typed: nothing dropped or cut
+    env->limpiarSentencias();
+    e->btActualizar->click();
+
+    if (!rechazo.isEmpty()) {
+        QCOMPARE(textosCajas(env->cajas()), QStringList{QStringLiteral("Error|") + rechazo});
+        QVERIFY(env->sentencias().isEmpty());
+        QVERIFY(e->isVisible());
+        QCOMPARE(caja->text(), tecleado);
+        QCOMPARE(e->focusWidget(), caja);
+        return;
+    }
+    const QStringList orden{QStringLiteral("Alto"), QStringLiteral("Ancho"), QStringLiteral("Profundidad"),
+                            QStringLiteral("Niveles"), QStringLiteral("Columnas"), QStringLiteral("Particiones")};
+    const int i = int(orden.indexOf(campo));
+    if (i < 3)
+        medidas[i] = enviado;
+    else
+        cantidades[i - 3] = enviado;
+    QCOMPARE(env->sentencias().value(0),
+             nuevoRack(QStringLiteral("Rack Numeros"), QStringLiteral("SEL"), QStringLiteral("B02"), QStringLiteral("1"),
+                       medidas[0], medidas[1], medidas[2], cantidades));
+    QVERIFY(env->cajas().isEmpty());
 }
 
 // 1.5 goes as 1.5, 2.50 as 2.5 and an empty width as 0, with a point
