@@ -86,3 +86,10 @@ void MensajeError(const QString &texto)
     Mensajes::mostrar({texto, QStringLiteral("Error"), Mensajes::Icono::Informacion,
                        Mensajes::Botones::Aceptar, Mensajes::Respuesta::Aceptar});
 }
+
+bool DescartarCambios()
+{
+    return Mensajes::mostrar({QStringLiteral("¿Desea descartar los cambios?"), QStringLiteral("Salir"),
+                              Mensajes::Icono::Pregunta, Mensajes::Botones::SiNo, Mensajes::Respuesta::No})
+           == Mensajes::Respuesta::Si;
+}

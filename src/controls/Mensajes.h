@@ -44,3 +44,8 @@ void establecerResponder(Responder r);
 
 // The standard box for refusals and errors: information icon, OK, caption "Error".
 void MensajeError(const QString &texto);
+
+// An editor left with changes not saved ("Salir" or the window's close
+// box): "¿Desea descartar los cambios?", Yes / No with No as the default.
+// True when the user chose to discard them.
+bool DescartarCambios();

@@ -99,6 +99,18 @@ void frmCat_AlmacenesData::alActivar()
 {
     if (!Nuevo)
         CargarAlmacen();
+    m_alLlenar = valores();
+    m_grabado = false;
+}
+
+QStringList frmCat_AlmacenesData::valores() const
+{
+    return {CodigoAlmacen->text(), Almacen->text(), Tipo->Tag, Estado->isChecked() ? QStringLiteral("A") : QStringLiteral("I")};
+}
+
+bool frmCat_AlmacenesData::alDescargar()
+{
+    return m_grabado || valores() == m_alLlenar || DescartarCambios();
 }
 
 void frmCat_AlmacenesData::CargarTipos()
@@ -147,6 +159,7 @@ void frmCat_AlmacenesData::Grabar()
                  + QStringLiteral("'");
     if (!EjecutarConEstado(sentencia))
         return; // refused: everything the user entered stays
+    m_grabado = true;
     if (frmCat_AlmacenesCon *lista = SiExiste<frmCat_AlmacenesCon>())
         lista->getAlmacenes();
     close();

@@ -2,6 +2,8 @@
 
 #include "controls/Pantalla.h"
 
+#include <QStringList>
+
 class BloqueAuditoria;
 class QCheckBox;
 class QLabel;
@@ -41,4 +43,13 @@ public:
 protected:
     void alCargar() override;
     void alActivar() override;
+    // "Salir" or the close box with a field changed since the editor was
+    // filled (and not saved) asks first whether to discard the changes.
+    bool alDescargar() override;
+
+private:
+    // What the user may change, as text, read now.
+    QStringList valores() const;
+    QStringList m_alLlenar; // valores() when the editor was filled
+    bool m_grabado = false;
 };

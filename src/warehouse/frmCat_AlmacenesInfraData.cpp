@@ -143,6 +143,19 @@ void frmCat_AlmacenesInfraData::alActivar()
                 QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='10', @IdAlmacen=") + Sql::numero(IdAlmacen->text()));
     if (!Nuevo)
         CargarRack();
+    m_alLlenar = valores();
+    m_grabado = false;
+}
+
+QStringList frmCat_AlmacenesInfraData::valores() const
+{
+    return {Tipo->Tag,     Descripcion->text(), IdBodega->Tag,   Alto->text(),       Ancho->text(),
+            Profundidad->text(), Niveles->text(), Columnas->text(), Particiones->text()};
+}
+
+bool frmCat_AlmacenesInfraData::alDescargar()
+{
+    return m_grabado || valores() == m_alLlenar || DescartarCambios();
 }
 
 void frmCat_AlmacenesInfraData::CargarRack()
@@ -230,6 +243,7 @@ void frmCat_AlmacenesInfraData::btActualizar_Click()
                  + QStringLiteral(",@IdUsuario='") + Sql::dentroDeComillas(Sesion.IdUsuario) + QStringLiteral("'");
     if (!EjecutarConEstado(sentencia))
         return;
+    m_grabado = true;
     if (auto *lista = qobject_cast<frmCat_AlmacenesInfraCon *>(retorno()))
         lista->getAlmacenInfra();
     close();

@@ -2,6 +2,8 @@
 
 #include "controls/Pantalla.h"
 
+#include <QStringList>
+
 class BloqueAuditoria;
 class QLabel;
 class QLineEdit;
@@ -42,6 +44,9 @@ public:
 protected:
     void alCargar() override;
     void alActivar() override;
+    // "Salir" or the close box with a field changed since the editor was
+    // filled (and not saved) asks first whether to discard the changes.
+    bool alDescargar() override;
 
 private:
     void btActualizar_Click();
@@ -49,4 +54,10 @@ private:
     // them removes those locations: the user is asked first (how many go).
     // True to go on.
     bool ConfirmarUbicacionesEliminadas(const QString &niveles, const QString &columnas, const QString &particiones);
+
+private:
+    // What the user may change, as text, read now.
+    QStringList valores() const;
+    QStringList m_alLlenar; // valores() when the editor was filled
+    bool m_grabado = false;
 };

@@ -97,6 +97,7 @@ private slots:
     void fechaAuditoria_data();
     void fechaAuditoria();
     void rechazoYCorreccion();
+    void salirSinGrabar_data();
     void salirSinGrabar();
     void tecleoTrasRechazo_data();
     void tecleoTrasRechazo();
@@ -591,18 +592,71 @@ void TstAlmacenes::rechazoYCorreccion()
     QCOMPARE(filasGrilla(lista->vsData), despues);
 }
 
+// Leaving the editor ("Salir" or the close box): with nothing changed it
+// closes at once; with a field changed it asks "¿Desea descartar los
+// cambios?" (No by default): Si closes without sending anything, No keeps
+// the editor and what was typed. A field changed back is no change.
+void TstAlmacenes::salirSinGrabar_data()
+{
+    QTest::addColumn<QString>("codigo");   // the warehouse changed; empty: a new one
+    QTest::addColumn<QString>("nombre");   // typed in "Nombre"; null: left as it was
+    QTest::addColumn<bool>("cajaCierre");  // the window's close box instead of "Salir"
+    QTest::addColumn<QString>("respuesta");
+    QTest::addColumn<bool>("cerrado");
+
+    QTest::newRow("nuevo sin cambios") << "" << QString() << false << "" << true;
+    QTest::newRow("nuevo con cambios, descartar") << "" << "OESTE" << false << "Si" << true;
+    QTest::newRow("nuevo con cambios, no descartar") << "" << "OESTE" << false << "No" << false;
+    QTest::newRow("cambio sin cambios por la caja de cierre") << "AL002" << QString() << true << "" << true;
+    QTest::newRow("cambio devuelto a lo que era") << "AL002" << "NORTE" << false << "" << true;
+    QTest::newRow("cambio con cambios por la caja de cierre, no descartar")
+        << "AL002" << "NORTE NUEVO" << true << "No" << false;
+    QTest::newRow("cambio con cambios, descartar") << "AL002" << "NORTE NUEVO" << false << "Si" << true;
+}
+
 void TstAlmacenes::salirSinGrabar()
 {
+    QFETCH(QString, codigo);
+    QFETCH(QString, nombre);
+    QFETCH(bool, cajaCierre);
+    QFETCH(QString, respuesta);
+    QFETCH(bool, cerrado);
+
     EntornoPrueba env;
     frmCat_AlmacenesCon *lista = abrirLista(env);
-    QVERIFY(pulsarBoton(lista, QStringLiteral("N")));
+    if (!codigo.isEmpty()) {
+        buscar(lista, QString());
+        QVERIFY(elegir(lista, codigo) > 0);
+    }
+    QVERIFY(pulsarBoton(lista, codigo.isEmpty() ? QStringLiteral("N") : QStringLiteral("M")));
     frmCat_AlmacenesData *e = editor();
-    e->CodigoAlmacen->setText(QStringLiteral("AL009"));
-    e->Almacen->setText(QStringLiteral("OESTE"));
-    e->btRegresar->click();
+    if (!nombre.isNull()) {
+        e->Almacen->clear();
+        e->Almacen->setFocus();
+        QTest::keyClicks(e->Almacen, nombre);
+    }
+    env.limpiarSentencias();
+    if (!respuesta.isEmpty())
+        env.responder(respuesta == QLatin1String("Si") ? Mensajes::Respuesta::Si : Mensajes::Respuesta::No);
+    if (cajaCierre)
+        e->close();
+    else
+        e->btRegresar->click();
+
+    if (respuesta.isEmpty()) {
+        QCOMPARE(env.cajas().size(), 0);
+    } else {
+        QCOMPARE(textosCajas(env.cajas()), QStringList{QStringLiteral("Salir|¿Desea descartar los cambios?")});
+        QCOMPARE(env.cajas().value(0).botones, Mensajes::Botones::SiNo);
+        QCOMPARE(env.cajas().value(0).porDefecto, Mensajes::Respuesta::No);
+    }
     QVERIFY(env.sentencias().isEmpty());
-    QVERIFY(!editor());
-    QVERIFY(lista->isEnabled());
+    QCOMPARE(editor() != nullptr, !cerrado);
+    QCOMPARE(lista->isEnabled(), cerrado);
+    if (!cerrado) {
+        QCOMPARE(e->Almacen->text(), nombre);
+        return;
+    }
     // A new opening starts again from the initial values.
     QVERIFY(pulsarBoton(lista, QStringLiteral("N")));
     QCOMPARE(editor()->CodigoAlmacen->text(), QString());

@@ -122,6 +122,8 @@ private slots:
     void validaciones();
     void numeros_data();
     void numeros();
+    void salirConCambios_data();
+    void salirConCambios();
     void numerosConPunto();
     void cambio();
     void rechazoConservaValores();
@@ -406,6 +408,58 @@ void TstRacks::numeros()
              nuevoRack(QStringLiteral("Rack Numeros"), QStringLiteral("SEL"), QStringLiteral("B02"), QStringLiteral("1"),
                        medidas[0], medidas[1], medidas[2], cantidades));
     QVERIFY(env->cajas().isEmpty());
+}
+
+// Leaving the rack editor with a field changed asks first ("¿Desea
+// descartar los cambios?", No by default); unchanged, or after saving, it
+// just closes.
+void TstRacks::salirConCambios_data()
+{
+    QTest::addColumn<QString>("accion");    // "M" a rack loaded, "N" a new one
+    QTest::addColumn<QString>("niveles");   // typed in "Niveles"; null: left as it was
+    QTest::addColumn<bool>("cajaCierre");
+    QTest::addColumn<QString>("respuesta"); // empty: no question
+    QTest::addColumn<bool>("cerrado");
+
+    QTest::newRow("cargado sin cambios") << "M" << QString() << false << "" << true;
+    QTest::newRow("cargado con cambios, no descartar") << "M" << "9" << false << "No" << false;
+    QTest::newRow("cargado con cambios por la caja de cierre, descartar") << "M" << "9" << true << "Si" << true;
+    QTest::newRow("nuevo sin cambios por la caja de cierre") << "N" << QString() << true << "" << true;
+    QTest::newRow("nuevo con cambios, descartar") << "N" << "2" << false << "Si" << true;
+}
+
+void TstRacks::salirConCambios()
+{
+    QFETCH(QString, accion);
+    QFETCH(QString, niveles);
+    QFETCH(bool, cajaCierre);
+    QFETCH(QString, respuesta);
+    QFETCH(bool, cerrado);
+
+    frmCat_AlmacenesInfraCon *l = abrirRacks(QStringLiteral("1"));
+    l->vsData->setRow(2);
+    QVERIFY(pulsarBoton(l, accion));
+    frmCat_AlmacenesInfraData *e = abierta<frmCat_AlmacenesInfraData>();
+    QVERIFY(e);
+    if (!niveles.isNull())
+        escribir(e->Niveles, niveles);
+    env->limpiarSentencias();
+    if (!respuesta.isEmpty())
+        env->responder(respuesta == QLatin1String("Si") ? Mensajes::Respuesta::Si : Mensajes::Respuesta::No);
+    if (cajaCierre)
+        e->close();
+    else
+        e->btRegresar->click();
+    QCOMPARE(textosCajas(env->cajas()), respuesta.isEmpty() ? QStringList{}
+                                                          : QStringList{QStringLiteral("Salir|¿Desea descartar los cambios?")});
+    if (!respuesta.isEmpty())
+        QCOMPARE(env->cajas().value(0).porDefecto, Mensajes::Respuesta::No);
+    // Nothing written (the list, back, reads its racks again).
+    QCOMPARE(env->sentencias(), cerrado ? QStringList{racks(QStringLiteral("1"))} : QStringList{});
+    QCOMPARE(abierta<frmCat_AlmacenesInfraData>() != nullptr, !cerrado);
+    QCOMPARE(l->isEnabled(), cerrado);
+    if (!cerrado)
+        QCOMPARE(e->Niveles->text(), niveles);
 }
 
 // 1.5 goes as 1.5, 2.50 as 2.5 and an empty width as 0, with a point
