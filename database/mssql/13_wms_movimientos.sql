@@ -133,8 +133,10 @@ IF
 GO
 
 -- '16': storage areas attached to an active "W" warehouse and not
--- initialised yet. The call carries no user: every such area is listed.
+-- initialised yet. With @IdUsuario, only those of the warehouses the user
+-- administers (the rule orvSetWMSInicializar checks); NULL lists every one.
 CREATE OR ALTER PROCEDURE dbo.wmsGetAlmacenes16
+    @IdUsuario NVARCHAR(100) = NULL
 AS
 BEGIN
     SET NOCOUNT ON;
@@ -147,7 +149,15 @@ BEGIN
     FROM dbo.AlmacenBodegas AS ab
     INNER JOIN dbo.Almacenes AS a ON ab.IdAlmacen = a.IdAlmacen
     INNER JOIN dbo.Bodegas AS bo ON ab.IdBodega = bo.IdBodega
-    WHERE a.Tipo = 'W' AND a.Estado = 'A' AND ab.Inicializada = 0
+    WHERE
+        a.Tipo = 'W' AND a.Estado = 'A' AND ab.Inicializada = 0
+        AND (
+            @IdUsuario IS NULL
+            OR EXISTS (
+                SELECT 1 FROM dbo.AlmacenAdministradores AS ad
+                WHERE ad.IdAlmacen = a.IdAlmacen AND ad.IdUsuario = @IdUsuario
+            )
+        )
     ORDER BY a.CodigoAlmacen, ab.IdBodega;
 END;
 GO

@@ -28,7 +28,8 @@ CREATE OR ALTER PROCEDURE dbo.orvGetWMSAlmacenes
     @IdRack INT = NULL,
     @Niveles INT = NULL,
     @Columnas INT = NULL,
-    @Particiones INT = NULL
+    @Particiones INT = NULL,
+    @IdUsuario NVARCHAR(100) = NULL
 AS
 BEGIN
     SET NOCOUNT ON;
@@ -53,7 +54,7 @@ BEGIN
     ELSE IF @Opcion = '13' EXEC dbo.wmsGetAlmacenes13 @Consulta = @Consulta, @IdAlmacen = @IdAlmacen;
     ELSE IF @Opcion = '14' EXEC dbo.wmsGetAlmacenes14 @Consulta = @Consulta, @IdAlmacen = @IdAlmacen;
     ELSE IF @Opcion = '15' EXEC dbo.wmsGetAlmacenes15 @IdAlmacen = @IdAlmacen;
-    ELSE IF @Opcion = '16' EXEC dbo.wmsGetAlmacenes16;
+    ELSE IF @Opcion = '16' EXEC dbo.wmsGetAlmacenes16 @IdUsuario = @IdUsuario;
     ELSE IF @Opcion = '17'
         EXEC dbo.wmsGetAlmacenes17
             @IdRack = @IdRack, @Niveles = @Niveles, @Columnas = @Columnas, @Particiones = @Particiones;

@@ -156,7 +156,7 @@ void tst_Comprobar::fallaPlantada_data()
     QTest::newRow("columna de otro tipo")
         << "tipo" << textos({"orvGetWMSAlmacenes '09' (@Opcion): la columna Tipo responde texto; el programa lee entero"});
     QTest::newRow("opcion que falta")
-        << "opcion" << textos({"orvGetWMSAlmacenes '16' (@Opcion): el procedimiento no tiene la opcion '16'"});
+        << "opcion" << textos({"orvGetWMSAlmacenes '16' (@Opcion, @IdUsuario): el procedimiento no tiene la opcion '16'"});
     QTest::newRow("parametro que falta")
         << "parametro" << textos({"orvSetWMSInicializar (@IdAlmacen, @IdBodega, @IdUsuario): el procedimiento no "
                                       "tiene el parametro @IdBodega que el programa envia"});

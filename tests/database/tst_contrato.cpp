@@ -704,6 +704,24 @@ private slots:
               l({"40", "B41", "AL040", "OCCIDENTE", "Bodega Occidente Refrigerada"}),
               l({"21", "B21", "CD001", "CENTRO DE DISTRIBUCION", "Bodega de Recepcion CD"}),
               l({"24", "B23", "cd002", "DEPOSITO D'ARCY", "Bodega Cuarto Frio"})});
+        // With the user, only the areas of the warehouses where the initialisation
+        // would take that user (one of the warehouse's administrators, any case).
+        const QStringList colsBodegas = l({"IdAlmacen", "IdBodega", "CodigoAlmacen", "Almacen", "Bodega"});
+        const QString porInicializar = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='16', @IdUsuario='%1'");
+        fila("bodegas por inicializar del supervisor", porInicializar.arg(s("supervisor")), colsBodegas,
+             {l({"40", "B40", "AL040", "OCCIDENTE", "Bodega Occidente"}),
+              l({"40", "B41", "AL040", "OCCIDENTE", "Bodega Occidente Refrigerada"}),
+              l({"21", "B21", "CD001", "CENTRO DE DISTRIBUCION", "Bodega de Recepcion CD"})});
+        fila("bodegas por inicializar de quien administra un almacen que espera", porInicializar.arg(s("ADMIN")),
+             colsBodegas, {l({"24", "B23", "cd002", "DEPOSITO D'ARCY", "Bodega Cuarto Frio"})});
+        fila("bodegas por inicializar de quien no administra", porInicializar.arg(s("operario1")), colsBodegas, {});
+        fila("bodegas por inicializar de un usuario desconocido", porInicializar.arg(s("al900")), colsBodegas, {});
+        fila("bodegas por inicializar sin usuario", s("Exec orvGetWMSAlmacenes @Opcion='16', @IdUsuario=NULL"),
+             colsBodegas,
+             {l({"40", "B40", "AL040", "OCCIDENTE", "Bodega Occidente"}),
+              l({"40", "B41", "AL040", "OCCIDENTE", "Bodega Occidente Refrigerada"}),
+              l({"21", "B21", "CD001", "CENTRO DE DISTRIBUCION", "Bodega de Recepcion CD"}),
+              l({"24", "B23", "cd002", "DEPOSITO D'ARCY", "Bodega Cuarto Frio"})});
         const QStringList colsPend = l({"IdTask", "Almacen", "Bodega", "Tipo", "Serie", "Numero", "Fecha", "Notas", "IdAlmacen"});
         const QString pendientes = QStringLiteral("Exec orvGetWMSPendientes @Opcion='01', @IdUsuario='%1', @Tipo='%2'");
         fila("pendientes de ubicar", pendientes.arg(s("supervisor"), s("E")), colsPend,

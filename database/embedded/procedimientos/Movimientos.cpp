@@ -20,7 +20,9 @@ const QString PendienteDeUbicar = QStringLiteral("Pendiente de Ubicar");
 const QString IdBodegaColumna = QStringLiteral("IdBodega");
 
 // Storage areas attached to an active "W" warehouse and not initialised yet.
-Respuesta bodegasPorInicializar(const Parametros &, Base &b)
+// With @IdUsuario, only those of the warehouses the user administers (the
+// rule orvSetWMSInicializar checks); NULL lists every one of them.
+Respuesta bodegasPorInicializar(const Parametros &p, Base &b)
 {
     return b.respuesta("SELECT a.IdAlmacen AS IdAlmacen, ab.IdBodega AS IdBodega, a.CodigoAlmacen AS CodigoAlmacen,"
                       " a.Almacen AS Almacen, bo.Nombre AS Bodega"
@@ -28,7 +30,10 @@ Respuesta bodegasPorInicializar(const Parametros &, Base &b)
                       " JOIN Almacenes a ON a.IdAlmacen = ab.IdAlmacen"
                       " JOIN Bodegas bo ON bo.IdBodega = ab.IdBodega"
                       " WHERE a.Tipo = 'W' AND a.Estado = 'A' AND ab.Inicializada = 0"
-                      " ORDER BY a.CodigoAlmacen COLLATE NOCASE, ab.IdBodega COLLATE NOCASE");
+                      " AND (?1 IS NULL OR EXISTS (SELECT 1 FROM AlmacenAdministradores ad"
+                      " WHERE ad.IdAlmacen = a.IdAlmacen AND ad.IdUsuario = ?1))"
+                      " ORDER BY a.CodigoAlmacen COLLATE NOCASE, ab.IdBodega COLLATE NOCASE",
+                      {p.comoTexto(QStringLiteral("IdUsuario"))});
 }
 
 bool esAdministrador(Base &b, qint64 almacen, const QVariant &usuario)

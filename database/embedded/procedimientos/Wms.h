@@ -24,8 +24,8 @@ inline Procedimiento getAlmacenes()
     p.nombre = QStringLiteral("orvGetWMSAlmacenes");
     p.parametros = {QStringLiteral("Opcion"),  QStringLiteral("Consulta"), QStringLiteral("IdAlmacen"),
                     QStringLiteral("IdRack"),  QStringLiteral("Niveles"),  QStringLiteral("Columnas"),
-                    QStringLiteral("Particiones")};
-    p.largos = {{QStringLiteral("Opcion"), 10}};
+                    QStringLiteral("Particiones"), QStringLiteral("IdUsuario")};
+    p.largos = {{QStringLiteral("Opcion"), 10}, {QStringLiteral("IdUsuario"), 100}};
     return p;
 }
 
