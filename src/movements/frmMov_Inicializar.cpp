@@ -52,6 +52,13 @@ QString frmMov_Inicializar::textoPregunta()
         "la unica manera de revertir este proceso es generar una toma de inventario y dejar sin conteo la ubicacion.");
 }
 
+QString frmMov_Inicializar::textoHecho(const QString &idBodega, const QString &bodega, const QString &codigo,
+                                      const QString &almacen)
+{
+    return QStringLiteral("Se movieron las existencias de la bodega %1 - %2 al almacén %3 - %4 (Pendiente de Ubicar).")
+        .arg(idBodega, bodega, codigo, almacen);
+}
+
 void frmMov_Inicializar::alCargar()
 {
     CargarBodegasPorInicializar();
@@ -59,7 +66,9 @@ void frmMov_Inicializar::alCargar()
 
 void frmMov_Inicializar::CargarBodegasPorInicializar()
 {
-    vsData->llenar(QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='16'"));
+    // Only the areas of the warehouses where the initialisation takes this
+    // user (one of the warehouse's administrators).
+    vsData->llenar(QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='16', @IdUsuario=") + Sql::texto(Sesion.IdUsuario));
 }
 
 void frmMov_Inicializar::InicializarBodega()
@@ -75,11 +84,19 @@ void frmMov_Inicializar::InicializarBodega()
                                       + Sql::dentroDeComillas(vsData->textMatrix(fila, ColIdBodega))
                                       + QStringLiteral("', @IdUsuario='") + Sql::dentroDeComillas(Sesion.IdUsuario)
                                       + QStringLiteral("'");
+            const QString aviso = textoHecho(vsData->textMatrix(fila, ColIdBodega), vsData->textMatrix(fila, ColBodega),
+                                             vsData->textMatrix(fila, ColCodigo), vsData->textMatrix(fila, ColAlmacen));
             // A refusal (the area was initialised meanwhile, the user does not
             // administer the warehouse) is shown; an answer without a status
-            // row is no refusal. The reloaded list tells the rest.
-            Deshabilitada mientras(this);
-            EjecutarEstadoOpcional(sentencia);
+            // row is no refusal. Success is said once the screen is back.
+            bool hecho = false;
+            {
+                Deshabilitada mientras(this);
+                hecho = EjecutarEstadoOpcional(sentencia);
+            }
+            if (hecho)
+                Mensajes::mostrar({aviso, QStringLiteral("Inicialización"), Mensajes::Icono::Informacion,
+                                   Mensajes::Botones::Aceptar, Mensajes::Respuesta::Aceptar});
         }
     }
     CargarBodegasPorInicializar();

@@ -28,6 +28,10 @@ public:
 
     // The question asked before the step.
     static QString textoPregunta();
+    // What is said after a successful step: the area (code and name) and
+    // the warehouse (code and name) whose "Pendiente de Ubicar" holds its stock.
+    static QString textoHecho(const QString &idBodega, const QString &bodega, const QString &codigo,
+                              const QString &almacen);
 
 protected:
     void alCargar() override;

@@ -17,7 +17,11 @@
 
 namespace {
 
-const QString Lista = QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='16'");
+QString listaDe(const QString &usuario)
+{
+    return QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='16', @IdUsuario='%1'").arg(usuario);
+}
+const QString Lista = listaDe(QStringLiteral("supervisor"));
 QString envioInicializar(const QString &almacen, const QString &bodega)
 {
     return QStringLiteral("Exec orvSetWMSInicializar @IdAlmacen=%1,@IdBodega='%2', @IdUsuario='supervisor'")
@@ -25,6 +29,10 @@ QString envioInicializar(const QString &almacen, const QString &bodega)
 }
 const QString FilaB40 = QStringLiteral("AL040|OCCIDENTE|Bodega Occidente");
 const QString FilaB41 = QStringLiteral("AL040|OCCIDENTE|Bodega Occidente Refrigerada");
+const QString HechoB40 = QStringLiteral("Inicialización|Se movieron las existencias de la bodega B40 - Bodega Occidente al "
+                                        "almacén AL040 - OCCIDENTE (Pendiente de Ubicar).");
+const QString HechoB41 = QStringLiteral("Inicialización|Se movieron las existencias de la bodega B41 - Bodega Occidente "
+                                        "Refrigerada al almacén AL040 - OCCIDENTE (Pendiente de Ubicar).");
 
 // Logs the supervisor in and opens the screen as the menu does; the
 // statements recorded start with the screen's own. Only the storage areas
@@ -87,6 +95,8 @@ class TstInicializar : public QObject
     Q_OBJECT
 private slots:
     void pantalla();
+    void listaDelUsuario_data();
+    void listaDelUsuario();
     void inicializar_data();
     void inicializar();
     void respuestaSinEstado();
@@ -120,6 +130,53 @@ void TstInicializar::pantalla()
     QVERIFY(!env.terminado());
 }
 
+// Each user is offered only the areas of the warehouses where the
+// initialisation takes that user, and the first one offered is taken.
+void TstInicializar::listaDelUsuario_data()
+{
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<QStringList>("filas");
+    QTest::addColumn<QStringList>("cajas"); // after "I" and "Si" on the first row
+
+    QTest::newRow("supervisor: OCCIDENTE y CENTRO DE DISTRIBUCION")
+        << QStringLiteral("supervisor")
+        << QStringList{FilaB40, FilaB41, QStringLiteral("CD001|CENTRO DE DISTRIBUCION|Bodega de Recepcion CD")}
+        << QStringList{HechoB40};
+    QTest::newRow("admin: solo el almacen que administra")
+        << QStringLiteral("admin") << QStringList{QStringLiteral("cd002|DEPOSITO D'ARCY|Bodega Cuarto Frio")}
+        << QStringList{QStringLiteral("Inicialización|Se movieron las existencias de la bodega B23 - Bodega Cuarto Frio "
+                                      "al almacén cd002 - DEPOSITO D'ARCY (Pendiente de Ubicar).")};
+    QTest::newRow("operario que no administra ninguno: lista vacia")
+        << QStringLiteral("operario1") << QStringList{} << QStringList{};
+    QTest::newRow("usuario sin almacenes: lista vacia") << QStringLiteral("al900") << QStringList{} << QStringList{};
+}
+
+void TstInicializar::listaDelUsuario()
+{
+    QFETCH(QString, usuario);
+    QFETCH(QStringList, filas);
+    QFETCH(QStringList, cajas);
+
+    EntornoPrueba env;
+    Sesion.IdUsuario = usuario;
+    frmMenu *menu = frmMenu::instancia();
+    menu->hide();
+    env.limpiarSentencias();
+    PantallaDeOpcion(QStringLiteral("WM01"))(menu);
+    frmMov_Inicializar *f = SiExiste<frmMov_Inicializar>();
+    QVERIFY(f);
+    QCOMPARE(env.sentencias(), QStringList{listaDe(usuario)});
+    QCOMPARE(filasGrilla(f->vsData), filas);
+
+    if (filas.isEmpty())
+        return;
+    f->vsData->setRow(1);
+    env.responder(Mensajes::Respuesta::Si);
+    QVERIFY(pulsarBoton(f, QStringLiteral("I")));
+    QCOMPARE(textosCajas(env.cajas()).mid(1), cajas);
+    QCOMPARE(filasGrilla(f->vsData), filas.mid(1));
+}
+
 void TstInicializar::inicializar_data()
 {
     QTest::addColumn<QString>("preparar");     // SQL run on the file before the screen opens
@@ -143,28 +200,33 @@ void TstInicializar::inicializar_data()
         << QStringList{FilaB40, FilaB41} << sinMover;
     QTest::newRow("Si: la existencia pasa a Pendiente de Ubicar")
         << QString() << 1 << QStringLiteral("Si") << QString()
-        << QStringList{envioInicializar(QStringLiteral("40"), QStringLiteral("B40")), Lista} << QStringList{pregunta}
-        << QStringList{FilaB41} << movido;
+        << QStringList{envioInicializar(QStringLiteral("40"), QStringLiteral("B40")), Lista}
+        << QStringList{pregunta, HechoB40} << QStringList{FilaB41} << movido;
     QTest::newRow("Si sobre la segunda fila")
         << QString() << 2 << QStringLiteral("Si") << QString()
-        << QStringList{envioInicializar(QStringLiteral("40"), QStringLiteral("B41")), Lista} << QStringList{pregunta}
-        << QStringList{FilaB40} << sinMover;
+        << QStringList{envioInicializar(QStringLiteral("40"), QStringLiteral("B41")), Lista}
+        << QStringList{pregunta, HechoB41} << QStringList{FilaB40} << sinMover;
     // The identifiers come from the hidden columns, whatever the visible code says.
     QTest::newRow("identificadores de las columnas ocultas")
         << QStringLiteral("UPDATE Almacenes SET CodigoAlmacen = 'X''1' WHERE IdAlmacen = 40") << 1 << QStringLiteral("Si")
         << QString() << QStringList{envioInicializar(QStringLiteral("40"), QStringLiteral("B40")), Lista}
-        << QStringList{pregunta} << QStringList{QStringLiteral("X'1|OCCIDENTE|Bodega Occidente Refrigerada")} << movido;
+        << QStringList{pregunta, QStringLiteral("Inicialización|Se movieron las existencias de la bodega B40 - Bodega "
+                                                "Occidente al almacén X'1 - OCCIDENTE (Pendiente de Ubicar).")}
+        << QStringList{QStringLiteral("X'1|OCCIDENTE|Bodega Occidente Refrigerada")} << movido;
     QTest::newRow("otro supervisor inicializo antes: se explica, nada se mueve dos veces")
         << QString() << 1 << QStringLiteral("Si")
         << QStringLiteral("UPDATE AlmacenBodegas SET Inicializada = 1 WHERE IdBodega = 'B40'")
         << QStringList{envioInicializar(QStringLiteral("40"), QStringLiteral("B40")), Lista}
         << QStringList{pregunta, QStringLiteral("Error|La bodega B40 ya fue inicializada en el almacen OCCIDENTE")}
         << QStringList{FilaB41} << sinMover;
-    QTest::newRow("usuario que no administra el almacen")
-        << QStringLiteral("DELETE FROM AlmacenAdministradores WHERE IdAlmacen = 40") << 1 << QStringLiteral("Si")
-        << QString() << QStringList{envioInicializar(QStringLiteral("40"), QStringLiteral("B40")), Lista}
+    // Listed while the user administered the warehouse; taken away while the
+    // question is up: refused, and the reloaded list no longer offers it.
+    QTest::newRow("deja de administrar el almacen mientras pregunta")
+        << QString() << 1 << QStringLiteral("Si")
+        << QStringLiteral("DELETE FROM AlmacenAdministradores WHERE IdAlmacen = 40")
+        << QStringList{envioInicializar(QStringLiteral("40"), QStringLiteral("B40")), Lista}
         << QStringList{pregunta, QStringLiteral("Error|Su usuario no tiene acceso de administrador en el almacen OCCIDENTE")}
-        << QStringList{FilaB40, FilaB41} << sinMover;
+        << QStringList{} << sinMover;
 }
 
 void TstInicializar::inicializar()
@@ -217,7 +279,7 @@ void TstInicializar::inicializar()
     QVERIFY(!env.terminado());
 }
 
-// An initialisation that answers no status row went through: no message,
+// An initialisation that answers no status row went through: it is said,
 // the list is reloaded without the area.
 void TstInicializar::respuestaSinEstado()
 {
@@ -230,7 +292,8 @@ void TstInicializar::respuestaSinEstado()
     establecerFabricaConexion({});
 
     QCOMPARE(env.sentencias(), (QStringList{envioInicializar(QStringLiteral("40"), QStringLiteral("B40")), Lista}));
-    QCOMPARE(textosCajas(env.cajas()), QStringList{QStringLiteral("Inicializar?|") + frmMov_Inicializar::textoPregunta()});
+    QCOMPARE(textosCajas(env.cajas()),
+             (QStringList{QStringLiteral("Inicializar?|") + frmMov_Inicializar::textoPregunta(), HechoB40}));
     QCOMPARE(filasGrilla(f->vsData), QStringList{FilaB41});
     QCOMPARE(existencias(env, QStringLiteral("B40")),
              QStringLiteral("Pendiente de Ubicar/72.0 Pendiente de Ubicar/250.0 Pendiente de Ubicar/96.5"));
