@@ -11,7 +11,9 @@ class QLabel;
 //     and warehouse; a double-click does nothing;
 //   - assignment (Parametro = the pending task, Parametro2 = "E" whole task
 //     or "D" ticked lines, opened by the pending-movement screens): only
-//     "Salida" is shown and a double-click hands the task to the operator.
+//     "Salida" is shown and a double-click, or Enter, on an operator asks
+//     "¿Asignar la tarea N a <operario>?" (No by default) and on Si hands
+//     the task over, saying so ("Tarea N asignada a <operario>").
 // Closing gives control back to FormularioPadre.
 class frmCat_AlmacenesOperarios : public ListaDelAlmacen
 {
@@ -26,19 +28,21 @@ public:
 
     void CargarOperarios();
     void EliminarOperario();
-    // Double-click on the grid.
+    // Double-click on the grid, or Enter on it.
     void vsData_DblClick();
 
     // Assignment mode, to the operator of the current row: the whole pending
     // task, or the lines ticked on FormularioPadre's grid (the lines screen's
-    // columns ColIdTabla and ColMarca), listed in grid order as "15,16,20". A refusal is
-    // shown and the screen stays open; success closes it.
+    // columns ColIdTabla and ColMarca), listed in grid order as "15,16,20". Asked
+    // first (No by default; No sends nothing and the screen stays open). A
+    // refusal is shown and the screen stays open; success is said and closes it.
     void AsignarTarea();
     void AsignarDetalle();
     // The ticked lines of FormularioPadre's grid; empty when none is ticked.
     static QString SeleccionDe(QWidget *formulario);
 
 protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
     void recargarLista() override { CargarOperarios(); }
     void eliminar() override { EliminarOperario(); }
     void alActivar() override;
@@ -48,4 +52,8 @@ private:
     // Assignment mode: hands the pending task (Parametro2 "E") or its ticked
     // lines (otherwise) to the operator of the current row.
     void Asignar();
+    // The operator of the current row as the user reads it: "code - name".
+    QString operarioActual() const;
+    static bool confirmar(const QString &pregunta);
+    static void avisar(const QString &texto);
 };

@@ -604,7 +604,10 @@ void TstGrillaOrden::lineasEntregadasEnElOrdenMostrado()
     QVERIFY2(env.sentencias().contains(s("Exec orvSetWMSTasks @Opcion='02', @IdTask=2, @Seleccion='7,5', "
                                          "@IdOperario='operario2', @IdUsuario='supervisor'")),
              qPrintable(env.sentencias().join(u'\n')));
-    QVERIFY(env.cajas().isEmpty());
+    // The question and the notice name the operator of the row shown.
+    QCOMPARE(textosCajas(env.cajas()),
+             (QStringList{s("Asignar Tarea|¿Asignar las líneas 7,5 de la tarea 2 a operario2 - Operario Dos?"),
+                          s("Asignar Tarea|Líneas 7,5 de la tarea 2 asignadas a operario2 - Operario Dos")}));
 }
 
 PRUEBA_MAIN(TstGrillaOrden)

@@ -90,6 +90,7 @@ frmMov_Pendientes *abrir(EntornoPrueba &env, const QString &usuario, const QStri
 //   "desmarcar N"   unticks it
 //   "operario C"    double-clicks the operator with code C
 //   "enter"         presses Enter on the grid
+//   "no"            the next question is answered No
 //   "espacio N"     presses Space on the "*" cell of line N of the detail
 //   "sql ..."       another supervisor changes the database meanwhile
 //   "cerrar"        closes the screen with the window's close box
@@ -123,6 +124,8 @@ void paso(EntornoPrueba &env, const QString &p)
         Grilla *g = grillaDe(a);
         g->setCurrentIndex(g->model()->index(resto.toInt() - 1, frmMov_PendientesDet::ColMarca));
         pulsarTecla(g, Qt::Key_Space);
+    } else if (orden == QLatin1String("no")) {
+        env.responder(Mensajes::Respuesta::No);
     } else if (orden == QLatin1String("sql")) {
         env.sql(resto);
     } else if (orden == QLatin1String("cerrar")) {
@@ -167,6 +170,22 @@ void TstPendientes::recorrido_data()
     const QString det = QStringLiteral("frmMov_PendientesDet");
     const QString ope = QStringLiteral("frmCat_AlmacenesOperarios");
     const QString nada = QStringLiteral("Error|Debe seleccionar al menos un registro para asignar");
+    const QString uno = QStringLiteral("operario1 - Operario Uno");
+    const QString dos = QStringLiteral("operario2 - Operario Dos");
+    // The question before a hand-over and what is said after it.
+    const auto pregunta = [](int tarea, const QString &operario) {
+        return QStringLiteral("Asignar Tarea|¿Asignar la tarea %1 a %2?").arg(tarea).arg(operario);
+    };
+    const auto hecho = [](int tarea, const QString &operario) {
+        return QStringLiteral("Asignar Tarea|Tarea %1 asignada a %2").arg(tarea).arg(operario);
+    };
+    const auto preguntaLineas = [](const QString &sel, int tarea, const QString &operario) {
+        return QStringLiteral("Asignar Tarea|¿Asignar las líneas %1 de la tarea %2 a %3?").arg(sel).arg(tarea).arg(operario);
+    };
+    const auto hechoLineas = [](const QString &sel, int tarea, const QString &operario) {
+        return QStringLiteral("Asignar Tarea|Líneas %1 de la tarea %2 asignadas a %3").arg(sel).arg(tarea).arg(operario);
+    };
+    const QStringList filasOperarios{QStringLiteral("operario1|Operario Uno"), QStringLiteral("operario2|Operario Dos")};
 
     QTest::newRow("WM02: por ubicar") << sup << s("WM02") << QStringList{} << QStringList{} << QStringList{} << lst
                                       << QStringList{T1, T2, T3, T40};
@@ -177,39 +196,57 @@ void TstPendientes::recorrido_data()
         << QStringList{};
     QTest::newRow("tarea entera: se entrega y la lista se recarga")
         << sup << s("WM02") << l({"fila 2", "tecla A", "operario operario1"})
-        << QStringList{operarios(1), entera(2, QStringLiteral("operario1")), lista(sup, e)} << QStringList{} << lst
-        << QStringList{T1, T3, T40};
+        << QStringList{operarios(1), entera(2, QStringLiteral("operario1")), lista(sup, e)}
+        << QStringList{pregunta(2, uno), hecho(2, uno)} << lst << QStringList{T1, T3, T40};
+    QTest::newRow("tarea entera, No: nada se envia, el operario sigue abierto")
+        << sup << s("WM02") << l({"fila 2", "tecla A", "no", "operario operario1"}) << QStringList{operarios(1)}
+        << QStringList{pregunta(2, uno)} << ope << filasOperarios;
+    QTest::newRow("tarea entera, No y luego Si: se entrega la segunda vez")
+        << sup << s("WM02") << l({"fila 2", "tecla A", "no", "operario operario1", "operario operario2"})
+        << QStringList{operarios(1), entera(2, QStringLiteral("operario2")), lista(sup, e)}
+        << QStringList{pregunta(2, uno), pregunta(2, dos), hecho(2, dos)} << lst << QStringList{T1, T3, T40};
     QTest::newRow("tarea entera ya tomada por otro: Error y el operario sigue abierto")
         << sup << s("WM03") << l({"fila 1", "tecla A", "sql UPDATE TaskLineas SET IdOperario = 'operario2' WHERE IdTask = 4",
                                         "operario operario1"})
         << QStringList{operarios(1), entera(4, QStringLiteral("operario1"))}
-        << QStringList{QStringLiteral("Error|La tarea 4 ya no tiene lineas pendientes de asignar")} << ope
+        << QStringList{pregunta(4, uno), QStringLiteral("Error|La tarea 4 ya no tiene lineas pendientes de asignar")} << ope
         << QStringList{QStringLiteral("operario1|Operario Uno"), QStringLiteral("operario2|Operario Dos")};
     QTest::newRow("Salida del operario: la lista vuelve y se recarga")
         << sup << s("WM02") << l({"fila 3", "tecla A", "tecla S"}) << QStringList{operarios(2), lista(sup, e)}
         << QStringList{} << lst << QStringList{T1, T2, T3, T40};
-    // Enter only moves in a grid: the double-click is what acts.
+    // Enter only moves in a grid: the double-click is what acts, except in
+    // the operator picker, where Enter does what the double-click does.
     QTest::newRow("Enter en la lista no abre el detalle")
         << sup << s("WM02") << l({"fila 2", "enter"}) << QStringList{} << QStringList{} << lst
         << QStringList{T1, T2, T3, T40};
-    QTest::newRow("Enter en el operario no entrega la tarea")
-        << sup << s("WM02") << l({"fila 2", "tecla A", "fila 1", "enter"}) << QStringList{operarios(1)}
-        << QStringList{} << ope
-        << QStringList{QStringLiteral("operario1|Operario Uno"), QStringLiteral("operario2|Operario Dos")};
-    QTest::newRow("Enter en el operario de lineas no entrega nada")
+    QTest::newRow("Enter en el operario: pregunta y entrega la tarea")
+        << sup << s("WM02") << l({"fila 2", "tecla A", "fila 1", "enter"})
+        << QStringList{operarios(1), entera(2, QStringLiteral("operario1")), lista(sup, e)}
+        << QStringList{pregunta(2, uno), hecho(2, uno)} << lst << QStringList{T1, T3, T40};
+    QTest::newRow("Enter en el operario, No: nada se envia")
+        << sup << s("WM02") << l({"fila 2", "tecla A", "fila 2", "no", "enter"}) << QStringList{operarios(1)}
+        << QStringList{pregunta(2, dos)} << ope << filasOperarios;
+    QTest::newRow("Enter en el operario de lineas: pregunta y entrega las marcadas")
         << sup << s("WM02") << l({"doble 2", "marcar 1", "tecla A", "fila 2", "enter"})
-        << QStringList{detalle(2), operarios(1)} << QStringList{} << ope
-        << QStringList{QStringLiteral("operario1|Operario Uno"), QStringLiteral("operario2|Operario Dos")};
+        << QStringList{detalle(2), operarios(1), lineas(2, QStringLiteral("4"), QStringLiteral("operario2")), detalle(2)}
+        << QStringList{preguntaLineas(QStringLiteral("4"), 2, dos), hechoLineas(QStringLiteral("4"), 2, dos)} << det
+        << QStringList{L5, L6, L7};
+    QTest::newRow("Enter en el operario de lineas, No: nada se envia")
+        << sup << s("WM02") << l({"doble 2", "marcar 1", "tecla A", "fila 2", "no", "enter"})
+        << QStringList{detalle(2), operarios(1)} << QStringList{preguntaLineas(QStringLiteral("4"), 2, dos)} << ope
+        << filasOperarios;
     QTest::newRow("espacio marca en el detalle, Enter no cambia la marca")
         << sup << s("WM02") << l({"doble 2", "espacio 1", "enter", "espacio 3", "tecla A", "operario operario2"})
         << QStringList{detalle(2), operarios(1), lineas(2, QStringLiteral("4,6"), QStringLiteral("operario2")), detalle(2)}
-        << QStringList{} << det << QStringList{L5, L7};
+        << QStringList{preguntaLineas(QStringLiteral("4,6"), 2, dos), hechoLineas(QStringLiteral("4,6"), 2, dos)} << det
+        << QStringList{L5, L7};
     QTest::newRow("detalle de la tarea") << sup << s("WM02") << l({"doble 2"}) << QStringList{detalle(2)}
                                          << QStringList{} << det << QStringList{L4, L5, L6, L7};
     QTest::newRow("lineas 2 y 4 de cuatro, en orden de la grilla")
         << sup << s("WM02") << l({"doble 2", "marcar 4", "marcar 2", "tecla A", "operario operario2"})
         << QStringList{detalle(2), operarios(1), lineas(2, QStringLiteral("5,7"), QStringLiteral("operario2")), detalle(2)}
-        << QStringList{} << det << QStringList{L4, L6};
+        << QStringList{preguntaLineas(QStringLiteral("5,7"), 2, dos), hechoLineas(QStringLiteral("5,7"), 2, dos)} << det
+        << QStringList{L4, L6};
     QTest::newRow("nada marcado: mensaje, el operario se cierra, las lineas se recargan")
         << sup << s("WM02") << l({"doble 2", "tecla A", "operario operario1"})
         << QStringList{detalle(2), operarios(1), detalle(2)} << QStringList{nada} << det << QStringList{L4, L5, L6, L7};
@@ -221,7 +258,8 @@ void TstPendientes::recorrido_data()
         << l({"doble 2", "marcar 1", "marcar 3", "tecla A",
                        "sql UPDATE TaskLineas SET IdOperario = 'operario1' WHERE IdTabla = 6", "operario operario2"})
         << QStringList{detalle(2), operarios(1), lineas(2, QStringLiteral("4,6"), QStringLiteral("operario2"))}
-        << QStringList{QStringLiteral("Error|La linea 6 ya fue asignada al operario operario1; actualice la lista y "
+        << QStringList{preguntaLineas(QStringLiteral("4,6"), 2, dos),
+                       QStringLiteral("Error|La linea 6 ya fue asignada al operario operario1; actualice la lista y "
                                       "seleccione de nuevo")}
         << ope << QStringList{QStringLiteral("operario1|Operario Uno"), QStringLiteral("operario2|Operario Dos")};
     QTest::newRow("tras el Error, Salida: lineas recargadas, marcas perdidas")
@@ -230,20 +268,22 @@ void TstPendientes::recorrido_data()
                        "sql UPDATE TaskLineas SET IdOperario = 'operario1' WHERE IdTabla = 6", "operario operario2",
                        "tecla S"})
         << QStringList{detalle(2), operarios(1), lineas(2, QStringLiteral("4,6"), QStringLiteral("operario2")), detalle(2)}
-        << QStringList{QStringLiteral("Error|La linea 6 ya fue asignada al operario operario1; actualice la lista y "
+        << QStringList{preguntaLineas(QStringLiteral("4,6"), 2, dos),
+                       QStringLiteral("Error|La linea 6 ya fue asignada al operario operario1; actualice la lista y "
                                       "seleccione de nuevo")}
         << det << QStringList{L4, L5, L7};
     QTest::newRow("Salida del detalle: la lista vuelve y se recarga")
         << sup << s("WM02") << l({"doble 2", "marcar 1", "tecla A", "operario operario1", "tecla S"})
         << QStringList{detalle(2), operarios(1), lineas(2, QStringLiteral("4"), QStringLiteral("operario1")), detalle(2),
                        lista(sup, e)}
-        << QStringList{} << lst << QStringList{T1, T2, T3, T40};
+        << QStringList{preguntaLineas(QStringLiteral("4"), 2, uno), hechoLineas(QStringLiteral("4"), 2, uno)} << lst << QStringList{T1, T2, T3, T40};
     QTest::newRow("todas las lineas por detalle: la tarea sale de la lista")
         << sup << s("WM03")
         << l({"doble 3", "marcar 1", "marcar 2", "tecla A", "operario operario2", "cerrar"})
         << QStringList{detalle(41), operarios(40), lineas(41, QStringLiteral("410,411"), QStringLiteral("operario2")),
                        detalle(41), lista(sup, sal)}
-        << QStringList{} << lst << QStringList{T4, T5};
+        << QStringList{preguntaLineas(QStringLiteral("410,411"), 41, dos), hechoLineas(QStringLiteral("410,411"), 41, dos)}
+        << lst << QStringList{T4, T5};
 }
 
 void TstPendientes::recorrido()
@@ -268,6 +308,13 @@ void TstPendientes::recorrido()
     }
     QCOMPARE(env.sentencias(), sentencias);
     QCOMPARE(textosCajas(env.cajas()), cajas);
+    // The question before a hand-over has No as its default answer.
+    for (const Mensajes::Caja &c : env.cajas())
+        if (c.texto.startsWith(QStringLiteral("¿Asignar"))) {
+            QCOMPARE(c.icono, Mensajes::Icono::Pregunta);
+            QCOMPARE(c.botones, Mensajes::Botones::SiNo);
+            QCOMPARE(c.porDefecto, Mensajes::Respuesta::No);
+        }
     Pantalla *a = activa();
     QVERIFY(a);
     QCOMPARE(a->objectName(), pantalla);
