@@ -106,7 +106,7 @@ void tst_RevisionTsql::fallaPlantada_data()
     QTest::newRow("parametro de EXEC que el procedimiento no tiene")
         << "19_wms_despacho.sql" << "EXEC dbo.wmsGetAlmacenes08 @IdRack = @IdRack;"
         << "EXEC dbo.wmsGetAlmacenes08 @Rack = @IdRack;" << false
-        << "19_wms_despacho.sql:48: @Rack no es un parametro de wmsGetAlmacenes08" << "";
+        << "19_wms_despacho.sql:49: @Rack no es un parametro de wmsGetAlmacenes08" << "";
     QTest::newRow("tabla que ningun script crea")
         << "13_wms_movimientos.sql" << "FROM dbo.TaskLineas AS l\n        WHERE l.IdTask = @IdTask"
         << "FROM dbo.TaskLinea AS l\n        WHERE l.IdTask = @IdTask" << false
