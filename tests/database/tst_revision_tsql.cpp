@@ -94,7 +94,7 @@ void tst_RevisionTsql::fallaPlantada_data()
         << "12_wms_racks.sql" << "        r.Niveles,\n        r.Columnas,"
         << "        r.Niveles,\n        r.Columna," << false
         << "12_wms_racks.sql:36: la columna Columna no existe en la tabla de r (r.Columna)"
-        << "frmCat_AlmacenesInfraCon.cpp:46: la pantalla lee la columna Columnas";
+        << "frmCat_AlmacenesInfraCon.cpp:48: la pantalla lee la columna Columnas";
     QTest::newRow("columna sin alias mal escrita")
         << "13_wms_movimientos.sql" << "UPDATE dbo.AlmacenBodegas SET Inicializada = 1"
         << "UPDATE dbo.AlmacenBodegas SET Inicializado = 1" << false
@@ -120,7 +120,7 @@ void tst_RevisionTsql::fallaPlantada_data()
         << "        END AS TipoDescripcion,\n        a.Estado\n    FROM dbo.Almacenes AS a\n    WHERE\n" << true
         << "orvGetWMSAlmacenes 01: el T-SQL responde IdAlmacen, CodigoAlmacen, Almacen, TipoDescripcion, Estado; "
            "la base embebida IdAlmacen, CodigoAlmacen, Almacen, TipoD, Estado"
-        << "frmCat_AlmacenesCon.cpp:48: la pantalla lee la columna TipoD";
+        << "frmCat_AlmacenesCon.cpp:50: la pantalla lee la columna TipoD";
 }
 
 // A screen that reads a column none of its options answers: a copy of the
