@@ -220,8 +220,10 @@ void registrar(const RegistroSentencia &r)
     const QMutexLocker bloqueo(&cerrojoArchivo());
     QFile f(ruta);
     // The log tells which users worked and when: a new log is readable by
-    // its owner only.
-    if (!f.open(QIODevice::Append | QIODevice::Text, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    // its owner only (on Windows the folder's own rights decide). Lines end
+    // in LF on every system, so one statement is one line wherever the log
+    // is read.
+    if (!f.open(QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return;
     QTextStream out(&f);
     out << QDateTime::currentDateTime().toString(Qt::ISODateWithMs) << '\t'

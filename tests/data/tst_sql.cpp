@@ -160,9 +160,12 @@ private slots:
         for (const QString &s : secreto.split(QLatin1Char('|')))
             QVERIFY2(!texto.contains(s.left(12)), qPrintable(texto.left(300)));
         QVERIFY(texto.contains(QStringLiteral("'***'")));
+#ifndef Q_OS_WIN
+        // Windows has no such bits: who reads a file is the folder's rights.
         QCOMPARE(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
                                     | QFileDevice::WriteOther),
                  QFileDevice::Permissions());
+#endif
     }
 
     // A pasted value cannot forge a line (or a field) of the statement log:
