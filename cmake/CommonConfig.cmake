@@ -17,6 +17,12 @@ if(MSVC)
   endif()
 else()
   target_compile_options(tarvix_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+  if(MINGW AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12 for MinGW warns inside its own std::vector destructor once it
+    # is inlined into a large function ("operator delete called on pointer
+    # with nonzero offset"): a false alarm of that compiler, not of our code.
+    target_compile_options(tarvix_options INTERFACE -Wno-free-nonheap-object)
+  endif()
   if(TARVIX_WERROR)
     target_compile_options(tarvix_options INTERFACE -Werror)
   endif()

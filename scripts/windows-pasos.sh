@@ -52,6 +52,10 @@ entorno_wine() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     paso "Prefijo de Wine nuevo en $WINEPREFIX"
     wineboot -i >/dev/null 2>&1 || true
+    # Wine's own desktop manages the windows (activation, focus) as
+    # Windows does, with no window manager on the X display.
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1920x1080 /f >/dev/null 2>&1
     wineserver -w
   fi
 }
