@@ -64,9 +64,15 @@ probar_windows() {
   entorno_wine
   paso "Pruebas bajo Wine $(wine --version 2>/dev/null) (plataforma windows de Qt, pantalla $DISPLAY)"
   local inicio=$SECONDS
-  # The runs over FreeTDS go through Wine's odbc32, which hands ODBC calls
-  # to the machine's unixODBC and its FreeTDS driver.
-  (cd "$BUILD_WIN" && ctest --output-on-failure -j"$JOBS" "$@")
+  # Wine's odbc32 hands ODBC calls to the machine's unixODBC and its
+  # FreeTDS driver: a Windows program reaches the scripted servers and the
+  # TDS front that way (login, statements, answers). The suites that keep
+  # links between operations (tst_odbc_tds, the screen tests' runs over the
+  # front) are left out here: the kept-link check of Windows looks for the
+  # link's connection among the process's own rows of the TCP table, and
+  # the connection FreeTDS opens on the Linux side is not a Windows
+  # process's, so Wine cannot show it (a reuse then waits for ever).
+  (cd "$BUILD_WIN" && ctest --output-on-failure -j"$JOBS" --timeout 300 -E '^tst_odbc_tds$|_frente$' "$@")
   echo "Pruebas bajo Wine: $(( SECONDS - inicio )) s"
 }
 
