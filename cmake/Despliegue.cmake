@@ -116,7 +116,6 @@ else()
     list(APPEND _carpetas_dll "/usr/${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32/lib")
     list(REMOVE_DUPLICATES _carpetas_dll)
   endif()
-  set(_plugins)
   foreach(_plugin IN ITEMS QWindowsIntegrationPlugin:platforms QWindowsVistaStylePlugin:styles)
     string(REPLACE ":" ";" _par "${_plugin}")
     list(GET _par 0 _nombre)
@@ -127,10 +126,14 @@ else()
         get_target_property(_ruta Qt6::${_nombre} IMPORTED_LOCATION)
       endif()
       install(FILES "${_ruta}" DESTINATION ${_carpeta})
-      list(APPEND _plugins "${_ruta}")
     elseif(NOT _nombre STREQUAL "QWindowsVistaStylePlugin")
       message(FATAL_ERROR "Falta el complemento de Qt ${_nombre}")
     endif()
+  endforeach()
+  # Qt's DLLs by their targets: the import tables name them in lower case
+  # and a Linux host finds files by their exact name (Qt6Core.dll).
+  foreach(_modulo IN ITEMS Core Gui Widgets)
+    install(FILES "$<TARGET_FILE:Qt6::${_modulo}>" DESTINATION .)
   endforeach()
   install(TARGETS ${_programas}
     RUNTIME_DEPENDENCY_SET tarvix_dll
@@ -139,21 +142,10 @@ else()
     DESTINATION .
     DIRECTORIES ${_carpetas_dll}
     PRE_INCLUDE_REGEXES
-      "^[Qq][Tt]6" "^[Ll][Ii][Bb][Ss][Qq][Ll][Ii][Tt][Ee]" "^[Ss][Qq][Ll][Ii][Tt][Ee]"
+      "^[Ll][Ii][Bb][Ss][Qq][Ll][Ii][Tt][Ee]" "^[Ss][Qq][Ll][Ii][Tt][Ee]"
       "[Xx][Ll][Ss][Xx][Ww][Rr][Ii][Tt][Ee][Rr]" "[Zz][Ii][Nn][Tt]" "[Zz][Ll][Ii][Bb]"
       "^libstdc" "^libgcc_s" "^libwinpthread"
     PRE_EXCLUDE_REGEXES ".*")
-  # The plugins' own imports are Qt's and the runtime's, already there.
-  if(_plugins)
-    install(CODE "
-      file(GET_RUNTIME_DEPENDENCIES LIBRARIES ${_plugins}
-        RESOLVED_DEPENDENCIES_VAR _resueltas UNRESOLVED_DEPENDENCIES_VAR _sin
-        DIRECTORIES ${_carpetas_dll}
-        PRE_INCLUDE_REGEXES \"^[Qq][Tt]6\" \"^libstdc\" \"^libgcc_s\" \"^libwinpthread\"
-        PRE_EXCLUDE_REGEXES \".*\")
-      file(INSTALL \${_resueltas} DESTINATION \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
-    ")
-  endif()
 endif()
 
 # Qt's Spanish translations beside the program, where it looks first.
