@@ -1,4 +1,4 @@
-// Writes the SQL Server demo script (mssql/04_datos_demo.sql) from the one
+// Writes the SQL Server demo script (mssql/demo/datos_demo.sql) from the one
 // source of demo data, the embedded database's esquema/DatosDemo.sql:
 //
 //   tarvix_datos_demo <DatosDemo.sql> <mssql folder>              writes the script
@@ -41,7 +41,7 @@ QString leer(const QString &ruta)
 }
 
 // lower-case table -> lower-case IDENTITY column, from CREATE TABLE texts.
-QHash<QString, QString> columnasIdentidad(const QString &carpeta, const QString &excluido)
+QHash<QString, QString> columnasIdentidad(const QString &carpeta)
 {
     QHash<QString, QString> r;
     static const QRegularExpression tabla(QStringLiteral(R"(CREATE\s+TABLE\s+(?:\[?dbo\]?\.)?\[?(\w+)\]?)"),
@@ -50,8 +50,6 @@ QHash<QString, QString> columnasIdentidad(const QString &carpeta, const QString 
                                               QRegularExpression::CaseInsensitiveOption);
     QStringList scripts = QDir(carpeta).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     for (const QString &s : std::as_const(scripts)) {
-        if (s == excluido)
-            continue;
         QString actual;
         for (const QString &linea : leer(carpeta + QLatin1Char('/') + s).split(QLatin1Char('\n'))) {
             const auto t = tabla.match(linea);
@@ -194,9 +192,14 @@ QString generar(const QString &fuente, const QHash<QString, QString> &identidade
     }
     cerrar();
     return QStringLiteral(
-               "-- TarvixWMS: demo data (optional), the same as the embedded database's.\n"
-               "-- Generated from database/embedded/esquema/DatosDemo.sql: do not edit;\n"
-               "-- regenerate with  cmake --build build --target datos_demo_mssql\n"
+               "-- TarvixWMS: demo data of a new database (a test or demo server), the same\n"
+               "-- as the embedded database's. Generated from\n"
+               "-- database/embedded/esquema/DatosDemo.sql: do not edit; regenerate with\n"
+               "--   cmake --build build --target datos_demo_mssql\n"
+               "-- Kept apart from the install scripts and run after them, only for a new\n"
+               "-- database: a business database's shared tables (Usuarios, Modulos, the\n"
+               "-- menu) have other columns, and SQL Server compiles a batch against the\n"
+               "-- tables that exist even under SET NOEXEC ON.\n"
                "-- Inserted only into an empty installation (no users yet), so running it\n"
                "-- again changes nothing. Passwords are hashed here with a random salt;\n"
                "-- dates are written in ISO 8601 so no DATEFORMAT setting changes them.\n"
@@ -211,18 +214,28 @@ QString generar(const QString &fuente, const QHash<QString, QString> &identidade
                "SET NUMERIC_ROUNDABORT OFF;\n"
                "GO\n"
                "\n"
-               "-- In an existing business database (dbo.Usuarios without the mark of this\n"
-               "-- module) no demo data is written.\n"
+               "-- Only a new database installed by these scripts (dbo.Usuarios and\n"
+               "-- dbo.Almacenes carrying the module's mark) takes the demo data. Anywhere\n"
+               "-- else the error ends the run (sqlcmd -b) before the next batch is sent.\n"
                "IF\n"
-               "    OBJECT_ID(N'dbo.Usuarios', N'U') IS NOT NULL\n"
-               "    AND NOT EXISTS (\n"
+               "    CAST(SESSION_CONTEXT(N'TarvixWMS.alto') AS INT) = 1\n"
+               "    OR NOT EXISTS (\n"
                "        SELECT 1 FROM sys.extended_properties AS p\n"
                "        WHERE\n"
                "            p.class = 1 AND p.major_id = OBJECT_ID(N'dbo.Usuarios') AND p.minor_id = 0\n"
                "            AND p.name = N'TarvixWMS'\n"
                "    )\n"
+               "    OR NOT EXISTS (\n"
+               "        SELECT 1 FROM sys.extended_properties AS p\n"
+               "        WHERE\n"
+               "            p.class = 1 AND p.major_id = OBJECT_ID(N'dbo.Almacenes') AND p.minor_id = 0\n"
+               "            AND p.name = N'TarvixWMS'\n"
+               "    )\n"
                "BEGIN\n"
-               "    PRINT N'TarvixWMS: base de datos existente; 04_datos_demo.sql se deja como esta.';\n"
+               "    RAISERROR (\n"
+               "        N'TarvixWMS: los datos de demostracion son solo para una base nueva instalada por estos scripts; no se escribe nada.',\n"
+               "        16, 1\n"
+               "    );\n"
                "    SET NOEXEC ON;\n"
                "END;\n"
                "GO\n"
@@ -252,9 +265,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() < 3 || args.size() > 4 || (args.size() == 4 && args[3] != QLatin1String("--comprobar")))
         fallar(QStringLiteral("uso: tarvix_datos_demo <DatosDemo.sql> <carpeta mssql> [--comprobar]"));
-    const QString nombre = QStringLiteral("04_datos_demo.sql");
-    const QString destino = args[2] + QLatin1Char('/') + nombre;
-    const QString script = generar(leer(args[1]), columnasIdentidad(args[2], nombre));
+    const QString destino = args[2] + QStringLiteral("/demo/datos_demo.sql");
+    const QString script = generar(leer(args[1]), columnasIdentidad(args[2]));
     if (args.size() == 4) {
         QFile f(destino);
         const QString guardado = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();

@@ -2,7 +2,8 @@
 -- through orvSetWmsAlmacenes, orvSetWMSInicializar and orvSetWMSTasks
 -- writes one row here, in the same transaction as the change, naming the
 -- warehouse of the change when there is one. orvGetWMSAuditoria reads
--- them back for the audit list (menu option WC02, added here).
+-- them back for the audit list (menu option WC02, added here to a new
+-- database of ours).
 -- Safe to run again.
 
 SET NOCOUNT ON;
@@ -102,21 +103,43 @@ GO
 EXEC dbo.wmsMarcar @Objetos = N'wmsAuditar, Auditoria, orvGetWMSAuditoria';
 GO
 
--- The audit list is an option of the catalogues' menu: a database that has
--- the warehouse option (WC01) and not this one gains it, for those who may
--- open the warehouses.
+-- The audit list is an option of the catalogues' menu. A new database of
+-- ours (menu and permission tables carrying the module's mark) that has the
+-- warehouse option (WC01) and not this one gains it, for those who may open
+-- the warehouses. A business database's menu and permissions are its own
+-- and are never written: its administration adds WC02 as any other option.
+-- The statements are sent only in the first case (sp_executesql): a batch
+-- naming them would be compiled against the business database's tables.
 IF
-    EXISTS (SELECT 1 FROM dbo.MenuOpciones AS o WHERE o.IdMenu = 'WC01')
-    AND NOT EXISTS (SELECT 1 FROM dbo.MenuOpciones AS o WHERE o.IdMenu = 'WC02')
+    EXISTS (
+        SELECT 1 FROM sys.extended_properties AS p
+        WHERE
+            p.class = 1 AND p.major_id = OBJECT_ID(N'dbo.MenuOpciones') AND p.minor_id = 0
+            AND p.name = N'TarvixWMS'
+    )
+    AND EXISTS (
+        SELECT 1 FROM sys.extended_properties AS p
+        WHERE
+            p.class = 1 AND p.major_id = OBJECT_ID(N'dbo.Permisos') AND p.minor_id = 0
+            AND p.name = N'TarvixWMS'
+    )
+    EXEC sys.sp_executesql @stmt = N'
+IF
+    EXISTS (SELECT 1 FROM dbo.MenuOpciones AS o WHERE o.IdMenu = ''WC01'')
+    AND NOT EXISTS (SELECT 1 FROM dbo.MenuOpciones AS o WHERE o.IdMenu = ''WC02'')
 BEGIN
+    SET XACT_ABORT ON;
+    BEGIN TRANSACTION;
     INSERT INTO dbo.MenuOpciones (IdModulo, IdPadre, IdMenu, Nombre, Orden)
-    SELECT TOP (1) o.IdModulo, o.IdPadre, 'WC02', N'Auditoria', o.Orden + 1
+    SELECT TOP (1) o.IdModulo, o.IdPadre, ''WC02'', N''Auditoria'', o.Orden + 1
     FROM dbo.MenuOpciones AS o
-    WHERE o.IdMenu = 'WC01'
+    WHERE o.IdMenu = ''WC01''
     ORDER BY o.IdTabla;
     INSERT INTO dbo.Permisos (IdUsuario, IdMenu)
-    SELECT DISTINCT p.IdUsuario, 'WC02' FROM dbo.Permisos AS p
-    WHERE p.IdMenu = 'WC01'
-    AND NOT EXISTS (SELECT 1 FROM dbo.Permisos AS q WHERE q.IdUsuario = p.IdUsuario AND q.IdMenu = 'WC02');
-END;
+    SELECT DISTINCT p.IdUsuario, ''WC02'' FROM dbo.Permisos AS p
+    WHERE
+        p.IdMenu = ''WC01''
+        AND NOT EXISTS (SELECT 1 FROM dbo.Permisos AS q WHERE q.IdUsuario = p.IdUsuario AND q.IdMenu = ''WC02'');
+    COMMIT TRANSACTION;
+END;';
 GO

@@ -3,6 +3,10 @@
 // naming the fault (a misspelt column, an undeclared variable, a parameter
 // the called procedure does not have, an answer column the embedded
 // database does not give, an object created without the module's mark).
+// The install over an existing business database of a given shape, batch by
+// batch as SQL Server compiles them (under SET NOEXEC ON too), passes as
+// the scripts are and fails when a batch would name a column the business
+// database's own tables lack or write to them.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -20,11 +24,13 @@ struct Corrida
     QString errores;
 };
 
-Corrida revisar(const QString &carpeta, bool conRespuestas)
+Corrida revisar(const QString &carpeta, bool conRespuestas, const QStringList &formas = {})
 {
     QStringList args{raiz + QStringLiteral("/scripts/check-tsql"), QStringLiteral("--scripts"), carpeta};
     if (conRespuestas)
         args << QStringLiteral("--sql") << QStringLiteral(TARVIXWMS_SQL_EXE);
+    for (const QString &forma : formas)
+        args << QStringLiteral("--base") << forma;
     QProcess p;
     p.start(QStringLiteral("python3"), args);
     Corrida c;
@@ -60,6 +66,35 @@ bool copiaConFalla(const QString &destino, const QString &script, const QString 
     return true;
 }
 
+// A business database of other modules: the shared tables it has, with
+// their own columns (every one 00_comprobar.sql requires of it is there).
+const char *const baseNegocio = R"(# Usuarios without ClaveHash or ResetPassword, Modulos without MensajeBloqueo,
+# a menu and permissions of another shape
+SYSDATA: NOMCORP, LOGO_INDEX, IdCliente, LOGO, VJVER, RUC
+Usuarios: IdUsuario, Nombre, Activo, LastLogin, Clave, Departamento
+Modulos: IdModulo, VersionMinima, Intervalo
+MenuOpciones: IdOpcion, Modulo, Grupo, Codigo, Descripcion
+Permisos: Usuario, Opcion, Nivel
+Bodegas: IdBodega, Nombre, Direccion
+Existencias: IdExistencia, IdBodega, IdPresentacion, Descripcion, IdUbicacion, Numero_Lote, Cantidad, Costo
+)";
+
+// One whose menu and permission tables have the very columns ours have.
+const char *const baseMenuIgual = R"(SYSDATA: NOMCORP, LOGO_INDEX, IdCliente, LOGO, VJVER
+Usuarios: IdUsuario, Nombre, Activo, LastLogin
+MenuOpciones: IdTabla, IdModulo, IdPadre, IdMenu, Nombre, Orden
+Permisos: IdUsuario, IdMenu
+Bodegas: IdBodega, Nombre
+Existencias: IdExistencia, IdBodega, IdPresentacion, Descripcion, IdUbicacion, Numero_Lote, Cantidad
+)";
+
+// One whose stock table names the location otherwise.
+const char *const baseSinUbicacion = R"(SYSDATA: NOMCORP, LOGO_INDEX, IdCliente, LOGO, VJVER
+Usuarios: IdUsuario, Nombre, Activo, LastLogin
+Bodegas: IdBodega, Nombre
+Existencias: IdExistencia, IdBodega, IdPresentacion, Descripcion, Ubicacion, Numero_Lote, Cantidad
+)";
+
 } // namespace
 
 class tst_RevisionTsql : public QObject
@@ -70,6 +105,8 @@ private slots:
     void fallaPlantada_data();
     void fallaPlantada();
     void pantallaConColumnaAjena();
+    void instalacionEnBaseExistente_data();
+    void instalacionEnBaseExistente();
 };
 
 void tst_RevisionTsql::scriptsDelRepositorio()
@@ -170,6 +207,105 @@ void tst_RevisionTsql::fallaPlantada()
         QVERIFY2(c.errores.contains(pantalla), qPrintable(c.errores));
     // nothing else is reported: the fault (and the screen), then the count
     QCOMPARE(c.errores.count(QLatin1Char('\n')), pantalla.isEmpty() ? 2 : 3);
+}
+
+
+void tst_RevisionTsql::instalacionEnBaseExistente_data()
+{
+    QTest::addColumn<QString>("forma");     // the business database (file name: its label)
+    QTest::addColumn<QString>("script");    // the script to change ("" none)
+    QTest::addColumn<QString>("antes");     // "" with a script: the demo data put back into the install
+    QTest::addColumn<QString>("despues");
+    QTest::addColumn<QStringList>("mensajes"); // empty: the install passes
+
+    const QString negocio = QStringLiteral("negocio");
+    QTest::newRow("base de negocio") << negocio << QString() << QString() << QString() << QStringList();
+    QTest::newRow("menu de las mismas columnas")
+        << QStringLiteral("menuigual") << QString() << QString() << QString() << QStringList();
+    QTest::newRow("datos de demostracion entre los scripts de instalacion")
+        << negocio << QStringLiteral("04_datos_demo.sql") << QString() << QString()
+        << QStringList{
+               QStringLiteral("04_datos_demo.sql:54: la columna MensajeBloqueo no existe en dbo.Modulos "
+                              "[base existente negocio: 207 al compilar, aunque NOEXEC esta activo]"),
+               QStringLiteral("04_datos_demo.sql:56: la columna ClaveHash no existe en dbo.Usuarios "
+                              "[base existente negocio: 207 al compilar, aunque NOEXEC esta activo]"),
+               QStringLiteral("04_datos_demo.sql:56: la columna ResetPassword no existe en dbo.Usuarios"),
+               QStringLiteral("04_datos_demo.sql:68: la columna IdPadre no existe en dbo.MenuOpciones"),
+               // and in a new database it would run before the warehouse tables exist
+               QStringLiteral("04_datos_demo.sql:105: dbo.Almacenes todavia no existe en ese punto de la "
+                              "instalacion (208) [base nueva]"),
+           };
+    const QString guardia = QStringLiteral("p.major_id = OBJECT_ID(N'dbo.MenuOpciones') AND p.minor_id = 0");
+    const QString sinGuardia = QStringLiteral("p.major_id = OBJECT_ID(N'dbo.Auditoria') AND p.minor_id = 0");
+    QTest::newRow("opcion WC02 sin mirar la marca del menu: otras columnas")
+        << negocio << QStringLiteral("10_wms_auditoria.sql") << guardia << sinGuardia
+        << QStringList{
+               QStringLiteral("10_wms_auditoria.sql:133: la columna IdPadre no existe en dbo.MenuOpciones "
+                              "[base existente negocio: 207 al compilar]"),
+               QStringLiteral("10_wms_auditoria.sql:138: la columna IdMenu no existe en dbo.Permisos"),
+           };
+    QTest::newRow("opcion WC02 sin mirar la marca del menu: las mismas columnas")
+        << QStringLiteral("menuigual") << QStringLiteral("10_wms_auditoria.sql") << guardia << sinGuardia
+        << QStringList{
+               QStringLiteral("10_wms_auditoria.sql:133: escribe en dbo.MenuOpciones, tabla de la base, que la "
+                              "instalacion deja como esta [base existente menuigual]"),
+               QStringLiteral("10_wms_auditoria.sql:138: escribe en dbo.Permisos, tabla de la base"),
+           };
+    QTest::newRow("columna de existencias que 00_comprobar.sql no exige")
+        << negocio << QStringLiteral("00_comprobar.sql")
+        << QStringLiteral("(N'Existencias', N'Cantidad', N'decimal', 0, 0, 1)")
+        << QStringLiteral("(N'Existencias', N'Cantidad', N'decimal', 0, 0, 0)")
+        << QStringList{QStringLiteral("00_comprobar.sql no exige a una base existente la columna "
+                                      "existencias.cantidad que se usa aqui [base existente negocio]")};
+    QTest::newRow("marca del modulo sobre una tabla de la base")
+        << negocio << QStringLiteral("10_wms_auditoria.sql")
+        << QStringLiteral("EXEC dbo.wmsMarcar @Objetos = N'wmsAuditar, Auditoria, orvGetWMSAuditoria';")
+        << QStringLiteral("EXEC dbo.wmsMarcar @Objetos = N'wmsAuditar, Auditoria, orvGetWMSAuditoria, Usuarios';")
+        << QStringList{QStringLiteral("marca como del modulo dbo.Usuarios, tabla de la base [base existente negocio]")};
+    // a procedure is bound to the tables that exist when its CREATE runs
+    QTest::newRow("existencias sin IdUbicacion")
+        << QStringLiteral("sinubicacion") << QString() << QString() << QString()
+        << QStringList{QStringLiteral("la columna IdUbicacion no existe en la tabla de e (e.IdUbicacion) "
+                                      "[base existente sinubicacion: 207 al compilar]")};
+}
+
+void tst_RevisionTsql::instalacionEnBaseExistente()
+{
+    QFETCH(QString, forma);
+    QFETCH(QString, script);
+    QFETCH(QString, antes);
+    QFETCH(QString, despues);
+    QFETCH(QStringList, mensajes);
+    QTemporaryDir copia;
+    QVERIFY(copia.isValid());
+    const QString scripts = copia.path() + QStringLiteral("/mssql");
+    QVERIFY(QDir().mkpath(scripts + QStringLiteral("/demo")));
+    QFile demo(raiz + QStringLiteral("/database/mssql/demo/datos_demo.sql"));
+    QVERIFY(demo.copy(scripts + QStringLiteral("/demo/datos_demo.sql")));
+    if (script.isEmpty() || !antes.isEmpty()) {
+        QVERIFY2(copiaConFalla(scripts, script.isEmpty() ? QStringLiteral("-") : script, antes, despues),
+                 "the text to change is not in the script");
+    } else {
+        QVERIFY(copiaConFalla(scripts, QStringLiteral("-"), QString(), QString()));
+        QVERIFY(demo.copy(scripts + QLatin1Char('/') + script));
+    }
+    const QString ruta = copia.path() + QLatin1Char('/') + forma + QStringLiteral(".txt");
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(forma == QLatin1String("negocio")     ? baseNegocio
+            : forma == QLatin1String("menuigual") ? baseMenuIgual
+                                                  : baseSinUbicacion);
+    f.close();
+
+    const Corrida c = revisar(scripts, false, {ruta});
+    if (mensajes.isEmpty()) {
+        QVERIFY2(c.estado == 0, qPrintable(c.errores));
+        QVERIFY2(c.salida.contains(QStringLiteral("ok  instalacion en la base existente ") + forma), qPrintable(c.salida));
+        return;
+    }
+    QCOMPARE(c.estado, 1);
+    for (const QString &m : std::as_const(mensajes))
+        QVERIFY2(c.errores.contains(m), qPrintable(m + QStringLiteral("\n--- got:\n") + c.errores));
 }
 
 QTEST_GUILESS_MAIN(tst_RevisionTsql)

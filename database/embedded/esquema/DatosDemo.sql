@@ -1,5 +1,5 @@
 -- Demo data of a new database: plain INSERT rows, the one source of both
--- databases' demo data (the SQL Server script mssql/04_datos_demo.sql is
+-- databases' demo data (the SQL Server script mssql/demo/datos_demo.sql is
 -- generated from this file). Usuarios.ClaveHash holds each demo password in
 -- the clear here: each database hashes it when it is created.
 

@@ -1,6 +1,11 @@
--- TarvixWMS: demo data (optional), the same as the embedded database's.
--- Generated from database/embedded/esquema/DatosDemo.sql: do not edit;
--- regenerate with  cmake --build build --target datos_demo_mssql
+-- TarvixWMS: demo data of a new database (a test or demo server), the same
+-- as the embedded database's. Generated from
+-- database/embedded/esquema/DatosDemo.sql: do not edit; regenerate with
+--   cmake --build build --target datos_demo_mssql
+-- Kept apart from the install scripts and run after them, only for a new
+-- database: a business database's shared tables (Usuarios, Modulos, the
+-- menu) have other columns, and SQL Server compiles a batch against the
+-- tables that exist even under SET NOEXEC ON.
 -- Inserted only into an empty installation (no users yet), so running it
 -- again changes nothing. Passwords are hashed here with a random salt;
 -- dates are written in ISO 8601 so no DATEFORMAT setting changes them.
@@ -15,18 +20,28 @@ SET CONCAT_NULL_YIELDS_NULL ON;
 SET NUMERIC_ROUNDABORT OFF;
 GO
 
--- In an existing business database (dbo.Usuarios without the mark of this
--- module) no demo data is written.
+-- Only a new database installed by these scripts (dbo.Usuarios and
+-- dbo.Almacenes carrying the module's mark) takes the demo data. Anywhere
+-- else the error ends the run (sqlcmd -b) before the next batch is sent.
 IF
-    OBJECT_ID(N'dbo.Usuarios', N'U') IS NOT NULL
-    AND NOT EXISTS (
+    CAST(SESSION_CONTEXT(N'TarvixWMS.alto') AS INT) = 1
+    OR NOT EXISTS (
         SELECT 1 FROM sys.extended_properties AS p
         WHERE
             p.class = 1 AND p.major_id = OBJECT_ID(N'dbo.Usuarios') AND p.minor_id = 0
             AND p.name = N'TarvixWMS'
     )
+    OR NOT EXISTS (
+        SELECT 1 FROM sys.extended_properties AS p
+        WHERE
+            p.class = 1 AND p.major_id = OBJECT_ID(N'dbo.Almacenes') AND p.minor_id = 0
+            AND p.name = N'TarvixWMS'
+    )
 BEGIN
-    PRINT N'TarvixWMS: base de datos existente; 04_datos_demo.sql se deja como esta.';
+    RAISERROR (
+        N'TarvixWMS: los datos de demostracion son solo para una base nueva instalada por estos scripts; no se escribe nada.',
+        16, 1
+    );
     SET NOEXEC ON;
 END;
 GO
