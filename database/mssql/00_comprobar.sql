@@ -20,8 +20,9 @@
 --     menu, permissions, storage areas and stock) are the database's own and
 --     are left as they are; only this module's objects are installed.
 --
--- A stop raises an error (sqlcmd -b ends there) and turns NOEXEC on for the
--- rest of the session, so the later scripts of the same run do nothing.
+-- Each fault is a row of the answer and a message of its own; then a stop
+-- raises an error (sqlcmd -b ends there) and turns NOEXEC on for the rest
+-- of the session, so the later scripts of the same run do nothing.
 
 SET NOCOUNT ON;
 SET QUOTED_IDENTIFIER ON;
@@ -52,7 +53,8 @@ DECLARE @version INT;
 DECLARE @nivel INT;
 DECLARE @intercalacion NVARCHAR(128);
 DECLARE @existente BIT;
-DECLARE @texto NVARCHAR(MAX);
+DECLARE @texto NVARCHAR(400);
+DECLARE @orden INT;
 
 -- Every object the scripts create: U table, P procedure, FN function.
 -- Compartido: the start-up, login, menu and inventory objects that a
@@ -235,7 +237,9 @@ INNER JOIN sys.objects AS s ON s.object_id = OBJECT_ID(N'dbo.' + o.Nombre)
 WHERE RTRIM(s.type) <> o.Tipo;
 
 -- Tables already there: column by column. Ours exactly (type and NULL);
--- the shared ones of an existing database only the columns read, by kind.
+-- the shared ones of an existing database only the columns read, by kind
+-- of value, the older types the program reads too (text and ntext as
+-- texts, image as bytes: a SYSDATA.LOGO image, a NOMCORP ntext).
 INSERT INTO @fallas (Texto)
 SELECT
     CASE
@@ -261,20 +265,33 @@ WHERE
         OR (
             c.column_id IS NOT NULL AND o.Compartido = 1 AND @existente = 1
             AND CASE
-                WHEN TYPE_NAME(c.system_type_id) IN ('char', 'varchar', 'nchar', 'nvarchar') THEN 'texto'
+                WHEN TYPE_NAME(c.system_type_id) IN ('char', 'varchar', 'nchar', 'nvarchar', 'text', 'ntext') THEN 'texto'
                 WHEN TYPE_NAME(c.system_type_id) IN ('tinyint', 'smallint', 'int', 'bigint', 'bit') THEN 'entero'
-                WHEN TYPE_NAME(c.system_type_id) IN ('decimal', 'numeric', 'money', 'float', 'real') THEN 'numero'
+                WHEN TYPE_NAME(c.system_type_id) IN ('decimal', 'numeric', 'money', 'smallmoney', 'float', 'real')
+                    THEN 'numero'
                 WHEN TYPE_NAME(c.system_type_id) IN ('datetime', 'datetime2', 'smalldatetime', 'date') THEN 'fecha'
+                WHEN TYPE_NAME(c.system_type_id) IN ('binary', 'varbinary', 'image') THEN 'bytes'
                 ELSE TYPE_NAME(c.system_type_id)
             END <> CASE
-                WHEN e.Tipo IN ('char', 'varchar', 'nchar', 'nvarchar') THEN 'texto'
+                WHEN e.Tipo IN ('char', 'varchar', 'nchar', 'nvarchar', 'text', 'ntext') THEN 'texto'
                 WHEN e.Tipo IN ('tinyint', 'smallint', 'int', 'bigint', 'bit') THEN 'entero'
-                WHEN e.Tipo IN ('decimal', 'numeric', 'money', 'float', 'real') THEN 'numero'
+                WHEN e.Tipo IN ('decimal', 'numeric', 'money', 'smallmoney', 'float', 'real') THEN 'numero'
                 WHEN e.Tipo IN ('datetime', 'datetime2', 'smalldatetime', 'date') THEN 'fecha'
+                WHEN e.Tipo IN ('binary', 'varbinary', 'image') THEN 'bytes'
                 ELSE e.Tipo
             END
         )
     );
+
+-- The program's rights go through the database role TarvixWMS
+-- (20_wms_permisos.sql): a user or another principal of that name is not it.
+INSERT INTO @fallas (Texto)
+SELECT CONCAT(
+    N'La base ya tiene un principal TarvixWMS que no es un rol (tipo ', d.type_desc,
+    N'); 20_wms_permisos.sql crea el rol TarvixWMS: renombrelo antes de instalar'
+)
+FROM sys.database_principals AS d
+WHERE d.name = N'TarvixWMS' AND d.type <> 'R';
 
 -- An existing business database: its shared tables and the procedures the
 -- program calls must be there (they are not installed by these scripts).
@@ -319,12 +336,20 @@ BEGIN
         );
 END;
 
+-- Every fault: one row each (a result set) and one message each (no
+-- length limit on the list).
 IF EXISTS (SELECT 1 FROM @fallas)
 BEGIN
-    SET @texto = N'';
-    SELECT @texto = CONCAT(@texto, N'  ', f.Texto, NCHAR(10)) FROM @fallas AS f ORDER BY f.Orden;
+    SELECT f.Texto AS Falla FROM @fallas AS f ORDER BY f.Orden;
     PRINT N'TarvixWMS: no se instala nada.';
-    PRINT @texto;
+    SET @orden = 0;
+    WHILE 1 = 1
+    BEGIN
+        SELECT TOP (1) @orden = f.Orden, @texto = f.Texto FROM @fallas AS f WHERE f.Orden > @orden ORDER BY f.Orden;
+        IF @@ROWCOUNT = 0
+            BREAK;
+        RAISERROR (N'  %s', 10, 1, @texto) WITH NOWAIT;
+    END;
     -- The session remembers the stop: the scripts that turn NOEXEC back off
     -- at their end turn it on again while this is set.
     EXEC sys.sp_set_session_context @key = N'TarvixWMS.alto', @value = 1;
