@@ -63,22 +63,62 @@ bool esParteDeNombre(QChar c)
            || c == QLatin1Char('$');
 }
 
-// Walks the statement's tokens once: text literals are skipped whole, and
-// the value after "@Contrasena =", "@CLAVE =" or "@NUEVA =" (a literal or a
-// bare word) is replaced. The values found go to secretos, as written
-// between the quotes and as they read (quotes undoubled).
-QString enmascararTokens(const QString &sentencia, QStringList *secretos)
+// The procedures that take a password by position too ("Exec
+// orvGetUsuarios '03', 'ana', 'clave'"): the 1-based places of their
+// password parameters, as declared on the server.
+QList<int> posicionesDeClave(QStringView procedimiento)
 {
-    QString r;
-    r.reserve(sentencia.size());
-    const qsizetype n = sentencia.size();
-    qsizetype i = 0;
-    // The end of the literal that starts at 'desde' (on its quote).
-    const auto finLiteral = [&](qsizetype desde) {
+    if (procedimiento.compare(QLatin1String("orvGetUsuarios"), Qt::CaseInsensitive) == 0)
+        return {3};
+    if (procedimiento.compare(QLatin1String("orvSetUsuarios"), Qt::CaseInsensitive) == 0)
+        return {2, 3};
+    return {};
+}
+
+// A password value found in a statement: where it stands (its quotes and
+// N prefix included) and what it reads.
+struct ValorClave
+{
+    qsizetype inicio;
+    qsizetype fin;
+    QString texto;
+};
+
+// Walks a statement as the server reads it: text literals whole, comments
+// ("--" to the end of the line, "/* */" nested) skipped between the parts
+// of a call but searched too (a call commented out still carries its
+// password). Finds the values given to @Contrasena, @CLAVE or @NUEVA by
+// name, and those given by position to the procedures that take them.
+class BuscadorClaves
+{
+public:
+    explicit BuscadorClaves(QStringView t)
+        : m_t(t)
+        , m_n(t.size())
+    {
+    }
+
+    QList<ValorClave> buscar()
+    {
+        recorrer(0, m_n);
+        std::sort(m_valores.begin(), m_valores.end(),
+                  [](const ValorClave &a, const ValorClave &b) { return a.inicio < b.inicio; });
+        return m_valores;
+    }
+
+private:
+    QChar en(qsizetype i) const { return i < m_fin ? m_t.at(i) : QChar(); }
+    bool empiezaCon(qsizetype i, const char *dos) const
+    {
+        return i + 1 < m_fin && m_t.at(i) == QLatin1Char(dos[0]) && m_t.at(i + 1) == QLatin1Char(dos[1]);
+    }
+
+    qsizetype finLiteral(qsizetype desde) const
+    {
         qsizetype j = desde + 1;
-        while (j < n) {
-            if (sentencia.at(j) == QLatin1Char('\'')) {
-                if (j + 1 < n && sentencia.at(j + 1) == QLatin1Char('\'')) {
+        while (j < m_fin) {
+            if (m_t.at(j) == QLatin1Char('\'')) {
+                if (j + 1 < m_fin && m_t.at(j + 1) == QLatin1Char('\'')) {
                     j += 2;
                     continue;
                 }
@@ -86,64 +126,202 @@ QString enmascararTokens(const QString &sentencia, QStringList *secretos)
             }
             ++j;
         }
-        return n; // unterminated: to the end
-    };
-    while (i < n) {
-        const QChar c = sentencia.at(i);
-        if (c == QLatin1Char('\'')) {
-            const qsizetype fin = finLiteral(i);
-            r += QStringView(sentencia).mid(i, fin - i);
-            i = fin;
-            continue;
-        }
-        if (c != QLatin1Char('@') || (i > 0 && esParteDeNombre(sentencia.at(i - 1)))) {
-            r += c;
-            ++i;
-            continue;
-        }
-        qsizetype j = i + 1;
-        while (j < n && esParteDeNombre(sentencia.at(j)))
-            ++j;
-        const QStringView nombre = QStringView(sentencia).mid(i + 1, j - i - 1);
-        r += QStringView(sentencia).mid(i, j - i);
-        i = j;
-        if (!esNombreClave(nombre))
-            continue;
-        // Blanks, "=", blanks, then the value.
-        qsizetype k = i;
-        while (k < n && sentencia.at(k).isSpace())
-            ++k;
-        if (k >= n || sentencia.at(k) != QLatin1Char('='))
-            continue;
-        ++k;
-        while (k < n && sentencia.at(k).isSpace())
-            ++k;
-        r += QStringView(sentencia).mid(i, k - i);
-        i = k;
-        qsizetype inicioValor = k;
-        if (k < n && (sentencia.at(k) == QLatin1Char('N') || sentencia.at(k) == QLatin1Char('n')) && k + 1 < n
-            && sentencia.at(k + 1) == QLatin1Char('\''))
-            ++inicioValor;
-        qsizetype fin;
-        QString valor;
-        if (inicioValor < n && sentencia.at(inicioValor) == QLatin1Char('\'')) {
-            fin = finLiteral(inicioValor);
-            const qsizetype finTexto = fin > inicioValor + 1 && sentencia.at(fin - 1) == QLatin1Char('\'') ? fin - 1 : fin;
-            valor = sentencia.mid(inicioValor + 1, finTexto - inicioValor - 1);
-        } else {
-            fin = k;
-            while (fin < n && sentencia.at(fin) != QLatin1Char(',') && !sentencia.at(fin).isSpace())
-                ++fin;
-            valor = sentencia.mid(k, fin - k);
-        }
-        if (secretos && !valor.isEmpty()) {
-            secretos->append(valor);
-            if (valor.contains(QStringLiteral("''")))
-                secretos->append(QString(valor).replace(QStringLiteral("''"), QStringLiteral("'")));
-        }
-        r += QStringLiteral("'***'");
-        i = fin;
+        return m_fin; // unterminated: to the end
     }
+
+    // A comment starting at i: its end, after searching its inside.
+    qsizetype comentario(qsizetype i)
+    {
+        qsizetype fin;
+        qsizetype dentroDesde = i + 2, dentroHasta;
+        if (empiezaCon(i, "--")) {
+            fin = i + 2;
+            while (fin < m_fin && m_t.at(fin) != QLatin1Char('\n') && m_t.at(fin) != QLatin1Char('\r'))
+                ++fin;
+            dentroHasta = fin;
+        } else {
+            int nivel = 1;
+            fin = i + 2;
+            while (fin < m_fin && nivel > 0) {
+                if (empiezaCon(fin, "/*")) {
+                    ++nivel;
+                    fin += 2;
+                } else if (empiezaCon(fin, "*/")) {
+                    --nivel;
+                    fin += 2;
+                } else {
+                    ++fin;
+                }
+            }
+            dentroHasta = nivel == 0 ? fin - 2 : fin;
+        }
+        const qsizetype antes = m_fin;
+        recorrer(dentroDesde, dentroHasta);
+        m_fin = antes;
+        return fin;
+    }
+
+    bool esComentario(qsizetype i) const { return empiezaCon(i, "--") || empiezaCon(i, "/*"); }
+
+    // Blanks and comments.
+    qsizetype saltar(qsizetype i)
+    {
+        while (i < m_fin) {
+            if (m_t.at(i).isSpace())
+                ++i;
+            else if (esComentario(i))
+                i = comentario(i);
+            else
+                break;
+        }
+        return i;
+    }
+
+    // A value at i (a literal, N-prefixed or not, or a bare word): its end.
+    qsizetype valor(qsizetype i, bool esClave)
+    {
+        qsizetype inicioLiteral = i;
+        if ((en(i) == QLatin1Char('N') || en(i) == QLatin1Char('n')) && en(i + 1) == QLatin1Char('\''))
+            ++inicioLiteral;
+        qsizetype fin;
+        QString texto;
+        if (en(inicioLiteral) == QLatin1Char('\'')) {
+            fin = finLiteral(inicioLiteral);
+            const qsizetype finTexto = fin > inicioLiteral + 1 && m_t.at(fin - 1) == QLatin1Char('\'') ? fin - 1 : fin;
+            texto = m_t.mid(inicioLiteral + 1, finTexto - inicioLiteral - 1).toString();
+        } else {
+            fin = i;
+            while (fin < m_fin && m_t.at(fin) != QLatin1Char(',') && m_t.at(fin) != QLatin1Char(';')
+                   && m_t.at(fin) != QLatin1Char(')') && !m_t.at(fin).isSpace() && !esComentario(fin))
+                ++fin;
+            texto = m_t.mid(i, fin - i).toString();
+        }
+        if (esClave && fin > i)
+            m_valores.append({i, fin, texto});
+        return fin;
+    }
+
+    // A name of letters and digits (or [bracketed]) at i: its end.
+    qsizetype nombre(qsizetype i, QStringView *leido) const
+    {
+        if (en(i) == QLatin1Char('[')) {
+            qsizetype j = i + 1;
+            while (j < m_fin && m_t.at(j) != QLatin1Char(']'))
+                ++j;
+            *leido = m_t.mid(i + 1, j - i - 1);
+            return j < m_fin ? j + 1 : j;
+        }
+        qsizetype j = i;
+        while (j < m_fin && esParteDeNombre(m_t.at(j)))
+            ++j;
+        *leido = m_t.mid(i, j - i);
+        return j;
+    }
+
+    // After EXEC: an optional "@estado =", the procedure's name (its
+    // last part), then the values given by position.
+    qsizetype llamada(qsizetype i)
+    {
+        qsizetype k = saltar(i);
+        if (en(k) == QLatin1Char('@')) {
+            QStringView variable;
+            const qsizetype j = saltar(nombre(k, &variable));
+            if (en(j) != QLatin1Char('='))
+                return k;
+            k = saltar(j + 1);
+        }
+        QStringView procedimiento;
+        for (;;) {
+            QStringView parte;
+            const qsizetype j = nombre(k, &parte);
+            if (j == k)
+                return k;
+            procedimiento = parte;
+            k = j;
+            if (en(k) != QLatin1Char('.'))
+                break;
+            ++k;
+        }
+        const QList<int> posiciones = posicionesDeClave(procedimiento);
+        if (posiciones.isEmpty())
+            return k;
+        for (int posicion = 1;; ++posicion) {
+            k = saltar(k);
+            if (k >= m_fin || en(k) == QLatin1Char('@') || en(k) == QLatin1Char(';'))
+                return k; // named values from here on: found as any other
+            k = saltar(valor(k, posiciones.contains(posicion)));
+            if (en(k) != QLatin1Char(','))
+                return k;
+            ++k;
+        }
+    }
+
+    void recorrer(qsizetype desde, qsizetype hasta)
+    {
+        m_fin = hasta;
+        qsizetype i = desde;
+        while (i < m_fin) {
+            const QChar c = m_t.at(i);
+            if (c == QLatin1Char('\'')) {
+                i = finLiteral(i);
+                continue;
+            }
+            if (esComentario(i)) {
+                i = comentario(i);
+                continue;
+            }
+            const bool inicioDePalabra = i == 0 || !esParteDeNombre(m_t.at(i - 1));
+            if (!inicioDePalabra || !esParteDeNombre(c)) {
+                ++i;
+                continue;
+            }
+            QStringView palabra;
+            const qsizetype j = nombre(i, &palabra);
+            if (c != QLatin1Char('@')) {
+                i = palabra.compare(QLatin1String("exec"), Qt::CaseInsensitive) == 0
+                            || palabra.compare(QLatin1String("execute"), Qt::CaseInsensitive) == 0
+                        ? llamada(j)
+                        : j;
+                continue;
+            }
+            i = j;
+            if (!esNombreClave(palabra.mid(1)))
+                continue;
+            const qsizetype k = saltar(j);
+            if (en(k) != QLatin1Char('='))
+                continue;
+            i = valor(saltar(k + 1), true);
+        }
+    }
+
+    QStringView m_t;
+    qsizetype m_n;
+    qsizetype m_fin = 0;
+    QList<ValorClave> m_valores;
+};
+
+// The statement with every password value replaced by '***'; the values
+// found go to secretos, as written between the quotes and as they read
+// (quotes undoubled).
+QString enmascararTokens(const QString &sentencia, QStringList *secretos)
+{
+    const QList<ValorClave> valores = BuscadorClaves(sentencia).buscar();
+    QString r;
+    r.reserve(sentencia.size());
+    qsizetype desde = 0;
+    for (const ValorClave &v : valores) {
+        if (v.inicio < desde)
+            continue;
+        r += QStringView(sentencia).mid(desde, v.inicio - desde);
+        r += QStringLiteral("'***'");
+        desde = v.fin;
+        if (secretos && !v.texto.isEmpty()) {
+            secretos->append(v.texto);
+            if (v.texto.contains(QStringLiteral("''")))
+                secretos->append(QString(v.texto).replace(QStringLiteral("''"), QStringLiteral("'")));
+        }
+    }
+    r += QStringView(sentencia).mid(desde);
     return r;
 }
 
@@ -158,15 +336,18 @@ QString enmascararError(const QString &descripcion, const QString &sentencia)
 {
     QStringList secretos;
     enmascararTokens(sentencia, &secretos);
+    if (secretos.isEmpty())
+        return descripcion;
     // The longest first, so that a value holding another is masked whole.
     std::sort(secretos.begin(), secretos.end(),
               [](const QString &a, const QString &b) { return a.size() > b.size(); });
     // Only where the value stands alone (a quoted or bare echo), not where
-    // a short one happens to be part of a word of the server's text.
+    // a short one happens to be part of a word of the server's text; in
+    // any letter case (a server may echo it in capitals).
     const auto esPalabra = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
     QString r = descripcion;
     for (const QString &s : std::as_const(secretos)) {
-        for (qsizetype i = r.indexOf(s); i >= 0; i = r.indexOf(s, i)) {
+        for (qsizetype i = r.indexOf(s, 0, Qt::CaseInsensitive); i >= 0; i = r.indexOf(s, i, Qt::CaseInsensitive)) {
             const qsizetype fin = i + s.size();
             const bool suelta = (i == 0 || !esPalabra(r.at(i - 1)) || !esPalabra(s.front()))
                                 && (fin >= r.size() || !esPalabra(r.at(fin)) || !esPalabra(s.back()));
@@ -176,6 +357,28 @@ QString enmascararError(const QString &descripcion, const QString &sentencia)
             } else {
                 ++i;
             }
+        }
+    }
+    // A value the server quotes cut short ("Truncated value: 'secr'"): a
+    // quoted text of three or more characters that begins a password.
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        const QChar comilla = r.at(i);
+        if (comilla != QLatin1Char('\'') && comilla != QLatin1Char('"'))
+            continue;
+        const qsizetype fin = r.indexOf(comilla, i + 1);
+        if (fin < 0)
+            break;
+        const QStringView citado = QStringView(r).mid(i + 1, fin - i - 1);
+        bool cortado = false;
+        if (citado.size() >= 3 && citado != QLatin1String("***"))
+            for (const QString &s : std::as_const(secretos))
+                if (citado.size() <= s.size() && QStringView(s).startsWith(citado, Qt::CaseInsensitive))
+                    cortado = true;
+        if (cortado) {
+            r.replace(i + 1, citado.size(), QStringLiteral("***"));
+            i += 4;
+        } else {
+            i = fin;
         }
     }
     return r;

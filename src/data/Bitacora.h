@@ -28,14 +28,20 @@ void quitarObservador(int id);
 // Called by the data layer after each statement.
 void registrar(const RegistroSentencia &r);
 
-// The text with the values of @Contrasena, @CLAVE and @NUEVA (any letter
-// case) replaced by '***', found by walking the statement's tokens (text
-// literals whole, whatever their length).
+// The text with the password values replaced by '***': those of
+// @Contrasena, @CLAVE and @NUEVA (any letter case, blanks and comments
+// around the "="), those given by position to orvGetUsuarios and
+// orvSetUsuarios (after EXEC or EXECUTE, the name qualified or bracketed
+// or not), and those of a call commented out. Found by walking the
+// statement's tokens (text literals whole, whatever their length).
 QString enmascarar(const QString &sentencia);
 
 // An error's description with every password value of its statement
 // replaced by ***, as a server may quote it back: where the value stands
-// alone, not inside a word of the server's text.
+// alone, not inside a word of the server's text, in any letter case, and
+// a quoted text of three or more characters that begins one (an echo cut
+// short). The data layer passes its errors on masked this way, so message
+// boxes and tarvixwms-sql's errors show no password either.
 QString enmascararError(const QString &descripcion, const QString &sentencia);
 
 // The text on one line of the log: line breaks, tabs and the other control

@@ -44,7 +44,8 @@ void CerrarConexion() noexcept
 namespace {
 
 // Runs one statement through `enviar` and writes it to the statement log
-// with its duration and outcome (an error is logged, then passed on).
+// with its duration and outcome (an error is logged, then passed on with
+// the statement's passwords masked in its description).
 template <typename Envio>
 auto registrada(const QString &sentencia, Envio &&enviar)
 {
@@ -69,7 +70,12 @@ auto registrada(const QString &sentencia, Envio &&enviar)
         registro.numeroError = e.numero();
         registro.descripcionError = e.descripcion();
         Bitacora::registrar(registro);
-        throw;
+        // What goes on to a message box or a console: a password the
+        // statement carried and the server quoted back is masked.
+        const QString enmascarada = Bitacora::enmascararError(e.descripcion(), sentencia);
+        if (enmascarada == e.descripcion())
+            throw;
+        throw ErrorBd(e.numero(), enmascarada, e.clase(), e.sqlState());
     } catch (...) {
         // the reader stopped the answer (a cancelled list): sent all the same
         registro.microsegundos = reloj.nsecsElapsed() / 1000;

@@ -33,6 +33,26 @@ private slots:
         QTest::newRow("clave con signos dentro de un texto")
             << QStringLiteral("Exec orvSetUsuarios @CLAVE='#9!', @OPCION='02'") << QStringLiteral("valor ab#9!c")
             << QStringLiteral("valor ab***c");
+        const QString login = QStringLiteral("Exec orvGetUsuarios @Opcion='03', @IdUsuario='ana', @Contrasena='Secreto99'");
+        QTest::newRow("eco en mayusculas")
+            << login << QStringLiteral("Conversion failed when converting the value 'SECRETO99'.")
+            << QStringLiteral("Conversion failed when converting the value '***'.");
+        QTest::newRow("eco cortado")
+            << login << QStringLiteral("String or binary data would be truncated. Truncated value: 'Secr'.")
+            << QStringLiteral("String or binary data would be truncated. Truncated value: '***'.");
+        QTest::newRow("eco cortado en mayusculas entre comillas dobles")
+            << login << QStringLiteral("valor \"SECRET\" no válido") << QStringLiteral("valor \"***\" no válido");
+        QTest::newRow("dos letras citadas no se toman por un eco cortado")
+            << login << QStringLiteral("columna 'Se' desconocida") << QStringLiteral("columna 'Se' desconocida");
+        QTest::newRow("eco de una clave por posicion")
+            << QStringLiteral("Exec orvGetUsuarios '03', 'ana', 'Secreto99', 'VJ'")
+            << QStringLiteral("Falta la comilla de cierre después de la cadena de caracteres 'Secreto99, VJ'.")
+            << QStringLiteral("Falta la comilla de cierre después de la cadena de caracteres '***, VJ'.");
+        QTest::newRow("eco de una clave sin cerrar, cortado")
+            << QStringLiteral("Exec orvGetUsuarios @Opcion='03', @Contrasena='") + QString(70, QLatin1Char('k'))
+            << QStringLiteral("Falta la comilla de cierre después de la cadena de caracteres '") + QString(60, QLatin1Char('k'))
+                   + QStringLiteral("'.")
+            << QStringLiteral("Falta la comilla de cierre después de la cadena de caracteres '***'.");
     }
     void mascaraDelError()
     {
@@ -112,6 +132,37 @@ private slots:
             << QStringLiteral("Exec orvGetMenu @Opcion = 'C', @Consulta = 'x @Clave=y', @IdModulo = 'VJ'");
         QTest::newRow("valor sin comillas") << QStringLiteral("Exec p @clave = abc,@Otra=1")
                                             << QStringLiteral("Exec p @clave = '***',@Otra=1");
+        // Every other form the server reads a password in.
+        const struct
+        {
+            const char *nombre, *sentencia, *esperado;
+        } formas[] = {
+            {"por posicion", "Exec orvGetUsuarios '03', 'ana', 's3cr''eto', 'Ventas'",
+             "Exec orvGetUsuarios '03', 'ana', '***', 'Ventas'"},
+            {"por posicion con N y sin comillas", "EXECUTE dbo.orvGetUsuarios '03', N'ana', N'abc', 'VJ'",
+             "EXECUTE dbo.orvGetUsuarios '03', N'ana', '***', 'VJ'"},
+            {"por posicion, nombre entre corchetes y estado", "exec @r = [dbo].[ORVGETUSUARIOS] '03','ana',clave1",
+             "exec @r = [dbo].[ORVGETUSUARIOS] '03','ana','***'"},
+            {"cambio por posicion y luego por nombre", "Exec orvSetUsuarios 'ana', 'uno', 'dos', @OPCION='02'",
+             "Exec orvSetUsuarios 'ana', '***', '***', @OPCION='02'"},
+            {"por posicion con comentarios", "Exec orvGetUsuarios '03', /* 'x */ 'ana' -- y\n, 'tres'",
+             "Exec orvGetUsuarios '03', /* 'x */ 'ana' -- y\n, '***'"},
+            {"comentario entre nombre y valor", "Exec orvGetUsuarios @Contrasena /* c */ = -- d\n 'uno'",
+             "Exec orvGetUsuarios @Contrasena /* c */ = -- d\n '***'"},
+            {"llamada comentada", "Exec orvGetMenu @Opcion='A' -- Exec orvGetUsuarios '03', 'ana', 'uno'",
+             "Exec orvGetMenu @Opcion='A' -- Exec orvGetUsuarios '03', 'ana', '***'"},
+            {"parametro comentado", "Exec orvGetUsuarios @Opcion='03' /* , @Contrasena='uno' /* otro */ */",
+             "Exec orvGetUsuarios @Opcion='03' /* , @Contrasena='***' /* otro */ */"},
+            {"comilla dentro de un comentario", "Exec orvGetUsuarios @Opcion='03' /* it's */, @Contrasena='uno'",
+             "Exec orvGetUsuarios @Opcion='03' /* it's */, @Contrasena='***'"},
+            {"clave sin cerrar", "Exec orvGetUsuarios @Opcion='03', @Contrasena='uno, @Modulo='VJ'",
+             "Exec orvGetUsuarios @Opcion='03', @Contrasena='***'VJ'"},
+            {"otro procedimiento por posicion", "Exec orvGetMenu 'A', 'VJ', 'x'", "Exec orvGetMenu 'A', 'VJ', 'x'"},
+            {"exec dentro de un texto", "Exec orvGetMenu @Consulta='exec orvGetUsuarios 1, 2, 3'",
+             "Exec orvGetMenu @Consulta='exec orvGetUsuarios 1, 2, 3'"},
+        };
+        for (const auto &f : formas)
+            QTest::newRow(f.nombre) << QString::fromUtf8(f.sentencia) << QString::fromUtf8(f.esperado);
     }
     void enmascarar()
     {

@@ -7,6 +7,8 @@
 #include "database/embedded/BaseEmbebida.h"
 #include "data/Funciones.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -197,6 +199,50 @@ private slots:
         // Nothing was dropped.
         QCOMPARE(env.valorSql(QStringLiteral("SELECT COUNT(*) FROM Usuarios WHERE IdUsuario='admin'")),
                  QStringLiteral("1"));
+    }
+
+    // A password the statement carries and the database quotes back (here
+    // a literal left open: the embedded engine quotes its first 60
+    // characters) never reaches the console or the statement log, whatever
+    // form the statement gives it.
+    void claveEnErrores_data()
+    {
+        QTest::addColumn<QString>("sentencia");
+        QTest::addColumn<QString>("inicio");
+        const QString clave = QStringLiteral("ClaveSecreta-") + QString(70, QLatin1Char('z'));
+        QTest::newRow("por nombre, citada")
+            << QStringLiteral("Exec orvGetUsuarios @Opcion='03', @IdUsuario='admin', @Contrasena='") + clave
+            << QStringLiteral("Error 105: ");
+        QTest::newRow("cambio de clave, citada")
+            << QStringLiteral("Exec orvSetUsuarios @IDUSUARIO='admin', @CLAVE='admin123', @OPCION='02', @NUEVA='") + clave
+            << QStringLiteral("Error 105: ");
+        // Forms the embedded engine refuses as syntax: the log still
+        // holds the statement, masked.
+        QTest::newRow("por posicion") << QStringLiteral("EXEC orvGetUsuarios '03', 'admin', N'") + clave + QStringLiteral("'")
+                                      << QStringLiteral("Error 102: ");
+        QTest::newRow("con comentarios")
+            << QStringLiteral("Exec orvGetUsuarios @Opcion='03', @Contrasena /* c */ = -- d\n'") + clave + QStringLiteral("'")
+            << QStringLiteral("Error 102: ");
+    }
+    void claveEnErrores()
+    {
+        QFETCH(QString, sentencia);
+        QFETCH(QString, inicio);
+        EntornoDatos env;
+        const QString bitacora = QDir(env.carpeta()).filePath(QStringLiteral("sentencias.log"));
+        qputenv("TARVIXWMS_SQL_LOG", QFile::encodeName(bitacora));
+        const Corrida c = correr({QStringLiteral("-S"), env.servidor(), sentencia});
+        qunsetenv("TARVIXWMS_SQL_LOG");
+        QCOMPARE(c.estado, 1);
+        QVERIFY2(c.errores.startsWith(inicio), qPrintable(c.errores));
+        QFile f(bitacora);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString registrado = QString::fromUtf8(f.readAll());
+        QVERIFY2(registrado.contains(QStringLiteral("'***'")), qPrintable(registrado));
+        for (const QString &texto : {c.errores, registrado}) {
+            QVERIFY2(!texto.contains(QStringLiteral("ClaveSecreta"), Qt::CaseInsensitive), qPrintable(texto));
+            QVERIFY2(!texto.contains(QStringLiteral("zzz")), qPrintable(texto));
+        }
     }
 
     void uso_data()
