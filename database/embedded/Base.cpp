@@ -130,15 +130,18 @@ void Base::fallo(const char *sql) const
 {
     const int codigo = sqlite3_errcode(m_db);
     const QString mensaje = QString::fromUtf8(sqlite3_errmsg(m_db));
-    if (codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED)
+    // A lock held by another copy waited for until the statement's limit,
+    // and the limit itself, read as the ODBC driver reports a statement's
+    // time-out: one text for the user whatever ran out.
+    if (codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED || codigo == SQLITE_INTERRUPT) {
+        const int segundos =
+            codigo == SQLITE_INTERRUPT ? m_plazo.segundos : m_esperaMs / 1000 + (m_esperaMs % 1000 != 0 ? 1 : 0);
         throw ErrorBd(NumeroError::TiempoAgotado,
-                      QStringLiteral("Tiempo de espera agotado: %1.").arg(textoErrorSqlite(m_db)),
-                      ErrorBd::Clase::TiempoAgotado);
-    if (codigo == SQLITE_INTERRUPT) // as the ODBC driver reports a statement's time-out
-        throw ErrorBd(NumeroError::TiempoAgotado,
-                      QStringLiteral("Se agotó el tiempo de espera de %1 segundos para la sentencia.")
-                          .arg(m_plazo.segundos),
+                      segundos > 0 ? QStringLiteral("Se agotó el tiempo de espera de %1 segundos para la sentencia.")
+                                         .arg(segundos)
+                                   : QStringLiteral("Se agotó el tiempo de espera para la sentencia."),
                       ErrorBd::Clase::TiempoAgotado, QStringLiteral("HYT00"));
+    }
     Q_UNUSED(sql);
     // Numbered as SQL Server numbers the same failure.
     long numero = 3621; // the statement has been terminated

@@ -513,7 +513,8 @@ private slots:
         QCOMPARE(escritor.exec("BEGIN IMMEDIATE; INSERT INTO Parametros VALUES ('x', 'y');"), SQLITE_OK);
         // A read is not blocked by the other copy's write.
         QCOMPARE(Consultar(QStringLiteral("Exec orvGetMenu @Opcion = 'A', @IdModulo = 'VJ'")).filas(), 3);
-        // A write gives up with a time-limit error after the connection's limit.
+        // A write gives up with a time-limit error after the connection's limit,
+        // told as a statement's time-out is told on either engine.
         AbrirConexion(QString(), 1);
         CierreConexion cierre;
         try {
@@ -521,8 +522,8 @@ private slots:
             QFAIL("the write did not wait for the lock");
         } catch (const ErrorBd &e) {
             QCOMPARE(e.clase(), ErrorBd::Clase::TiempoAgotado);
-            QCOMPARE(e.descripcion(),
-                     QStringLiteral("Tiempo de espera agotado: la base de datos está ocupada por otra conexión (código SQLite 5)."));
+            QCOMPARE(e.descripcion(), QStringLiteral("Se agotó el tiempo de espera de 1 segundos para la sentencia."));
+            QCOMPARE(e.numero(), NumeroError::TiempoAgotado);
         }
         escritor.exec("ROLLBACK");
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Favoritos")), QStringLiteral("1"));
