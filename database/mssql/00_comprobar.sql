@@ -334,6 +334,22 @@ BEGIN
         INSERT INTO @fallas (Texto) VALUES (
             N'La columna dbo.Bodegas.IdBodega debe ser NVARCHAR(20) y clave primaria o unica: las tablas del modulo la referencian'
         );
+    -- The module reads and removes a rack's stock by location. Without an
+    -- index leading with IdUbicacion each of those reads scans the whole
+    -- stock table under range locks, and every stock write of the other
+    -- modules waits until it ends. The scripts never change a business
+    -- database's table: its administration creates the index.
+    IF
+        OBJECT_ID(N'dbo.Existencias', N'U') IS NOT NULL
+        AND NOT EXISTS (
+            SELECT 1
+            FROM sys.index_columns AS ic
+            INNER JOIN sys.columns AS c ON ic.object_id = c.object_id AND ic.column_id = c.column_id
+            WHERE ic.object_id = OBJECT_ID(N'dbo.Existencias') AND ic.key_ordinal = 1 AND c.name = N'IdUbicacion'
+        )
+        INSERT INTO @fallas (Texto) VALUES (
+            N'La tabla dbo.Existencias no tiene un indice que empiece por IdUbicacion: sin el, deshacer una generacion o cambiar un rack recorre todas las existencias bloqueandolas. Creelo antes de instalar: CREATE INDEX IX_Existencias_Ubicacion ON dbo.Existencias (IdUbicacion);'
+        );
 END;
 
 -- Every fault: one row each (a result set) and one message each (no

@@ -12,6 +12,9 @@ SET ANSI_WARNINGS ON;
 SET ARITHABORT ON;
 SET CONCAT_NULL_YIELDS_NULL ON;
 SET NUMERIC_ROUNDABORT OFF;
+-- A change of a table in use waits 30 s at most, then stops the run with
+-- a message naming the table (1222), instead of waiting without end.
+SET LOCK_TIMEOUT 30000;
 GO
 
 IF OBJECT_ID(N'dbo.Almacenes', N'U') IS NULL
@@ -134,9 +137,24 @@ IF
             AND p.name = N'TarvixWMS'
     )
 BEGIN
-    ALTER TABLE dbo.Ubicaciones ADD IdGeneracion INT NULL;
-    ALTER TABLE dbo.Ubicaciones ADD CONSTRAINT FK_Ubicaciones_Generacion
-    FOREIGN KEY (IdGeneracion) REFERENCES dbo.Generaciones (IdGeneracion);
+    BEGIN TRY
+        BEGIN TRANSACTION;
+        ALTER TABLE dbo.Ubicaciones ADD IdGeneracion INT NULL;
+        ALTER TABLE dbo.Ubicaciones ADD CONSTRAINT FK_Ubicaciones_Generacion
+        FOREIGN KEY (IdGeneracion) REFERENCES dbo.Generaciones (IdGeneracion);
+        COMMIT TRANSACTION;
+    END TRY
+    BEGIN CATCH
+        IF @@TRANCOUNT > 0
+            ROLLBACK TRANSACTION;
+        IF ERROR_NUMBER() = 1222
+            RAISERROR (
+                N'TarvixWMS: la tabla dbo.%s esta en uso por otras sesiones y no se pudo cambiar en 30 segundos (SET LOCK_TIMEOUT); no se cambio nada: ejecute la instalacion de nuevo cuando no se use.',
+                16, 1, N'Ubicaciones'
+            );
+        ELSE
+            THROW;
+    END CATCH;
 END;
 GO
 
@@ -145,7 +163,24 @@ IF NOT EXISTS (
     SELECT 1 FROM sys.indexes AS i
     WHERE i.name = N'IX_Ubicaciones_Generacion' AND i.object_id = OBJECT_ID(N'dbo.Ubicaciones')
 )
-    CREATE INDEX IX_Ubicaciones_Generacion ON dbo.Ubicaciones (IdGeneracion) WHERE IdGeneracion IS NOT NULL;
+BEGIN
+    BEGIN TRY
+        BEGIN TRANSACTION;
+        CREATE INDEX IX_Ubicaciones_Generacion ON dbo.Ubicaciones (IdGeneracion) WHERE IdGeneracion IS NOT NULL;
+        COMMIT TRANSACTION;
+    END TRY
+    BEGIN CATCH
+        IF @@TRANCOUNT > 0
+            ROLLBACK TRANSACTION;
+        IF ERROR_NUMBER() = 1222
+            RAISERROR (
+                N'TarvixWMS: la tabla dbo.%s esta en uso por otras sesiones y no se pudo cambiar en 30 segundos (SET LOCK_TIMEOUT); no se cambio nada: ejecute la instalacion de nuevo cuando no se use.',
+                16, 1, N'Ubicaciones'
+            );
+        ELSE
+            THROW;
+    END CATCH;
+END;
 GO
 
 IF OBJECT_ID(N'dbo.AlmacenOperarios', N'U') IS NULL

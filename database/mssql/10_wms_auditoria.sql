@@ -14,6 +14,9 @@ SET ANSI_WARNINGS ON;
 SET ARITHABORT ON;
 SET CONCAT_NULL_YIELDS_NULL ON;
 SET NUMERIC_ROUNDABORT OFF;
+-- A change of a table in use waits 30 s at most, then stops the run with
+-- a message naming the table (1222), instead of waiting without end.
+SET LOCK_TIMEOUT 30000;
 GO
 
 IF OBJECT_ID(N'dbo.Auditoria', N'U') IS NULL
@@ -41,7 +44,24 @@ IF
             p.class = 1 AND p.major_id = OBJECT_ID(N'dbo.Auditoria') AND p.minor_id = 0
             AND p.name = N'TarvixWMS'
     )
-    ALTER TABLE dbo.Auditoria ADD IdAlmacen INT NULL;
+BEGIN
+    BEGIN TRY
+        BEGIN TRANSACTION;
+        ALTER TABLE dbo.Auditoria ADD IdAlmacen INT NULL;
+        COMMIT TRANSACTION;
+    END TRY
+    BEGIN CATCH
+        IF @@TRANCOUNT > 0
+            ROLLBACK TRANSACTION;
+        IF ERROR_NUMBER() = 1222
+            RAISERROR (
+                N'TarvixWMS: la tabla dbo.%s esta en uso por otras sesiones y no se pudo cambiar en 30 segundos (SET LOCK_TIMEOUT); no se cambio nada: ejecute la instalacion de nuevo cuando no se use.',
+                16, 1, N'Auditoria'
+            );
+        ELSE
+            THROW;
+    END CATCH;
+END;
 GO
 
 -- One audit row; called inside the caller's transaction.

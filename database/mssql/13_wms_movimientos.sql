@@ -25,6 +25,9 @@ SET ANSI_WARNINGS ON;
 SET ARITHABORT ON;
 SET CONCAT_NULL_YIELDS_NULL ON;
 SET NUMERIC_ROUNDABORT OFF;
+-- A change of a table in use waits 30 s at most, then stops the run with
+-- a message naming the table (1222), instead of waiting without end.
+SET LOCK_TIMEOUT 30000;
 GO
 
 -- Locations without rack. 09_wms_tablas.sql creates Ubicaciones with them;
@@ -41,8 +44,23 @@ IF
             AND p.name = N'TarvixWMS'
     )
 BEGIN
-    ALTER TABLE dbo.Ubicaciones ADD IdAlmacen INT NULL;
-    ALTER TABLE dbo.Ubicaciones ADD Descripcion NVARCHAR(100) NULL;
+    BEGIN TRY
+        BEGIN TRANSACTION;
+        ALTER TABLE dbo.Ubicaciones ADD IdAlmacen INT NULL;
+        ALTER TABLE dbo.Ubicaciones ADD Descripcion NVARCHAR(100) NULL;
+        COMMIT TRANSACTION;
+    END TRY
+    BEGIN CATCH
+        IF @@TRANCOUNT > 0
+            ROLLBACK TRANSACTION;
+        IF ERROR_NUMBER() = 1222
+            RAISERROR (
+                N'TarvixWMS: la tabla dbo.%s esta en uso por otras sesiones y no se pudo cambiar en 30 segundos (SET LOCK_TIMEOUT); no se cambio nada: ejecute la instalacion de nuevo cuando no se use.',
+                16, 1, N'Ubicaciones'
+            );
+        ELSE
+            THROW;
+    END CATCH;
 END;
 GO
 
@@ -54,8 +72,25 @@ IF
             p.class = 1 AND p.major_id = OBJECT_ID(N'dbo.Ubicaciones') AND p.minor_id = 0
             AND p.name = N'TarvixWMS'
     )
-    ALTER TABLE dbo.Ubicaciones ADD CONSTRAINT FK_Ubicaciones_Almacen
-    FOREIGN KEY (IdAlmacen) REFERENCES dbo.Almacenes (IdAlmacen);
+BEGIN
+    BEGIN TRY
+        BEGIN TRANSACTION;
+        ALTER TABLE dbo.Ubicaciones ADD CONSTRAINT FK_Ubicaciones_Almacen
+        FOREIGN KEY (IdAlmacen) REFERENCES dbo.Almacenes (IdAlmacen);
+        COMMIT TRANSACTION;
+    END TRY
+    BEGIN CATCH
+        IF @@TRANCOUNT > 0
+            ROLLBACK TRANSACTION;
+        IF ERROR_NUMBER() = 1222
+            RAISERROR (
+                N'TarvixWMS: la tabla dbo.%s esta en uso por otras sesiones y no se pudo cambiar en 30 segundos (SET LOCK_TIMEOUT); no se cambio nada: ejecute la instalacion de nuevo cuando no se use.',
+                16, 1, N'Ubicaciones'
+            );
+        ELSE
+            THROW;
+    END CATCH;
+END;
 GO
 
 -- The keys on IdRack and Tipo are dropped for the change and made again as
@@ -72,19 +107,34 @@ IF
             AND p.name = N'TarvixWMS'
     )
 BEGIN
-    IF OBJECT_ID(N'dbo.UQ_Ubicaciones', N'UQ') IS NOT NULL
-        ALTER TABLE dbo.Ubicaciones DROP CONSTRAINT UQ_Ubicaciones;
-    IF OBJECT_ID(N'dbo.FK_Ubicaciones_Rack', N'F') IS NOT NULL
-        ALTER TABLE dbo.Ubicaciones DROP CONSTRAINT FK_Ubicaciones_Rack;
-    IF OBJECT_ID(N'dbo.FK_Ubicaciones_Tipo', N'F') IS NOT NULL
-        ALTER TABLE dbo.Ubicaciones DROP CONSTRAINT FK_Ubicaciones_Tipo;
-    ALTER TABLE dbo.Ubicaciones ALTER COLUMN IdRack INT NULL;
-    ALTER TABLE dbo.Ubicaciones ALTER COLUMN Tipo INT NULL;
-    ALTER TABLE dbo.Ubicaciones ADD CONSTRAINT UQ_Ubicaciones UNIQUE (IdRack, Nivel, Columna, Particion);
-    ALTER TABLE dbo.Ubicaciones ADD CONSTRAINT FK_Ubicaciones_Rack
-    FOREIGN KEY (IdRack) REFERENCES dbo.Racks (IdRack);
-    ALTER TABLE dbo.Ubicaciones ADD CONSTRAINT FK_Ubicaciones_Tipo
-    FOREIGN KEY (Tipo) REFERENCES dbo.TiposUbicacion (Tipo);
+    BEGIN TRY
+        BEGIN TRANSACTION;
+        IF OBJECT_ID(N'dbo.UQ_Ubicaciones', N'UQ') IS NOT NULL
+            ALTER TABLE dbo.Ubicaciones DROP CONSTRAINT UQ_Ubicaciones;
+        IF OBJECT_ID(N'dbo.FK_Ubicaciones_Rack', N'F') IS NOT NULL
+            ALTER TABLE dbo.Ubicaciones DROP CONSTRAINT FK_Ubicaciones_Rack;
+        IF OBJECT_ID(N'dbo.FK_Ubicaciones_Tipo', N'F') IS NOT NULL
+            ALTER TABLE dbo.Ubicaciones DROP CONSTRAINT FK_Ubicaciones_Tipo;
+        ALTER TABLE dbo.Ubicaciones ALTER COLUMN IdRack INT NULL;
+        ALTER TABLE dbo.Ubicaciones ALTER COLUMN Tipo INT NULL;
+        ALTER TABLE dbo.Ubicaciones ADD CONSTRAINT UQ_Ubicaciones UNIQUE (IdRack, Nivel, Columna, Particion);
+        ALTER TABLE dbo.Ubicaciones ADD CONSTRAINT FK_Ubicaciones_Rack
+        FOREIGN KEY (IdRack) REFERENCES dbo.Racks (IdRack);
+        ALTER TABLE dbo.Ubicaciones ADD CONSTRAINT FK_Ubicaciones_Tipo
+        FOREIGN KEY (Tipo) REFERENCES dbo.TiposUbicacion (Tipo);
+        COMMIT TRANSACTION;
+    END TRY
+    BEGIN CATCH
+        IF @@TRANCOUNT > 0
+            ROLLBACK TRANSACTION;
+        IF ERROR_NUMBER() = 1222
+            RAISERROR (
+                N'TarvixWMS: la tabla dbo.%s esta en uso por otras sesiones y no se pudo cambiar en 30 segundos (SET LOCK_TIMEOUT); no se cambio nada: ejecute la instalacion de nuevo cuando no se use.',
+                16, 1, N'Ubicaciones'
+            );
+        ELSE
+            THROW;
+    END CATCH;
 END;
 GO
 
@@ -94,25 +144,76 @@ IF NOT EXISTS (
     SELECT 1 FROM sys.indexes
     WHERE name = N'IX_Ubicaciones_Orden' AND object_id = OBJECT_ID(N'dbo.Ubicaciones')
 )
-    CREATE UNIQUE INDEX IX_Ubicaciones_Orden
-    ON dbo.Ubicaciones (IdRack, Nivel, Columna, Particion)
-    INCLUDE (Tipo, Estado);
+BEGIN
+    BEGIN TRY
+        BEGIN TRANSACTION;
+        CREATE UNIQUE INDEX IX_Ubicaciones_Orden
+        ON dbo.Ubicaciones (IdRack, Nivel, Columna, Particion)
+        INCLUDE (Tipo, Estado);
+        COMMIT TRANSACTION;
+    END TRY
+    BEGIN CATCH
+        IF @@TRANCOUNT > 0
+            ROLLBACK TRANSACTION;
+        IF ERROR_NUMBER() = 1222
+            RAISERROR (
+                N'TarvixWMS: la tabla dbo.%s esta en uso por otras sesiones y no se pudo cambiar en 30 segundos (SET LOCK_TIMEOUT); no se cambio nada: ejecute la instalacion de nuevo cuando no se use.',
+                16, 1, N'Ubicaciones'
+            );
+        ELSE
+            THROW;
+    END CATCH;
+END;
 GO
 
 IF NOT EXISTS (
     SELECT 1 FROM sys.indexes
     WHERE name = N'UX_Ubicaciones_SinRack' AND object_id = OBJECT_ID(N'dbo.Ubicaciones')
 )
-    CREATE UNIQUE INDEX UX_Ubicaciones_SinRack ON dbo.Ubicaciones (IdAlmacen, Descripcion)
-    WHERE IdRack IS NULL;
+BEGIN
+    BEGIN TRY
+        BEGIN TRANSACTION;
+        CREATE UNIQUE INDEX UX_Ubicaciones_SinRack ON dbo.Ubicaciones (IdAlmacen, Descripcion)
+        WHERE IdRack IS NULL;
+        COMMIT TRANSACTION;
+    END TRY
+    BEGIN CATCH
+        IF @@TRANCOUNT > 0
+            ROLLBACK TRANSACTION;
+        IF ERROR_NUMBER() = 1222
+            RAISERROR (
+                N'TarvixWMS: la tabla dbo.%s esta en uso por otras sesiones y no se pudo cambiar en 30 segundos (SET LOCK_TIMEOUT); no se cambio nada: ejecute la instalacion de nuevo cuando no se use.',
+                16, 1, N'Ubicaciones'
+            );
+        ELSE
+            THROW;
+    END CATCH;
+END;
 GO
 
 IF NOT EXISTS (
     SELECT 1 FROM sys.indexes
     WHERE name = N'IX_TaskLineas_Pendientes' AND object_id = OBJECT_ID(N'dbo.TaskLineas')
 )
-    CREATE INDEX IX_TaskLineas_Pendientes ON dbo.TaskLineas (IdTask)
-    WHERE IdOperario IS NULL;
+BEGIN
+    BEGIN TRY
+        BEGIN TRANSACTION;
+        CREATE INDEX IX_TaskLineas_Pendientes ON dbo.TaskLineas (IdTask)
+        WHERE IdOperario IS NULL;
+        COMMIT TRANSACTION;
+    END TRY
+    BEGIN CATCH
+        IF @@TRANCOUNT > 0
+            ROLLBACK TRANSACTION;
+        IF ERROR_NUMBER() = 1222
+            RAISERROR (
+                N'TarvixWMS: la tabla dbo.%s esta en uso por otras sesiones y no se pudo cambiar en 30 segundos (SET LOCK_TIMEOUT); no se cambio nada: ejecute la instalacion de nuevo cuando no se use.',
+                16, 1, N'TaskLineas'
+            );
+        ELSE
+            THROW;
+    END CATCH;
+END;
 GO
 
 -- Stock by location: removing a rack's locations and listing a location's
@@ -129,7 +230,24 @@ IF
             p.class = 1 AND p.major_id = OBJECT_ID(N'dbo.Existencias') AND p.minor_id = 0
             AND p.name = N'TarvixWMS'
     )
-    CREATE INDEX IX_Existencias_Ubicacion ON dbo.Existencias (IdUbicacion);
+BEGIN
+    BEGIN TRY
+        BEGIN TRANSACTION;
+        CREATE INDEX IX_Existencias_Ubicacion ON dbo.Existencias (IdUbicacion);
+        COMMIT TRANSACTION;
+    END TRY
+    BEGIN CATCH
+        IF @@TRANCOUNT > 0
+            ROLLBACK TRANSACTION;
+        IF ERROR_NUMBER() = 1222
+            RAISERROR (
+                N'TarvixWMS: la tabla dbo.%s esta en uso por otras sesiones y no se pudo cambiar en 30 segundos (SET LOCK_TIMEOUT); no se cambio nada: ejecute la instalacion de nuevo cuando no se use.',
+                16, 1, N'Existencias'
+            );
+        ELSE
+            THROW;
+    END CATCH;
+END;
 GO
 
 -- '16': storage areas attached to an active "W" warehouse and not

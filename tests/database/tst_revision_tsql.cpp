@@ -240,16 +240,16 @@ void tst_RevisionTsql::instalacionEnBaseExistente_data()
     QTest::newRow("opcion WC02 sin mirar la marca del menu: otras columnas")
         << negocio << QStringLiteral("10_wms_auditoria.sql") << guardia << sinGuardia
         << QStringList{
-               QStringLiteral("10_wms_auditoria.sql:133: la columna IdPadre no existe en dbo.MenuOpciones "
+               QStringLiteral("10_wms_auditoria.sql:153: la columna IdPadre no existe en dbo.MenuOpciones "
                               "[base existente negocio: 207 al compilar]"),
-               QStringLiteral("10_wms_auditoria.sql:138: la columna IdMenu no existe en dbo.Permisos"),
+               QStringLiteral("10_wms_auditoria.sql:158: la columna IdMenu no existe en dbo.Permisos"),
            };
     QTest::newRow("opcion WC02 sin mirar la marca del menu: las mismas columnas")
         << QStringLiteral("menuigual") << QStringLiteral("10_wms_auditoria.sql") << guardia << sinGuardia
         << QStringList{
-               QStringLiteral("10_wms_auditoria.sql:133: escribe en dbo.MenuOpciones, tabla de la base, que la "
+               QStringLiteral("10_wms_auditoria.sql:153: escribe en dbo.MenuOpciones, tabla de la base, que la "
                               "instalacion deja como esta [base existente menuigual]"),
-               QStringLiteral("10_wms_auditoria.sql:138: escribe en dbo.Permisos, tabla de la base"),
+               QStringLiteral("10_wms_auditoria.sql:158: escribe en dbo.Permisos, tabla de la base"),
            };
     QTest::newRow("columna de existencias que 00_comprobar.sql no exige")
         << negocio << QStringLiteral("00_comprobar.sql")
