@@ -8,8 +8,11 @@ class QLockFile;
 
 // Marks this copy of the program as running for the current user while the
 // object lives: a lock file of its own in a per-user folder. A copy that
-// ends, normally or by a crash, leaves nothing that counts as running.
-// The start-up creates one for the life of the program.
+// ends, normally or by a crash, leaves nothing that counts as running: one
+// stopped by a signal (SIGTERM, SIGINT, SIGHUP, SIGQUIT) removes its file
+// on the way out, and the files of copies killed outright are removed by
+// the next copy that starts. The start-up creates one for the life of the
+// program.
 class InstanciaUnica
 {
 public:

@@ -13,6 +13,10 @@
 #include <QLineEdit>
 #include <QProcess>
 
+#ifndef Q_OS_WIN
+#include <csignal>
+#endif
+
 class tst_General : public QObject
 {
     Q_OBJECT
@@ -25,6 +29,8 @@ private slots:
     void finDelProgramaConIngresoAutomatico_data();
     void finDelProgramaConIngresoAutomatico();
     void informeDelActualizador();
+    void copiaDetenidaNoDejaCerrojo_data();
+    void copiaDetenidaNoDejaCerrojo();
 };
 
 void tst_General::lineaDeComandos_data()
@@ -241,6 +247,65 @@ void tst_General::finDelProgramaConIngresoAutomatico()
                                            QStringLiteral("/c"), QStringLiteral("0")}),
                               20000);
     QCOMPARE(leer("clave.txt"), QStringLiteral("admin123"));
+}
+
+void tst_General::copiaDetenidaNoDejaCerrojo_data()
+{
+    // The real program, waiting at its login screen, is stopped: by the
+    // session's end or kill (SIGTERM), Ctrl+C (SIGINT), a closed terminal
+    // (SIGHUP), or killed outright (SIGKILL, which nothing can catch: the
+    // next copy that starts removes what it left).
+    QTest::addColumn<int>("senal");
+    QTest::addColumn<bool>("dejaArchivo");
+#ifndef Q_OS_WIN
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+    QTest::newRow("SIGINT") << int(SIGINT) << false;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+    QTest::newRow("SIGKILL: la copia siguiente lo quita") << int(SIGKILL) << true;
+#endif
+}
+
+void tst_General::copiaDetenidaNoDejaCerrojo()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no signals to stop a program with");
+#else
+    QFETCH(int, senal);
+    QFETCH(bool, dejaArchivo);
+    EntornoPrueba env;
+    Sesiones::perfilDemo(env);
+    const QDir instancias(QDir(env.carpeta()).filePath(QStringLiteral("instancias")));
+    const auto cerrojos = [&instancias] {
+        return instancias.entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden);
+    };
+    const auto iniciar = [&](QProcess &p) {
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("TARVIXWMS_INSTANCE_DIR"), instancias.path());
+        entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(entorno);
+        p.start(QStringLiteral(TARVIXWMS_EXE), QStringList());
+        return p.waitForStarted();
+    };
+    for (int vez = 1; vez <= 3; ++vez) {
+        QProcess p;
+        QVERIFY(iniciar(p));
+        QTRY_COMPARE_WITH_TIMEOUT(cerrojos().size(), 1, 20000);
+        ::kill(pid_t(p.processId()), senal);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit); // ended by the signal, as before
+        QCOMPARE(cerrojos().size(), dejaArchivo ? 1 : 0);
+    }
+    if (dejaArchivo) {
+        // The next copy takes the place of the one killed: only its own file.
+        const QStringList delMuerto = cerrojos();
+        QProcess p;
+        QVERIFY(iniciar(p));
+        QTRY_VERIFY_WITH_TIMEOUT(cerrojos().size() == 1 && cerrojos() != delMuerto, 20000);
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(cerrojos(), QStringList());
+    }
+#endif
 }
 
 QTEST_MAIN(tst_General)
