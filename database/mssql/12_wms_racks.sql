@@ -138,7 +138,8 @@ GO
 
 -- '17': how many generated locations of a rack lie beyond the given levels,
 -- sections and partitions (those a change of the rack to these counts
--- removes).
+-- removes), and how many of them hold stock (which makes '06' refuse the
+-- change: the editor refuses it before asking about the removal).
 CREATE OR ALTER PROCEDURE dbo.wmsGetAlmacenes17
     @IdRack INT,
     @Niveles INT,
@@ -147,7 +148,10 @@ CREATE OR ALTER PROCEDURE dbo.wmsGetAlmacenes17
 AS
 BEGIN
     SET NOCOUNT ON;
-    SELECT COUNT_BIG(*) AS Ubicaciones
+    SELECT
+        COUNT_BIG(*) AS Ubicaciones,
+        COUNT_BIG(CASE WHEN EXISTS (SELECT 1 FROM dbo.Existencias AS e WHERE e.IdUbicacion = u.IdUbicacion) THEN 1 END)
+            AS ConExistencias
     FROM dbo.Ubicaciones AS u
     WHERE
         u.IdRack = @IdRack

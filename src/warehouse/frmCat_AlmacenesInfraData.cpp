@@ -259,6 +259,15 @@ bool frmCat_AlmacenesInfraData::ConfirmarUbicacionesEliminadas(const QString &ni
     const qint64 n = r.filas() > 0 ? r.entero(0, QStringLiteral("Ubicaciones")) : 0;
     if (n <= 0)
         return true;
+    // A change the server refuses for the stock those locations hold is
+    // refused here, in its words, before asking about their removal.
+    const qint64 conExistencias = r.entero(0, QStringLiteral("ConExistencias"));
+    if (conExistencias > 0) {
+        MensajeError(QStringLiteral("No se puede reducir el rack: %1 ubicaciones que quedarian fuera de los nuevos "
+                                    "niveles, tramos y particiones tienen existencias")
+                         .arg(miles(conExistencias)));
+        return false;
+    }
     const QString texto = n == 1 ? QStringLiteral("Se eliminara 1 ubicacion generada de este rack. ¿Desea continuar?")
                                  : QStringLiteral("Se eliminaran %1 ubicaciones generadas de este rack. ¿Desea continuar?")
                                        .arg(miles(n));

@@ -546,13 +546,15 @@ private slots:
         {
             const QString fuera =
                 QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='17', @IdRack=%1, @Niveles=%2, @Columnas=%3, @Particiones=%4");
-            fila("ubicaciones fuera: un nivel menos", fuera.arg(3).arg(1).arg(2).arg(1), l({"Ubicaciones"}), {l({"2"})});
-            fila("ubicaciones fuera: un nivel y una particion menos", fuera.arg(5).arg(4).arg(6).arg(1),
-                 l({"Ubicaciones"}), {l({"36"})});
-            fila("ubicaciones fuera: las mismas cantidades", fuera.arg(3).arg(2).arg(2).arg(1), l({"Ubicaciones"}),
-                 {l({"0"})});
-            fila("ubicaciones fuera: rack inexistente", fuera.arg(999).arg(0).arg(0).arg(0), l({"Ubicaciones"}),
-                 {l({"0"})});
+            // Beside how many go, how many of them hold stock (any stock row: '06' then refuses).
+            const QStringList cols = l({"Ubicaciones", "ConExistencias"});
+            fila("ubicaciones fuera: un nivel menos", fuera.arg(3).arg(1).arg(2).arg(1), cols, {l({"2", "0"})});
+            fila("ubicaciones fuera: un nivel y una particion menos", fuera.arg(5).arg(4).arg(6).arg(1), cols,
+                 {l({"36", "0"})});
+            fila("ubicaciones fuera: las mismas cantidades", fuera.arg(3).arg(2).arg(2).arg(1), cols, {l({"0", "0"})});
+            fila("ubicaciones fuera: rack inexistente", fuera.arg(999).arg(0).arg(0).arg(0), cols, {l({"0", "0"})});
+            fila("ubicaciones fuera sin existencias", fuera.arg(3).arg(2).arg(1).arg(1), cols, {l({"2", "0"})});
+            fila("ubicaciones fuera con existencias", fuera.arg(3).arg(0).arg(0).arg(0), cols, {l({"4", "1"})});
         }
         {
             // The map of rack 2 (2 levels, 3 sections, 2 partitions; stock of 60 in location 13):

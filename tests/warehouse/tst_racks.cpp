@@ -517,8 +517,10 @@ void TstRacks::cambio()
     QCOMPARE(filasGrilla(l->vsData).value(1), QStringLiteral("Cantilever|Rack B - Perfiles largos|4|8|1.5|2|3|2"));
 }
 
-// A refusal of the server is shown as it comes and the editor keeps what the
-// user typed.
+// A shrink the server would refuse for the stock of the locations it
+// leaves outside is refused before any question about removing them, in
+// the server's words; nothing is sent but the count, and the editor keeps
+// what the user typed.
 void TstRacks::rechazoConservaValores()
 {
     frmCat_AlmacenesInfraCon *l = abrirRacks(QStringLiteral("1"));
@@ -529,10 +531,11 @@ void TstRacks::rechazoConservaValores()
     env->limpiarSentencias();
     e->btActualizar->click();
     QCOMPARE(textosCajas(env->cajas()),
-             (QStringList{QStringLiteral("Eliminar?|Se eliminaran 8 ubicaciones generadas de este rack. ¿Desea continuar?"),
-                          QStringLiteral("Error|No se puede reducir el rack: 1 ubicaciones que quedarian fuera de los "
+             (QStringList{QStringLiteral("Error|No se puede reducir el rack: 1 ubicaciones que quedarian fuera de los "
                                          "nuevos niveles, tramos y particiones tienen existencias")}));
-    QCOMPARE(env->sentencias().size(), 2);
+    QCOMPARE(env->sentencias(), (QStringList{fuera(1, {QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("1")})}));
+    capturar(e, QStringLiteral("editor_rack_reduccion_con_existencias"));
+    capturarCaja(env->cajas().first(), QStringLiteral("rechazo_reduccion_con_existencias"));
     QVERIFY(e->isVisible());
     QCOMPARE(e->Niveles->text(), QStringLiteral("1"));
     QCOMPARE(e->Descripcion->text(), QStringLiteral("Rack A - Pasillo 1"));

@@ -94,12 +94,16 @@ Respuesta ubicaciones(const Parametros &p, Base &b)
 
 // How many generated locations of a rack lie beyond the given levels,
 // sections and partitions: those a change of the rack to these counts
-// removes. A count left NULL compares as SQL Server compares it (nothing is
+// removes; and how many of them hold stock ('06' refuses the change then,
+// so the editor refuses it before asking). A count left NULL compares as SQL Server compares it (nothing is
 // beyond it).
 Respuesta ubicacionesFuera(const Parametros &p, Base &b)
 {
-    return b.respuesta("SELECT count(*) AS Ubicaciones FROM Ubicaciones"
-                       " WHERE IdRack = ?1 AND (Nivel > ?2 OR Columna > ?3 OR Particion > ?4)",
+    return b.respuesta("SELECT count(*) AS Ubicaciones,"
+                       " count(CASE WHEN EXISTS (SELECT 1 FROM Existencias e WHERE e.IdUbicacion = u.IdUbicacion)"
+                       " THEN 1 END) AS ConExistencias"
+                       " FROM Ubicaciones u"
+                       " WHERE u.IdRack = ?1 AND (u.Nivel > ?2 OR u.Columna > ?3 OR u.Particion > ?4)",
                        {numero(p, QStringLiteral("IdRack")), numero(p, QStringLiteral("Niveles")),
                         numero(p, QStringLiteral("Columnas")), numero(p, QStringLiteral("Particiones"))});
 }

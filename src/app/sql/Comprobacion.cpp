@@ -95,7 +95,8 @@ constexpr Punto puntos[] = {
      "Exec orvGetWMSAlmacenes @Opcion='16', @IdUsuario=NULL",
      "IdAlmacen:entero,IdBodega:texto,CodigoAlmacen:texto,Almacen:texto,Bodega:texto"},
     {Clase::Llamada, "orvGetWMSAlmacenes", "17", "Opcion,IdRack,Niveles,Columnas,Particiones", "wmsGetAlmacenes17",
-     "Exec orvGetWMSAlmacenes @Opcion='17', @IdRack=1, @Niveles=1, @Columnas=1, @Particiones=1", "Ubicaciones:entero"},
+     "Exec orvGetWMSAlmacenes @Opcion='17', @IdRack=1, @Niveles=1, @Columnas=1, @Particiones=1",
+     "Ubicaciones:entero,ConExistencias:entero"},
     {Clase::Llamada, "orvGetWMSAlmacenes", "18", "Opcion,IdRack", "wmsGetAlmacenes18",
      "Exec orvGetWMSAlmacenes @Opcion='18', @IdRack=1",
      "Nivel:entero,Columna:entero,Ubicaciones:entero,Libres:entero,ConExistencias:entero,Bloqueadas:entero,"
