@@ -162,8 +162,9 @@ void auditar(const Procedimiento &p, const Parametros &parametros, Base &base)
         valores.append(base.notaAuditoria());
     const QVariant usuario = parametros.comoTexto(QStringLiteral("IdUsuario"));
     const QVariant opcion = p.opciones.empty() ? QVariant() : parametros.comoTexto(p.parametroOpcion);
-    // The warehouse of the change: the one the call names, else its rack's,
-    // else its task's.
+    // The warehouse of the change: the one the call names, else the one
+    // the change itself found (a new warehouse, a detached storage area's),
+    // else its rack's, else its task's.
     const auto numeroSiTiene = [&](const char *nombre) {
         const QString n = QString::fromLatin1(nombre);
         if (!p.parametros.contains(n, Qt::CaseInsensitive) || parametros.esNulo(n))
@@ -172,10 +173,10 @@ void auditar(const Procedimiento &p, const Parametros &parametros, Base &base)
         return v ? QVariant(qlonglong(*v)) : QVariant();
     };
     base.ejecutar("INSERT INTO Auditoria (IdUsuario, Fecha, Procedimiento, Opcion, Valores, IdAlmacen)"
-                  " VALUES (?1, ?2, ?3, ?4, ?5, COALESCE(?6, (SELECT IdAlmacen FROM Racks WHERE IdRack = ?7),"
+                  " VALUES (?1, ?2, ?3, ?4, ?5, COALESCE(?6, ?9, (SELECT IdAlmacen FROM Racks WHERE IdRack = ?7),"
                   " (SELECT IdAlmacen FROM Tasks WHERE IdTask = ?8)))",
                   {usuario, base.relojTexto(), p.nombre, opcion, valores.join(QStringLiteral(", ")),
-                   numeroSiTiene("IdAlmacen"), numeroSiTiene("IdRack"), numeroSiTiene("IdTask")});
+                   numeroSiTiene("IdAlmacen"), numeroSiTiene("IdRack"), numeroSiTiene("IdTask"), base.almacenAuditado()});
 }
 
 // The option code as the procedure's table keeps it: the server's
@@ -224,6 +225,7 @@ Resultado ejecutarProcedimiento(const Sentencia &s, Base &base, ReceptorFilas *r
     const SinClavesForaneas claves(base, p->escribe && p->padresComprobados.count(opcion) > 0);
     Transaccion t(base, p->escribe);
     base.anotarAuditoria(QString());
+    base.anotarAlmacenAuditado(QVariant());
     Respuesta a = (*f)(parametros, base);
     // A query answer goes to the receiver as it is read, unless the call is
     // audited: its answer is needed whole (its "Error" decides the audit).

@@ -154,6 +154,11 @@ public:
     // ("Nombre=valor"); cleared before each call.
     void anotarAuditoria(const QString &nota) { m_notaAuditoria = nota; }
     const QString &notaAuditoria() const { return m_notaAuditoria; }
+    // The warehouse of the running call's change where its parameters do
+    // not name one (a new warehouse, a storage area detached by its
+    // attachment row); cleared before each call.
+    void anotarAlmacenAuditado(const QVariant &idAlmacen) { m_almacenAuditado = idAlmacen; }
+    const QVariant &almacenAuditado() const { return m_almacenAuditado; }
 
     // First column of the first row; null QVariant when no row.
     QVariant valor(const char *sql, std::initializer_list<QVariant> valores = {});
@@ -225,6 +230,7 @@ private:
     int m_esperaMs = 0;
     std::unordered_map<std::string, sqlite3_stmt *> m_sentencias;
     QString m_notaAuditoria;
+    QVariant m_almacenAuditado;
     EstadoPlazo m_plazo;
 };
 

@@ -138,6 +138,10 @@ BEGIN
         RETURN;
     END;
     BEGIN TRANSACTION;
+    -- A storage area detached by its attachment row: its warehouse, read
+    -- before the row goes, for the audit row.
+    IF @Opcion = '04'
+        SELECT @almacenAuditado = ab.IdAlmacen FROM dbo.AlmacenBodegas AS ab WHERE ab.IdTabla = @IdTabla;
     IF @Opcion = '01'
         INSERT INTO @r (Error)
         EXEC dbo.wmsSetAlmacenes01
@@ -211,9 +215,11 @@ BEGIN
             N'IdGeneracion=' + CAST(@generacion AS NVARCHAR(20)),
             N'UbicacionesEliminadas=' + CAST(@eliminadas AS NVARCHAR(20))
         );
-        -- The warehouse of the change: the one the call names, else its rack's.
-        SET @almacenAuditado = ISNULL(
-            @IdAlmacen, (SELECT r.IdAlmacen FROM dbo.Racks AS r WHERE r.IdRack = @IdRack)
+        -- The warehouse of the change: the one the call names, else the
+        -- detached storage area's, else its rack's, else the new one's.
+        SET @almacenAuditado = COALESCE(
+            @IdAlmacen, @almacenAuditado, (SELECT r.IdAlmacen FROM dbo.Racks AS r WHERE r.IdRack = @IdRack),
+            (SELECT a.IdAlmacen FROM dbo.Almacenes AS a WHERE @Opcion = '01' AND a.CodigoAlmacen = @CodigoAlmacen)
         );
         EXEC dbo.wmsAuditar
             @IdUsuario = @IdUsuario, @Procedimiento = N'orvSetWmsAlmacenes', @Opcion = @Opcion,

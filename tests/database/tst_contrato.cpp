@@ -42,6 +42,7 @@
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <algorithm>
@@ -75,6 +76,8 @@ struct Caso
     long numero = 0;
     QStringList directas;    // plain SQL run on the database itself before all else
     QStringList despues;     // run after the statement, whatever its end (each must not fail)
+    QStringList limpieza;    // plain SQL run on the database itself at the end (what the row made and
+                             // no statement takes away)
     QString previa;          // plain SQL read on the database itself after the preparation: its one value
                              // takes the place of {previa} in the statement and the read (a number the
                              // database gave, such as a generation run's)
@@ -258,6 +261,10 @@ class TstContrato : public QObject
         Resultado r;
         QString descripcion;
         const long obtenido = numeroError([&] { r = enviar(sentencia, leida); }, &descripcion);
+        const auto limpiar = qScopeGuard([&] {
+            for (const QString &sql : c.limpieza)
+                numeroError([&] { directa(sql); }, nullptr);
+        });
         const QDateTime hasta = horaServidor();
         QString d;
         for (const QString &p : c.despues) {
@@ -1017,6 +1024,25 @@ private slots:
                 agregar(c);
             }
             error("auditoria con fecha no valida", lista.arg(s("'2001-13-01'"), s("NULL"), s("''"), s("0"), s("''")), 8114);
+            // The range as the server reads it (datetime): from 1753-01-01; a "Hasta" of 9999-12-31
+            // overflows (the open end, NULL, reaches it).
+            const struct
+            {
+                const char *nombre, *desde, *hasta, *usuario;
+                long numero;
+            } limites[] = {
+                {"auditoria desde 1753", "'17530101'", "'2001-01-01'", "''", 0},
+                {"auditoria hasta 9999-12-30", "'20010101'", "'99991230'", "'contrato1'", 0},
+                {"auditoria desde antes de 1753", "'17521231'", "NULL", "''", 242},
+                {"auditoria hasta antes de 1753", "NULL", "'17521231'", "''", 242},
+                {"auditoria hasta 9999-12-31", "'20010101'", "'99991231'", "''", 517},
+            };
+            for (const auto &x : limites) {
+                Caso c = caso(x.nombre, lista.arg(s(x.desde), s(x.hasta), s(x.usuario), s("0"), s("''")),
+                              x.numero ? QStringList() : colsAud, x.numero ? Filas() : Filas{a1}, x.numero);
+                c.directas = auditadas;
+                agregar(c);
+            }
             error("auditoria con opcion desconocida", s("Exec orvGetWMSAuditoria @Opcion='02'"), 50000);
         }
         {
@@ -1027,6 +1053,30 @@ private slots:
             c.preparacion = {rack4.arg(1), rack4.arg(4)};
             c.lectura = s("SELECT Opcion, IdAlmacen FROM Auditoria WHERE IdAuditoria > {auditoria}");
             c.leidas = {l({"07", "1"})};
+            agregar(c);
+        }
+        {
+            // A new warehouse's audit row names the warehouse made (narrowing the audit list by it
+            // finds its creation); a storage area detached by its attachment row, the warehouse it
+            // left.
+            Caso c = caso("auditoria: almacen nuevo",
+                          s("Exec orvSetWmsAlmacenes @Opcion='01',@CodigoAlmacen='AUD01',@Almacen='ALMACEN AUDITADO',"
+                            "@Tipo='W',@Estado='A',@IdUsuario='admin'"),
+                          colError, {l({""})});
+            c.limpieza = {s("DELETE FROM Almacenes WHERE CodigoAlmacen = 'AUD01'")};
+            c.lectura = s("SELECT a.Opcion, CASE WHEN a.IdAlmacen = (SELECT m.IdAlmacen FROM Almacenes m"
+                          " WHERE m.CodigoAlmacen = 'AUD01') THEN 'el nuevo' ELSE 'otro' END"
+                          " FROM Auditoria a WHERE a.IdAuditoria > {auditoria}");
+            c.leidas = {l({"01", "el nuevo"})};
+            agregar(c);
+        }
+        {
+            Caso c = caso("auditoria: bodega retirada", s("Exec orvSetWmsAlmacenes @Opcion='04', @IdTabla={previa}, @IdUsuario='admin'"),
+                          colError, {l({""})});
+            c.preparacion = {s("Exec orvSetWmsAlmacenes @Opcion='03', @IdAlmacen=24, @IdBodega='B24', @IdUsuario='admin'")};
+            c.previa = s("SELECT IdTabla FROM AlmacenBodegas WHERE IdAlmacen = 24 AND IdBodega = 'B24'");
+            c.lectura = s("SELECT Opcion, IdAlmacen FROM Auditoria WHERE IdAuditoria > {auditoria}");
+            c.leidas = {l({"04", "24"})};
             agregar(c);
         }
 

@@ -166,14 +166,16 @@ Resultado guardarAlmacen(const Parametros &p, Base &b, bool nuevo)
     const QString repetido = codigoRepetido(b, codigo, id);
     if (!repetido.isNull())
         return estado(QStringLiteral("Ya existe un almacen con el codigo %1").arg(repetido));
-    if (nuevo)
+    if (nuevo) {
         b.ejecutar("INSERT INTO Almacenes (CodigoAlmacen, Almacen, Tipo, Estado, IdUsuarioCrea, FechaCrea)"
                    " VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                    {codigo, nombre, tipo, est, usuario, b.relojTexto()});
-    else
+        b.anotarAlmacenAuditado(qlonglong(b.ultimoId())); // its audit row names it
+    } else {
         b.ejecutar("UPDATE Almacenes SET CodigoAlmacen = ?1, Almacen = ?2, Tipo = ?3, Estado = ?4,"
                    " IdUsuarioModifica = ?5, FechaModifica = ?6 WHERE IdAlmacen = ?7",
                    {codigo, nombre, tipo, est, usuario, b.relojTexto(), id});
+    }
     return estado();
 }
 
@@ -247,6 +249,7 @@ Resultado quitarBodega(const Parametros &p, Base &b)
     if (r.entero(0, QStringLiteral("Inicializada")) != 0)
         return estado(QStringLiteral("La bodega %1 ya fue inicializada en este almacen y no puede retirarse").arg(bodega));
     b.ejecutar("DELETE FROM AlmacenBodegas WHERE IdTabla = ?1", {tabla});
+    b.anotarAlmacenAuditado(r.valor(0, IdAlmacen)); // its audit row names the warehouse it left
     return estado();
 }
 

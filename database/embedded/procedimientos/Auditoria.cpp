@@ -32,12 +32,28 @@ QVariant filtro(const Parametros &p, const QString &nombre)
     return t.isEmpty() ? QVariant() : QVariant(t);
 }
 
+// The server reads the range as datetime values (from 1753-01-01 to the
+// last instant of 9999-12-31): a day before 1753 fails as the conversion
+// fails there (242), and the day after a "Hasta" of 9999-12-31 as the
+// addition overflows (517). A NULL end is open.
+void revisarRango(const std::optional<QDate> &desde, const std::optional<QDate> &hasta)
+{
+    const QDate primera(1753, 1, 1);
+    if ((desde && *desde < primera) || (hasta && *hasta < primera))
+        errorProcedimiento(242, QStringLiteral("La conversión del tipo de datos date en datetime produjo un valor "
+                                               "fuera de intervalo."));
+    if (hasta && *hasta >= QDate(9999, 12, 31))
+        errorProcedimiento(517, QStringLiteral("Al agregar un valor a una columna 'datetime' se ha producido un "
+                                               "desbordamiento."));
+}
+
 // Served from Auditoria_Fecha: the range is read backwards on the index,
 // which also gives the order (rows of one second by their number).
 Respuesta auditoria(const Parametros &p, Base &b)
 {
     const std::optional<QDate> desde = fecha(p, QStringLiteral("Desde"));
     const std::optional<QDate> hasta = fecha(p, QStringLiteral("Hasta"));
+    revisarRango(desde, hasta);
     const QString formato = QStringLiteral("yyyy-MM-dd");
     const std::optional<qint64> almacen = p.enteroOpcional(QStringLiteral("IdAlmacen"));
     return b.respuesta("SELECT a.Fecha AS Fecha, a.IdUsuario AS Usuario, a.Procedimiento AS Procedimiento,"
