@@ -1,12 +1,12 @@
 #include "controls/BloqueAuditoria.h"
 
 #include "controls/Controles.h"
+#include "controls/Fechas.h"
 #include "data/Resultado.h"
 
 #include <QDateTime>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLocale>
 
 BloqueAuditoria::BloqueAuditoria(QWidget *padre)
     : QFrame(padre)
@@ -60,6 +60,5 @@ QString BloqueAuditoria::fecha(const QVariant &valor)
         if (!momento.isValid())
             return Resultado::aTexto(valor); // not a date: shown as it came
     }
-    static const QLocale enUs(QLocale::English, QLocale::UnitedStates);
-    return enUs.toString(momento, QStringLiteral("dd-MMM-yyyy hh:mm:ss AP"));
+    return Fechas::momentoDoceHoras(momento);
 }

@@ -243,9 +243,20 @@ Etiqueta deFila(const Grilla &g, int fila, const QString &codigoAlmacen)
     Etiqueta e;
     e.numero = texto(QStringLiteral("Numero"), 1);
     e.detalle = codigoAlmacen.trimmed() + QStringLiteral(" / ") + texto(QStringLiteral("Infraestructura"), 2)
-                + QStringLiteral(" / ") + texto(QStringLiteral("Nivel"), 3) + u'-'
-                + texto(QStringLiteral("Tramo"), 4) + u'-' + texto(QStringLiteral("Particion"), 5);
+                + QStringLiteral(" / ")
+                + codigoUbicacion(texto(QStringLiteral("Nivel"), 3), texto(QStringLiteral("Tramo"), 4),
+                                  texto(QStringLiteral("Particion"), 5));
     return e;
+}
+
+QString codigoUbicacion(QStringView nivel, QStringView tramo, QStringView particion)
+{
+    QString codigo = nivel.trimmed().toString();
+    codigo += u'-';
+    codigo += tramo.trimmed();
+    codigo += u'-';
+    codigo += particion.trimmed();
+    return codigo;
 }
 
 QString codigoDeTitulo(const QString &titulo)
@@ -266,7 +277,7 @@ bool imprimir(Grilla *g, const QString &codigoAlmacen)
     const QList<int> seleccion = g->filasSeleccionadas();
     const int mostradas = g->rows() - 1;
     if (mostradas < 1) {
-        MensajeError(QStringLiteral("No hay ubicaciones que imprimir"));
+        MensajeAviso(QStringLiteral("No hay ubicaciones que imprimir"));
         return false;
     }
     Opciones o;
@@ -275,7 +286,7 @@ bool imprimir(Grilla *g, const QString &codigoAlmacen)
         return false;
     const qint64 cuantas = o.soloSeleccionadas ? seleccion.size() : mostradas;
     if (cuantas < 1) {
-        MensajeError(QStringLiteral("No hay ubicaciones seleccionadas"));
+        MensajeAviso(QStringLiteral("No hay ubicaciones seleccionadas"));
         return false;
     }
     QString sugerido = QStringLiteral("Etiquetas");
@@ -299,7 +310,7 @@ bool imprimir(Grilla *g, const QString &codigoAlmacen)
         },
         progreso, &error);
     if (r == Resultado::Error)
-        MensajeError(QStringLiteral("No se pudieron generar las etiquetas en ") + ruta
+        MensajeFallo(QStringLiteral("No se pudieron generar las etiquetas en ") + ruta
                      + (error.isEmpty() ? QString() : QStringLiteral(": ") + error));
     return r == Resultado::Hecho;
 }

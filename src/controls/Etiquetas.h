@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 
@@ -39,6 +40,10 @@ enum class Resultado { Hecho, Cancelado, Error };
 Resultado escribirPdf(const QString &ruta, Formato formato, qint64 cuantas,
                       const std::function<Etiqueta(qint64)> &etiqueta, Dialogos::Progreso &progreso,
                       QString *error);
+
+// A location's code within its rack, as its label prints it:
+// "level-section-partition" ("1-2-1").
+QString codigoUbicacion(QStringView nivel, QStringView tramo, QStringView particion);
 
 // The label of a row of a location grid (columns "Numero",
 // "Infraestructura", "Nivel", "Tramo", "Particion").

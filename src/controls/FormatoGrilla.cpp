@@ -3,9 +3,10 @@
 
 #include "controls/FormatoGrilla.h"
 
+#include "controls/Fechas.h"
+
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
 
 #include <algorithm>
 #include <array>
@@ -128,8 +129,7 @@ QString fecha(const QString &texto)
         dt = QDateTime::fromString(t, Qt::ISODate);
     if (!dt.isValid())
         return texto;
-    static const QLocale enUs(QLocale::English, QLocale::UnitedStates);
-    return enUs.toString(dt, QStringLiteral("dd-MMM-yyyy HH:mm:ss"));
+    return Fechas::momento(dt);
 }
 
 // Decimals of a "#,###" or "#,###.##…" format; -1 for any other format.

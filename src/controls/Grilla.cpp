@@ -495,7 +495,7 @@ void Grilla::autoSize(int desde, int hasta)
         // widest few by estimate are laid out whole.
         anchas.clear();
         // a column without a format shows its stored texts: read in place
-        const bool conFormato = !m_modelo->formato(c).isEmpty();
+        const bool conFormato = !m_modelo->formato(c).isEmpty() || m_modelo->tieneMostrar(c);
         auto medir = [&](int f) {
             QString mostrado;
             QStringView texto;
@@ -610,6 +610,7 @@ void Grilla::definirColumnas(const QList<Columna> &columnas)
         setColFormat(i + 1, c.formato);
         setColAlignment(i + 1, c.alineacion);
         setColCheck(i + 1, c.check);
+        m_modelo->setMostrar(i + 1, c.mostrar);
     }
     setRows(1);
 }

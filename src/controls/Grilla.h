@@ -98,6 +98,9 @@ public:
         Alineacion alineacion = Alineacion::General;
         bool oculta = false;
         bool check = false;
+        // Drawn from its row's cells instead of its own text (see
+        // GrillaModelo::setMostrar); empty: its text under its format.
+        std::function<QString(const GrillaModelo &modelo, int fisica)> mostrar = {};
     };
     // Sets the columns, their headers and looks, and reduces to the header row.
     void definirColumnas(const QList<Columna> &columnas);

@@ -355,9 +355,20 @@ void GrillaModelo::setCheck(int col, bool check)
         emit dataChanged(index(0, col), index(rowCount() - 1, col));
 }
 
+void GrillaModelo::setMostrar(int col, Mostrar mostrar)
+{
+    anunciar();
+    m_cols[static_cast<size_t>(col)].mostrar = std::move(mostrar);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, col), index(rowCount() - 1, col), {Qt::DisplayRole});
+}
+
 QString GrillaModelo::textoMostrado(int fila, int col) const
 {
-    const QString &f = m_cols[static_cast<size_t>(col)].formato;
+    const Columna &c = m_cols[static_cast<size_t>(col)];
+    if (c.mostrar)
+        return c.mostrar(*this, fisica(fila));
+    const QString &f = c.formato;
     const QString t = texto(fila, col);
     return f.isEmpty() ? t : FormatoGrilla::aplicar(f, t);
 }

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -94,6 +96,16 @@ public:
     // The text drawn for a cell (its column's format applied).
     QString textoMostrado(int fila, int col) const;
 
+    // A column drawn from the cells of its row rather than its own text (a
+    // code made of three columns, a state in words, an option code as the
+    // action it names): given the row's storage index, the text drawn. The
+    // cells keep what was received; the filter looks at what is drawn too.
+    using Mostrar = std::function<QString(const GrillaModelo &modelo, int fisica)>;
+    void setMostrar(int col, Mostrar mostrar);
+    bool tieneMostrar(int col) const { return bool(m_cols[static_cast<size_t>(col)].mostrar); }
+    // A cell by storage index, for a Mostrar.
+    QStringView celdaFisica(int fisica, int col) const { return m_almacen.celda(fisica, col); }
+
     // Bytes of cell storage held by the model.
     qsizetype bytesAlmacenados() const { return m_almacen.bytes(); }
 
@@ -153,6 +165,7 @@ private:
         QString formato;
         Alineacion alineacion = Alineacion::General;
         bool check = false;
+        Mostrar mostrar;
     };
     void pedirAnuncio();
     void pedirVista();

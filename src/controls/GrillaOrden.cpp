@@ -287,8 +287,10 @@ void GrillaModelo::filtrarEn(const std::vector<qint32> &desde, std::vector<qint3
         m_almacen.celdas(f, celdas.data(), ancho);
         for (int c : columnas) {
             const QStringView t = celdas[static_cast<size_t>(c)];
+            const Mostrar &mostrar = m_cols[static_cast<size_t>(c)].mostrar;
             if (FormatoGrilla::contiene(t, aguja)
-                || (conComas && numerica[static_cast<size_t>(c)] && FormatoGrilla::contiene(t, sinComas))) {
+                || (conComas && numerica[static_cast<size_t>(c)] && FormatoGrilla::contiene(t, sinComas))
+                || (mostrar && FormatoGrilla::contiene(mostrar(*this, f), aguja))) {
                 salida.push_back(f);
                 break;
             }

@@ -87,6 +87,18 @@ void MensajeError(const QString &texto)
                        Mensajes::Botones::Aceptar, Mensajes::Respuesta::Aceptar});
 }
 
+void MensajeFallo(const QString &texto)
+{
+    Mensajes::mostrar({texto, QStringLiteral("Error"), Mensajes::Icono::Critico, Mensajes::Botones::Aceptar,
+                       Mensajes::Respuesta::Aceptar});
+}
+
+void MensajeAviso(const QString &texto)
+{
+    Mensajes::mostrar({texto, QStringLiteral("Información"), Mensajes::Icono::Informacion, Mensajes::Botones::Aceptar,
+                       Mensajes::Respuesta::Aceptar});
+}
+
 bool DescartarCambios()
 {
     return Mensajes::mostrar({QStringLiteral("¿Desea descartar los cambios?"), QStringLiteral("Salir"),

@@ -44,6 +44,13 @@ void establecerResponder(Responder r);
 
 // The standard box for refusals and errors: information icon, OK, caption "Error".
 void MensajeError(const QString &texto);
+// Something the program could not do (a file not written, a program not
+// started): the critical icon under the caption "Error", so the icon says
+// what the caption says.
+void MensajeFallo(const QString &texto);
+// Nothing went wrong, there is just nothing to do ("no hay ... que ..."):
+// the information icon under the caption "Información".
+void MensajeAviso(const QString &texto);
 
 // An editor left with changes not saved ("Salir" or the window's close
 // box): "¿Desea descartar los cambios?", Yes / No with No as the default.

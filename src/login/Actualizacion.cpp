@@ -91,7 +91,7 @@ void iniciarActualizador()
 {
     const QString programa = QDir(Ajustes::carpetaPrograma()).filePath(nombreActualizador());
     if (!QFileInfo(programa).isFile()) {
-        MensajeError(QStringLiteral("Hay una nueva version disponible, pero no se encontró el programa de "
+        MensajeFallo(QStringLiteral("Hay una nueva versión disponible, pero no se encontró el programa de "
                                     "actualización \"%1\". Consulte con el administrador del sistema.")
                          .arg(QDir::toNativeSeparators(programa)));
         TerminarPrograma(1);
@@ -104,7 +104,7 @@ void iniciarActualizador()
     const bool iniciado =
         lanzador() ? lanzador()(programa, argumentos, d.clave) : lanzarProceso(programa, argumentos, d.clave);
     if (!iniciado) {
-        MensajeError(QStringLiteral("Hay una nueva version disponible, pero no se pudo iniciar el programa de "
+        MensajeFallo(QStringLiteral("Hay una nueva versión disponible, pero no se pudo iniciar el programa de "
                                     "actualización \"%1\". Consulte con el administrador del sistema.")
                          .arg(QDir::toNativeSeparators(programa)));
         TerminarPrograma(1);

@@ -1,5 +1,6 @@
 #include "menu/frmMenu.h"
 
+#include "controls/Fechas.h"
 #include "controls/Mensajes.h"
 #include "controls/Programa.h"
 #include "controls/Teclado.h"
@@ -20,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -165,12 +165,12 @@ void frmMenu::construir()
 
 QString frmMenu::textoFecha(const QDateTime &momento)
 {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(momento.date(), QStringLiteral("dd-MMM-yyyy"));
+    return Fechas::dia(momento.date());
 }
 
 QString frmMenu::textoHora(const QDateTime &momento)
 {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(momento.time(), QStringLiteral("h:mm AP"));
+    return Fechas::hora(momento.time());
 }
 
 void frmMenu::actualizarReloj()

@@ -1,5 +1,7 @@
 #include "warehouse/MapaRack.h"
 
+#include "controls/Etiquetas.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -203,9 +205,13 @@ QString MapaRack::textoCelda(int nivel, int tramo) const
     const std::optional<Fila> f = celda(nivel, tramo);
     if (!f)
         return t + QStringLiteral("\nSin ubicaciones");
-    t += f->desde == f->hasta ? QStringLiteral("\nUbicación %1").arg(f->desde)
-                              : QStringLiteral("\nUbicaciones %1–%2").arg(f->desde).arg(f->hasta);
-    t += QStringLiteral(" (%1)").arg(numero(qint64(f->ubicaciones)));
+    // the codes its labels print: a cell's partitions are 1 to its count
+    const QString n = QString::number(nivel), c = QString::number(tramo);
+    const QString primera = Etiquetas::codigoUbicacion(n, c, u"1");
+    t += f->ubicaciones <= 1 ? QStringLiteral("\nUbicación %1").arg(primera)
+                             : QStringLiteral("\nUbicaciones %1 a %2 (%3)")
+                                   .arg(primera, Etiquetas::codigoUbicacion(n, c, QString::number(f->ubicaciones)),
+                                        numero(qint64(f->ubicaciones)));
     t += QStringLiteral("\nLibres: %1, con existencias: %2, bloqueadas: %3")
              .arg(numero(qint64(f->libres)), numero(qint64(f->conExistencias)), numero(qint64(f->bloqueadas)));
     t += QStringLiteral("\nCantidad en existencia: %1").arg(numero(f->cantidad));

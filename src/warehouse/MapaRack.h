@@ -106,7 +106,9 @@ public:
     };
     std::optional<Posicion> celdaEn(QPointF punto, double escala) const;
 
-    // The tooltip of a cell, in Spanish.
+    // The tooltip of a cell, in Spanish: level and section, the codes of its
+    // locations as their labels print them ("1-2-1 a 1-2-4"), the counts by
+    // state and the stock.
     QString textoCelda(int nivel, int tramo) const;
 
     // Flat access for painting: a cell's dominant state by its flat index

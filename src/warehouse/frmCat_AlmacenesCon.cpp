@@ -25,7 +25,7 @@ frmCat_AlmacenesCon::frmCat_AlmacenesCon()
     setWindowTitle(QStringLiteral("Almacenes"));
     tConsulta->setObjectName(QStringLiteral("tConsulta"));
     tConsulta->setFont(QFont(QStringLiteral("Arial Narrow"), 10));
-    tConsulta->setPlaceholderText(QStringLiteral("Codigo o nombre del almacen; Enter para buscar"));
+    tConsulta->setPlaceholderText(QStringLiteral("Código o nombre del almacén; Enter para buscar"));
     vsData->setObjectName(QStringLiteral("vsData"));
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
 

@@ -30,7 +30,7 @@ frmCat_AlmacenesInfraCon::frmCat_AlmacenesInfraCon()
         {"N", "Nuevo", "Agregar registro", "nuevo", [this] { NuevoRack(); }},
         {"M", "Modificar", "Modificar registro", "modificar", [this] { ModificarRack(); }},
         {"E", "Eliminar", "Eliminar Registro", "eliminar", {},
-         "Los racks no se eliminan: sus ubicaciones se quitan con \"Deshacer generacion\" (botón derecho sobre el "
+         "Los racks no se eliminan: sus ubicaciones se quitan con \"Deshacer generación\" (botón derecho sobre el "
          "rack) o reduciendo sus niveles, tramos o particiones con Modificar"},
         {"U", "Ubicaciones", "Generar Ubicaciones", "ubicaciones", [this] { GenerarUbicaciones(); }},
         {"S", "Salida", "Cerrar y volver", "salir", [this] { close(); }},
@@ -58,7 +58,7 @@ frmCat_AlmacenesInfraCon::frmCat_AlmacenesInfraCon()
     vsData->agregarAccionMenu(QStringLiteral("Mapa del rack"), [this] { AbrirMapa(); });
 
     // Taking back the last generation of the current row's rack.
-    vsData->agregarAccionMenu(QStringLiteral("Deshacer generacion"), [this] { DeshacerGeneracion(); });
+    vsData->agregarAccionMenu(QStringLiteral("Deshacer generación"), [this] { DeshacerGeneracion(); });
     vsData->installEventFilter(this); // F7: the map
 }
 
@@ -136,14 +136,14 @@ void frmCat_AlmacenesInfraCon::DeshacerGeneracion()
     const QString rack = vsData->textMatrix(fila, ColDescripcion);
     const Resultado r = Consultar(QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='20', @IdRack=") + Sql::numero(idRack));
     if (r.filas() == 0) {
-        MensajeError(QStringLiteral("El rack %1 no tiene generaciones de ubicaciones que deshacer").arg(rack));
+        MensajeAviso(QStringLiteral("El rack %1 no tiene generaciones de ubicaciones que deshacer").arg(rack));
         return;
     }
     const QLocale miles(QLocale::English, QLocale::UnitedStates);
     const qint64 existentes = r.entero(0, QStringLiteral("Existentes"));
     const qint64 enUso = r.entero(0, QStringLiteral("EnUso"));
     if (enUso > 0) {
-        MensajeError(QStringLiteral("No se puede deshacer la generacion: %1 de sus %2 ubicaciones estan en uso "
+        MensajeError(QStringLiteral("No se puede deshacer la generación: %1 de sus %2 ubicaciones están en uso "
                                     "(tienen existencias)")
                          .arg(miles.toString(enUso), miles.toString(existentes)));
         return;
@@ -151,9 +151,9 @@ void frmCat_AlmacenesInfraCon::DeshacerGeneracion()
     const QString cuando = FormatoGrilla::aplicar(QStringLiteral("dd-MMM-yyyy HH:MM:SS"), r.texto(0, QStringLiteral("Fecha")));
     const QString quien = r.texto(0, QStringLiteral("IdUsuario"));
     const QString pregunta =
-        QStringLiteral("Se eliminaran las %1 ubicaciones que genero %2 el %3 en el rack %4.\n\nDesea continuar?")
+        QStringLiteral("Se eliminarán las %1 ubicaciones que generó %2 el %3 en el rack %4.\n\n¿Desea continuar?")
             .arg(miles.toString(existentes), quien.isEmpty() ? QStringLiteral("(sin usuario)") : quien, cuando, rack);
-    if (Mensajes::mostrar({pregunta, QStringLiteral("Deshacer generacion?"), Mensajes::Icono::Pregunta,
+    if (Mensajes::mostrar({pregunta, QStringLiteral("Deshacer generación"), Mensajes::Icono::Pregunta,
                            Mensajes::Botones::SiNo, Mensajes::Respuesta::No})
         != Mensajes::Respuesta::Si)
         return;

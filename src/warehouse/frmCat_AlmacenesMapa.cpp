@@ -1,6 +1,7 @@
 #include "warehouse/frmCat_AlmacenesMapa.h"
 
 #include "controls/Dialogos.h"
+#include "controls/Fechas.h"
 #include "controls/Mensajes.h"
 #include "controls/TareaLarga.h"
 #include "data/ArchivoSeguro.h"
@@ -8,6 +9,7 @@
 #include "data/Sql.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -54,6 +56,49 @@ QLabel *muestra(QWidget *padre, MapaRack::Estado e)
     return l;
 }
 
+// Labels every paso cells, paso one of 1, 2, 5, 10, 20, 50...: the first
+// that leaves each label the room it needs.
+qint64 pasoEtiquetas(double lado, int necesita)
+{
+    for (qint64 base = 1;; base *= 10)
+        for (qint64 m : {1, 2, 5})
+            if (double(m * base) * lado >= necesita || m * base >= 1000000000)
+                return m * base;
+}
+
+// A strip of level or section labels beside the view, following its scroll
+// and zoom.
+class ReglaMapa : public QWidget
+{
+public:
+    ReglaMapa(MapaVista *vista, bool niveles)
+        : QWidget(vista)
+        , m_vista(vista)
+        , m_niveles(niveles)
+    {
+        setObjectName(niveles ? QStringLiteral("reglaNiveles") : QStringLiteral("reglaTramos"));
+        setToolTip(niveles ? QStringLiteral("Niveles (el nivel 1 abajo)") : QStringLiteral("Tramos (el tramo 1 a la izquierda)"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        const MapaRack *mapa = m_vista->mapa();
+        if (!mapa || mapa->vacio())
+            return;
+        p.setPen(palette().color(QPalette::WindowText));
+        const QPointF origen(-m_vista->horizontalScrollBar()->value(), -m_vista->verticalScrollBar()->value());
+        MapaVista::dibujarReglas(p, *mapa, origen, m_vista->escala(), m_niveles ? rect() : QRect(),
+                                 m_niveles ? QRect() : rect());
+    }
+
+private:
+    MapaVista *m_vista;
+    bool m_niveles;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- the picture
@@ -68,13 +113,66 @@ MapaVista::MapaVista(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_reglaNiveles = new ReglaMapa(this, true);
+    m_reglaTramos = new ReglaMapa(this, false);
 }
 
 void MapaVista::establecerMapa(const MapaRack *mapa)
 {
     m_mapa = mapa;
+    colocarReglas();
     ajustarBarras();
     viewport()->update();
+}
+
+void MapaVista::colocarReglas()
+{
+    const QSize r = m_mapa ? tamanoReglas(*m_mapa, fontMetrics()) : QSize();
+    setViewportMargins(r.width(), 0, 0, r.height());
+    const QRect v = viewport()->geometry();
+    m_reglaNiveles->setGeometry(v.left() - r.width(), v.top(), r.width(), v.height());
+    m_reglaTramos->setGeometry(v.left(), v.bottom() + 1, v.width(), r.height());
+    m_reglaNiveles->update();
+    m_reglaTramos->update();
+}
+
+QSize MapaVista::tamanoReglas(const MapaRack &mapa, const QFontMetrics &fm)
+{
+    if (mapa.vacio())
+        return QSize();
+    return QSize(fm.horizontalAdvance(QStringLiteral("N") + QString::number(mapa.niveles())) + 8, fm.height() + 4);
+}
+
+void MapaVista::dibujarReglas(QPainter &p, const MapaRack &mapa, QPointF origen, double lado, const QRect &izquierda,
+                              const QRect &abajo)
+{
+    if (mapa.vacio() || lado <= 0)
+        return;
+    const QFontMetrics fm = p.fontMetrics();
+    const int alto = fm.height();
+    const qint64 niveles = mapa.niveles(), tramos = mapa.tramos();
+    if (!izquierda.isEmpty()) {
+        const qint64 paso = pasoEtiquetas(lado, alto + 2);
+        // screen row r (0 at the top) is level niveles - r
+        const qint64 arriba = std::clamp<qint64>(niveles - qint64(std::floor((izquierda.top() - origen.y()) / lado)), 1, niveles);
+        const qint64 debajo = std::clamp<qint64>(niveles - qint64(std::floor((izquierda.bottom() - origen.y()) / lado)), 1, niveles);
+        for (qint64 v = (debajo + paso - 1) / paso * paso; v <= arriba; v += paso) {
+            const double y = origen.y() + (double(niveles - v) + 0.5) * lado;
+            p.drawText(QRectF(izquierda.left(), y - alto / 2.0, izquierda.width() - 4, alto), Qt::AlignRight | Qt::AlignVCenter,
+                       QStringLiteral("N") + QString::number(v));
+        }
+    }
+    if (!abajo.isEmpty()) {
+        const int ancho = fm.horizontalAdvance(QStringLiteral("T") + QString::number(tramos)) + 6;
+        const qint64 paso = pasoEtiquetas(lado, ancho);
+        const qint64 primero = std::clamp<qint64>(qint64(std::floor((abajo.left() - origen.x()) / lado)) + 1, 1, tramos);
+        const qint64 ultimo = std::clamp<qint64>(qint64(std::floor((abajo.right() - origen.x()) / lado)) + 1, 1, tramos);
+        for (qint64 v = (primero + paso - 1) / paso * paso; v <= ultimo; v += paso) {
+            const double x = origen.x() + (double(v) - 0.5) * lado;
+            p.drawText(QRectF(x - ancho / 2.0, abajo.top(), ancho, abajo.height()), Qt::AlignCenter,
+                       QStringLiteral("T") + QString::number(v));
+        }
+    }
 }
 
 QPointF MapaVista::aContenido(QPoint punto) const
@@ -217,6 +315,8 @@ void MapaVista::paintEvent(QPaintEvent *)
     }
     const QRect area(QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()), viewport()->size());
     dibujar(p, *m_mapa, m_escala, area);
+    m_reglaNiveles->update();
+    m_reglaTramos->update();
     if (m_mapa->vacio()) {
         p.setPen(Qt::darkGray);
         p.drawText(viewport()->rect(), Qt::AlignCenter, QStringLiteral("Sin ubicaciones"));
@@ -226,6 +326,7 @@ void MapaVista::paintEvent(QPaintEvent *)
 void MapaVista::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    colocarReglas();
     ajustarBarras();
 }
 
@@ -473,8 +574,8 @@ QString frmCat_AlmacenesMapa::rackDeUbicacion(const QString &idAlmacen, const QS
     if (candidatos.size() == 1)
         return candidatos.first();
     MensajeError(candidatos.isEmpty()
-                     ? QStringLiteral("No se encontro el rack %1 en este almacen").arg(descripcion)
-                     : QStringLiteral("Hay varios racks %1 en este almacen; abra el mapa desde la lista de racks")
+                     ? QStringLiteral("No se encontró el rack %1 en este almacén").arg(descripcion)
+                     : QStringLiteral("Hay varios racks %1 en este almacén; abra el mapa desde la lista de racks")
                            .arg(descripcion));
     return {};
 }
@@ -509,25 +610,133 @@ bool frmCat_AlmacenesMapa::exportar(QString ruta, const QString &titulo, const Q
     if (!ruta.endsWith(extension, Qt::CaseInsensitive))
         ruta += extension;
     const QImage img = MapaVista::imagen(m_mapa, ladoExportado(m_mapa));
+    m_momento = QDateTime::currentDateTime();
     ArchivoSeguro archivo(ruta);
     QString error;
     if (!archivo.abrir())
         error = archivo.error();
     else if (error = escribir(archivo, img); error.isEmpty() && !archivo.confirmar())
         error = archivo.error();
+    // A picture or page writer that failed because the file did says only
+    // that it failed: the file's own reason (a full disk, ...) is told.
+    if (!error.isEmpty() && !archivo.error().isEmpty())
+        error = archivo.error();
     if (!error.isEmpty()) {
         archivo.descartar();
-        MensajeError(QStringLiteral("No se pudo exportar a ") + ruta + QStringLiteral(": ") + error);
+        MensajeFallo(QStringLiteral("No se pudo exportar a ") + ruta + QStringLiteral(": ") + error);
         return false;
     }
     return true;
 }
 
+frmCat_AlmacenesMapa::Hoja frmCat_AlmacenesMapa::hoja(const QFontMetrics &fm, const QRect &pagina, QSize imagen,
+                                                       bool escalar) const
+{
+    Hoja h;
+    const int renglon = fm.height();
+    const int margen = escalar ? 0 : renglon;
+    h.titulo = QRect(pagina.left() + margen, pagina.top() + margen, pagina.width() - 2 * margen, renglon * 3 / 2);
+    h.detalle = QRect(h.titulo.left(), h.titulo.bottom() + 1, h.titulo.width(), renglon);
+    h.leyenda = QRect(h.titulo.left(), h.detalle.bottom() + 1 + renglon / 2, h.titulo.width(), renglon);
+    const QSize reglas(fm.horizontalAdvance(QStringLiteral("N") + QString::number(std::max(m_mapa.niveles(), 1))) + 8,
+                       renglon + 4);
+    const int arriba = h.leyenda.bottom() + 1 + renglon;
+    const QRect resto(h.titulo.left() + reglas.width(), arriba, h.titulo.width() - reglas.width(),
+                      pagina.bottom() - margen - arriba - reglas.height() + 1);
+    const QSize t = escalar ? imagen.scaled(resto.size(), Qt::KeepAspectRatio) : imagen;
+    h.mapa = QRect(resto.topLeft(), t);
+    h.reglaNiveles = QRect(h.mapa.left() - reglas.width(), h.mapa.top(), reglas.width(), h.mapa.height());
+    h.reglaTramos = QRect(h.mapa.left(), h.mapa.bottom() + 1, h.mapa.width(), reglas.height());
+    return h;
+}
+
+QStringList frmCat_AlmacenesMapa::textosLeyenda() const
+{
+    return {lblLibres->text(), lblConExistencias->text(), lblBloqueadas->text(), lblPendiente->text()};
+}
+
+QSize frmCat_AlmacenesMapa::tamanoPng(const QFontMetrics &fm, QSize imagen) const
+{
+    const int renglon = fm.height();
+    int leyenda = fm.horizontalAdvance(lblUbicaciones->text()) + renglon;
+    for (const QString &t : textosLeyenda())
+        leyenda += renglon + fm.horizontalAdvance(t) + renglon;
+    const int reglas = fm.horizontalAdvance(QStringLiteral("N") + QString::number(std::max(m_mapa.niveles(), 1))) + 8;
+    const int titulo = fm.horizontalAdvance(windowTitle()) * 3 / 2;
+    const int ancho = std::max({reglas + imagen.width(), leyenda, titulo, fm.horizontalAdvance(detalleHoja())});
+    // margins, title, detail, a half line, legend, a line, the picture, the section labels
+    return QSize(ancho + 2 * renglon, renglon * 3 / 2 + renglon + renglon / 2 + renglon + renglon + imagen.height()
+                                          + renglon + 4 + 2 * renglon + 4);
+}
+
+QString frmCat_AlmacenesMapa::detalleHoja() const
+{
+    return QStringLiteral("Rack: %1    Fecha: %2").arg(DescripcionRack, Fechas::momento(m_momento));
+}
+
+void frmCat_AlmacenesMapa::dibujarHoja(QPainter &p, const QRect &pagina, const QImage &img, bool escalar) const
+{
+    QFont f = p.font();
+    const Hoja h = hoja(p.fontMetrics(), pagina, img.size(), escalar);
+    p.setPen(Qt::black);
+    QFont titulo = f;
+    titulo.setBold(true);
+    titulo.setPointSizeF(f.pointSizeF() * 1.3);
+    p.setFont(titulo);
+    p.drawText(h.titulo, Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
+    p.setFont(f);
+    p.drawText(h.detalle, Qt::AlignLeft | Qt::AlignVCenter, detalleHoja());
+    // the legend: the count, then each state's colour and count
+    const QFontMetrics fm = p.fontMetrics();
+    const int lado = h.leyenda.height() - 4;
+    int x = h.leyenda.left();
+    p.drawText(QRect(x, h.leyenda.top(), h.leyenda.right() - x, h.leyenda.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               lblUbicaciones->text());
+    x += fm.horizontalAdvance(lblUbicaciones->text()) + fm.height();
+    const MapaRack::Estado estados[] = {MapaRack::Estado::Libre, MapaRack::Estado::ConExistencias,
+                                        MapaRack::Estado::Bloqueada, MapaRack::Estado::PendienteDeUbicar};
+    const QStringList textos = textosLeyenda();
+    for (int i = 0; i < 4; ++i) {
+        const QRect muestra(x, h.leyenda.top() + 2, lado, lado);
+        p.fillRect(muestra, MapaRack::color(estados[i]));
+        p.drawRect(muestra);
+        x += lado + fm.height() / 3;
+        p.drawText(QRect(x, h.leyenda.top(), std::max(0, h.leyenda.right() - x), h.leyenda.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, textos.value(i));
+        x += fm.horizontalAdvance(textos.value(i)) + fm.height();
+    }
+    p.drawImage(h.mapa, img);
+    const double celda = m_mapa.vacio() ? 0 : double(h.mapa.width()) / m_mapa.tramos();
+    MapaVista::dibujarReglas(p, m_mapa, h.mapa.topLeft(), celda, h.reglaNiveles, h.reglaTramos);
+}
+
+QFontMetrics frmCat_AlmacenesMapa::metricasPng() const
+{
+    // as a painter on the PNG measures (an image's resolution, not the screen's)
+    static const QImage muestra(1, 1, QImage::Format_RGB32);
+    return QFontMetrics(font(), &muestra);
+}
+
+QRect frmCat_AlmacenesMapa::rectMapaPng() const
+{
+    const QImage img = MapaVista::imagen(m_mapa, ladoExportado(m_mapa));
+    const QFontMetrics fm = metricasPng();
+    return hoja(fm, QRect(QPoint(0, 0), tamanoPng(fm, img.size())), img.size(), false).mapa;
+}
+
 bool frmCat_AlmacenesMapa::ExportarPng(QString ruta)
 {
     return exportar(ruta, QStringLiteral("Exportar a PNG"), QStringLiteral(".png"), QStringLiteral("Imagen PNG (*.png)"),
-                    [](QIODevice &archivo, const QImage &img) {
-                        return img.save(&archivo, "PNG") ? QString() : QStringLiteral("no se pudo escribir la imagen");
+                    [this](QIODevice &archivo, const QImage &img) {
+                        const QFontMetrics fm = metricasPng();
+                        QImage hojaPng(tamanoPng(fm, img.size()), QImage::Format_RGB32);
+                        hojaPng.fill(Qt::white);
+                        QPainter p(&hojaPng);
+                        p.setFont(font());
+                        dibujarHoja(p, hojaPng.rect(), img, false);
+                        p.end();
+                        return hojaPng.save(&archivo, "PNG") ? QString()
+                                                              : QStringLiteral("no se pudo escribir la imagen");
                     });
 }
 
@@ -546,23 +755,11 @@ bool frmCat_AlmacenesMapa::ExportarPdf(QString ruta)
                         QPainter p;
                         if (!p.begin(&pdf))
                             return QStringLiteral("no se pudo generar el PDF");
-                        // title and legend on top, the picture below it, as large as the page allows
-                        const QRect pagina(0, 0, pdf.width(), pdf.height());
                         QFont f = p.font();
-                        f.setPointSizeF(12);
-                        p.setFont(f);
-                        const int renglon = p.fontMetrics().height();
-                        p.drawText(QRect(0, 0, pagina.width(), renglon), Qt::AlignLeft, windowTitle());
                         f.setPointSizeF(9);
                         p.setFont(f);
-                        const QString leyenda = QStringLiteral("%1   %2   %3   %4   %5")
-                                                    .arg(lblUbicaciones->text(), lblLibres->text(),
-                                                         lblConExistencias->text(), lblBloqueadas->text(),
-                                                         lblPendiente->text());
-                        p.drawText(QRect(0, renglon, pagina.width(), renglon * 2), Qt::AlignLeft, leyenda);
-                        const QRect resto(0, renglon * 3, pagina.width(), pagina.height() - renglon * 3);
-                        const QSize t = img.size().scaled(resto.size(), Qt::KeepAspectRatio);
-                        p.drawImage(QRect(resto.topLeft(), t), img);
+                        // the same sheet as the PNG, the picture as large as the page allows
+                        dibujarHoja(p, QRect(0, 0, pdf.width(), pdf.height()), img, true);
                         p.end();
                         return QString();
                     });

@@ -4,6 +4,8 @@
 #include "warehouse/MapaRack.h"
 
 #include <QAbstractScrollArea>
+#include <QDateTime>
+#include <QFontMetrics>
 #include <QImage>
 
 #include <functional>
@@ -52,6 +54,15 @@ public:
     // The whole map as an image, lado pixels per cell.
     static QImage imagen(const MapaRack &mapa, int lado);
 
+    // The labels of the levels ("N1" beside each row, level 1 at the
+    // bottom) in the strip izquierda, and of the sections ("T1" under each
+    // column) in the strip abajo, for a picture whose top-left corner is at
+    // origen with lado pixels per cell; as many as fit without touching.
+    static void dibujarReglas(QPainter &p, const MapaRack &mapa, QPointF origen, double lado, const QRect &izquierda,
+                              const QRect &abajo);
+    // Width of the level strip and height of the section strip for a map.
+    static QSize tamanoReglas(const MapaRack &mapa, const QFontMetrics &fm);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -61,9 +72,12 @@ protected:
 
 private:
     void ajustarBarras();
+    void colocarReglas();
 
     const MapaRack *m_mapa = nullptr;
     double m_escala = 16.0;
+    QWidget *m_reglaNiveles;
+    QWidget *m_reglaTramos;
 };
 
 // "Mapa del rack <Descripcion>": the map of the rack whose number is in Tag
@@ -113,11 +127,29 @@ public:
     bool exportar(QString ruta, const QString &titulo, const QString &extension, const QString &filtro,
                   const std::function<QString(QIODevice &, const QImage &)> &escribir);
 
+    // Where the picture lies in the PNG sheet (the sheet of ExportarPng).
+    QRect rectMapaPng() const;
+
 protected:
     void alActivar() override;
 
 private:
     void mostrarTotales();
+    // An exported map is a sheet, PNG and PDF alike: the title, the rack and
+    // the date, the legend with each state's colour and count, then the
+    // picture with its level and section labels. The picture keeps its size
+    // on a PNG; on a page it is scaled to the room left.
+    struct Hoja
+    {
+        QRect titulo, detalle, leyenda, mapa, reglaNiveles, reglaTramos;
+    };
+    Hoja hoja(const QFontMetrics &fm, const QRect &pagina, QSize imagen, bool escalar) const;
+    QSize tamanoPng(const QFontMetrics &fm, QSize imagen) const;
+    QFontMetrics metricasPng() const;
+    QString detalleHoja() const;
+    QStringList textosLeyenda() const;
+    void dibujarHoja(QPainter &p, const QRect &pagina, const QImage &img, bool escalar) const;
 
     MapaRack m_mapa;
+    QDateTime m_momento; // of the export being written
 };

@@ -3,6 +3,7 @@
 #include "controls/BarraHerramientas.h"
 #include "controls/Etiquetas.h"
 #include "controls/Grilla.h"
+#include "controls/GrillaModelo.h"
 #include "data/Sql.h"
 #include "warehouse/frmCat_AlmacenesMapa.h"
 
@@ -26,12 +27,20 @@ frmCat_AlmacenesUbicacionesCon::frmCat_AlmacenesUbicacionesCon()
         {"M", "Modificar", "Modificar registro", "modificar", {},
          "Las ubicaciones no se modifican una por una: cambie su rack en Infraestructura (Modificar)"},
         {"E", "Eliminar", "Eliminar Registro", "eliminar", {},
-         "Las ubicaciones no se eliminan una por una: en Infraestructura, \"Deshacer generacion\" (botón derecho "
+         "Las ubicaciones no se eliminan una por una: en Infraestructura, \"Deshacer generación\" (botón derecho "
          "sobre el rack) o reduzca sus niveles, tramos o particiones"},
         {"S", "Salida", "Cerrar y volver", "salir", [this] { close(); }},
     });
 
     using A = Grilla::Alineacion;
+    // The code a supervisor reads on the location's label ("level-section-
+    // partition" within its rack) and its state in words; the cells keep the
+    // server's values.
+    const auto codigo = [](const GrillaModelo &m, int f) {
+        return Etiquetas::codigoUbicacion(m.celdaFisica(f, ColNivel), m.celdaFisica(f, ColTramo),
+                                          m.celdaFisica(f, ColParticion));
+    };
+    const auto estado = [](const GrillaModelo &m, int f) { return textoEstado(m.celdaFisica(f, ColEstado)); };
     vsData->definirColumnas({
         {QStringLiteral("Numero"), QStringLiteral("IdUbicacion")},
         {QStringLiteral("Infraestructura"), QStringLiteral("Descripcion")},
@@ -39,7 +48,8 @@ frmCat_AlmacenesUbicacionesCon::frmCat_AlmacenesUbicacionesCon()
         {QStringLiteral("Tramo"), QStringLiteral("Columna"), QStringLiteral("#,###"), A::Centro},
         {QStringLiteral("Particion"), QStringLiteral("Particion"), QString(), A::Centro},
         {QStringLiteral("Tipo"), QStringLiteral("Tipo")},
-        {QStringLiteral("Estado"), QStringLiteral("Estado"), QStringLiteral("#,###")},
+        {QStringLiteral("Estado"), QStringLiteral("Estado"), QString(), A::Izquierda, false, false, estado},
+        {QStringLiteral("Código"), QString(), QString(), A::Izquierda, false, false, codigo},
     });
 
     auto *l = new QVBoxLayout(this);
@@ -55,16 +65,26 @@ frmCat_AlmacenesUbicacionesCon::frmCat_AlmacenesUbicacionesCon()
     vsData->agregarAccionMenu(QStringLiteral("Mapa del rack"), [this] { AbrirMapa(); });
 }
 
+QString frmCat_AlmacenesUbicacionesCon::textoEstado(QStringView estado)
+{
+    // '11' sends the state as a number: 1 available, 0 blocked.
+    const QStringView e = estado.trimmed();
+    if (e == u"1")
+        return QStringLiteral("Disponible");
+    if (e == u"0")
+        return QStringLiteral("Bloqueada");
+    return e.toString();
+}
+
 void frmCat_AlmacenesUbicacionesCon::AbrirMapa()
 {
     if (!vsData->haySeleccion())
         return;
     const int fila = vsData->row();
-    // columns: 1 number, 2 rack, 3 level, 4 section
-    const QString descripcion = vsData->textMatrix(fila, 2);
-    const QString rack = frmCat_AlmacenesMapa::rackDeUbicacion(Tag, descripcion, vsData->textMatrix(fila, 1).toLongLong(),
-                                                               vsData->textMatrix(fila, 3).toInt(),
-                                                               vsData->textMatrix(fila, 4).toInt());
+    const QString descripcion = vsData->textMatrix(fila, ColRack);
+    const QString rack = frmCat_AlmacenesMapa::rackDeUbicacion(Tag, descripcion, vsData->textMatrix(fila, ColNumero).toLongLong(),
+                                                               vsData->textMatrix(fila, ColNivel).toInt(),
+                                                               vsData->textMatrix(fila, ColTramo).toInt());
     if (!rack.isEmpty())
         frmCat_AlmacenesMapa::abrirDesde(this, rack, descripcion);
 }

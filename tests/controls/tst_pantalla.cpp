@@ -340,6 +340,34 @@ private slots:
         QCOMPARE(c.botones, Mensajes::Botones::Aceptar);
         QCOMPARE(Mensajes::tituloPrograma(), QStringLiteral("TarvixWMS"));
     }
+
+    // The caption and the icon say the same thing: a failure is an error
+    // with the critical icon, "nothing to do" is information.
+    void mensajesPorClase_data()
+    {
+        QTest::addColumn<int>("clase");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<int>("icono");
+        QTest::newRow("rechazo") << 0 << "Error" << int(Mensajes::Icono::Informacion);
+        QTest::newRow("fallo") << 1 << "Error" << int(Mensajes::Icono::Critico);
+        QTest::newRow("aviso") << 2 << "Información" << int(Mensajes::Icono::Informacion);
+    }
+
+    void mensajesPorClase()
+    {
+        QFETCH(int, clase);
+        QFETCH(QString, titulo);
+        QFETCH(int, icono);
+        EntornoPrueba env;
+        const QString texto = QStringLiteral("Texto del aviso");
+        (clase == 0 ? MensajeError : clase == 1 ? MensajeFallo : MensajeAviso)(texto);
+        QCOMPARE(env.cajas().size(), 1);
+        const Mensajes::Caja c = env.cajas().first();
+        QCOMPARE(c.texto, texto);
+        QCOMPARE(c.titulo, titulo);
+        QCOMPARE(int(c.icono), icono);
+        QCOMPARE(c.botones, Mensajes::Botones::Aceptar);
+    }
 };
 
 QTEST_MAIN(TstPantalla)

@@ -454,7 +454,8 @@ void TstMenu::barraDeEstado()
 
     const QDateTime momento(QDate(2026, 3, 5), QTime(14, 7, 9));
     QCOMPARE(frmMenu::textoFecha(momento), QStringLiteral("05-Mar-2026"));
-    QCOMPARE(frmMenu::textoHora(momento), QStringLiteral("2:07 PM"));
+    // The one time of day of the program: the 24-hour clock, as the grids.
+    QCOMPARE(frmMenu::textoHora(momento), QStringLiteral("14:07:09"));
 
     // The panels follow the clock by themselves.
     m->SBMain->setTexto(4, QString());

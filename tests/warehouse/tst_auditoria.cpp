@@ -1,15 +1,21 @@
-// The audit list on screen: today's rows when it opens, each filter and its
-// statement, Enter in any filter, a range that ends before it starts, and a
-// real change read back with its warehouse.
+// The audit list on screen: today's rows when it opens, read as a
+// supervisor reads them, each filter and its statement, Enter in any filter,
+// a range that ends before it starts, a search that finds nothing, a real
+// change read back with its warehouse and rack by name, the values and
+// actions as shown, the date boxes.
 #include "support/Controles.h"
 #include "support/Prueba.h"
 
 #include "controls/Grilla.h"
 #include "data/Funciones.h"
 #include "startup/Sesion.h"
+#include "controls/Fechas.h"
+#include "warehouse/TextosAuditoria.h"
 #include "warehouse/frmCat_Auditoria.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QLabel>
 #include <QDate>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -55,6 +61,11 @@ private slots:
     void filtros();
     void rangoInvertido();
     void cambioReal();
+    void valores_data();
+    void valores();
+    void acciones_data();
+    void acciones();
+    void fechas();
 
 private:
     frmCat_Auditoria *abrir();
@@ -75,13 +86,17 @@ void TstAuditoria::init()
                  " ('supervisor', '%2 17:40:05', 'orvSetWMSInicializar', NULL, '@IdAlmacen=2, @IdBodega=''B03''', 2),"
                  " ('O''Hara', '%2 18:00:00', 'orvSetWmsAlmacenes', '01', '@CodigoAlmacen=''X''', NULL)")
                  .arg(fecha(-1), fecha(0)));
+    // As the supervisor reads them: the action, the warehouse by code and
+    // name, the values by their names.
     hoy = QStringList{
-        vista(0, "18:00:00") + QStringLiteral("|O'Hara|orvSetWmsAlmacenes|01||@CodigoAlmacen='X'"),
-        vista(0, "17:40:05") + QStringLiteral("|supervisor|orvSetWMSInicializar||AL002|@IdAlmacen=2, @IdBodega='B03'"),
+        vista(0, "18:00:00") + QStringLiteral("|O'Hara|Alta de almacén||Código: X"),
+        vista(0, "17:40:05")
+            + QStringLiteral("|supervisor|Inicialización de bodega|AL002 - NORTE|Almacén: AL002 - NORTE; Bodega: B03"),
         // Two rows of one second: the later written first.
-        vista(0, "09:15:00") + QStringLiteral("|admin|orvSetWmsAlmacenes|03|AL001|@IdAlmacen=1, @IdBodega='B04'"),
-        vista(0, "09:15:00") + QStringLiteral("|admin|orvSetWMSTasks|01|AL002|@IdTask=3, @IdOperario='operario1'")};
-    deAyer = vista(-1, "08:00:00") + QStringLiteral("|supervisor|orvSetWmsAlmacenes|05|AL001|@Descripcion='Rack Uno'");
+        vista(0, "09:15:00")
+            + QStringLiteral("|admin|Alta de bodega en el almacén|AL001 - CENTRAL|Almacén: AL001 - CENTRAL; Bodega: B04"),
+        vista(0, "09:15:00") + QStringLiteral("|admin|Asignación de tarea|AL002 - NORTE|Tarea: 3; Operario: operario1")};
+    deAyer = vista(-1, "08:00:00") + QStringLiteral("|supervisor|Alta de rack|AL001 - CENTRAL|Descripción: Rack Uno");
 }
 
 void TstAuditoria::cleanup()
@@ -99,13 +114,14 @@ frmCat_Auditoria *TstAuditoria::abrir()
 void TstAuditoria::alAbrir()
 {
     frmCat_Auditoria *f = abrir();
-    QCOMPARE(f->windowTitle(), QStringLiteral("Auditoria"));
+    QCOMPARE(f->windowTitle(), QStringLiteral("Auditoría"));
     QCOMPARE(env->sentencias(), (QStringList{QStringLiteral("Exec orvGetWmsAlmacenes @Opcion='01', @Consulta=''"),
                                              lista(0, 0, QString(), QStringLiteral("0"), QString())}));
     QCOMPARE(encabezadosGrilla(f->vsData),
-             (QStringList{QStringLiteral("Fecha"), QStringLiteral("Usuario"), QStringLiteral("Procedimiento"),
-                          QStringLiteral("Opcion"), QStringLiteral("Almacen"), QStringLiteral("Valores")}));
+             (QStringList{QStringLiteral("Fecha"), QStringLiteral("Usuario"), QStringLiteral("Acción"),
+                          QStringLiteral("Almacén"), QStringLiteral("Valores")}));
     QCOMPARE(filasGrilla(f->vsData), hoy);
+    QVERIFY(!f->lblSinResultados->isVisible());
     QCOMPARE(f->cboAlmacen->itemText(0), QStringLiteral("(Todos)"));
     QVERIFY(f->cboAlmacen->findText(QStringLiteral("AL002 - NORTE")) > 0);
     QCOMPARE(f->cboProcedimiento->count(), 4);
@@ -136,7 +152,7 @@ void TstAuditoria::filtros_data()
                                        << lista(0, 0, QStringLiteral("nadie"), QStringLiteral("0"), {}) << QList<int>{};
     QTest::newRow("almacen") << 0 << "" << "AL002" << "" << "almacen" << lista(0, 0, {}, QStringLiteral("2"), {})
                              << QList<int>{1, 3};
-    QTest::newRow("procedimiento") << -1 << "" << "" << "orvSetWmsAlmacenes" << "buscar"
+    QTest::newRow("procedimiento") << -1 << "" << "" << "Almacenes, racks" << "buscar"
                                    << lista(-1, 0, {}, QStringLiteral("0"), QStringLiteral("orvSetWmsAlmacenes"))
                                    << QList<int>{0, 2, -1};
 }
@@ -173,6 +189,8 @@ void TstAuditoria::filtros()
     for (int i : filas)
         esperadas << (i < 0 ? deAyer : hoy.value(i));
     QCOMPARE(filasGrilla(f->vsData), esperadas);
+    // A search that finds nothing says so instead of an empty grid.
+    QCOMPARE(f->lblSinResultados->isVisible(), esperadas.isEmpty());
     QVERIFY(env->cajas().isEmpty());
 }
 
@@ -198,13 +216,96 @@ void TstAuditoria::cambioReal()
                  .texto(0, QStringLiteral("Error")),
              QString());
     f->txtUsuario->setText(QStringLiteral("supervisor"));
+    env->limpiarSentencias();
     f->cmdBuscar->click();
+    // The rack is named from its warehouse's list, the location type from
+    // the types' list, each read once.
+    QCOMPARE(env->sentencias(),
+             (QStringList{lista(0, 0, QStringLiteral("supervisor"), QStringLiteral("0"), {}),
+                          QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='06', @IdAlmacen=1"),
+                          QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='09'")}));
     const QStringList filas = filasGrilla(f->vsData);
     QCOMPARE(filas.size(), 2);
     QVERIFY2(filas.contains(hoy.value(1)), qPrintable(filas.join(u'\n')));
     const QString nueva = filas.value(filas.indexOf(hoy.value(1)) == 0 ? 1 : 0);
-    QVERIFY2(nueva.endsWith(QLatin1String("|supervisor|orvSetWmsAlmacenes|07|AL001|@Tipo='1', @IdRack=4")),
+    QVERIFY2(nueva.endsWith(QStringLiteral("|supervisor|Generación de ubicaciones|AL001 - CENTRAL|Tipo: Picking; "
+                                           "Rack: Rack C - Pasillo 2")),
              qPrintable(nueva));
+    // What the server wrote stays in the cells.
+    const int fila = filas.indexOf(nueva) + 1;
+    QCOMPARE(f->vsData->textMatrix(fila, frmCat_Auditoria::ColValores), QStringLiteral("@Tipo='1', @IdRack=4"));
+    QCOMPARE(f->vsData->textMatrix(fila, frmCat_Auditoria::ColOpcion), QStringLiteral("07"));
+    env->limpiarSentencias();
+    f->cmdBuscar->click();
+    QCOMPARE(env->sentencias(), QStringList{lista(0, 0, QStringLiteral("supervisor"), QStringLiteral("0"), {})});
+}
+
+// Values as the audit writes them, as the screen shows them: each field by
+// its name, texts without their quotes, notes of the procedure, and a text
+// not of that form as it is.
+void TstAuditoria::valores_data()
+{
+    QTest::addColumn<QString>("escrito");
+    QTest::addColumn<QString>("mostrado");
+    QTest::newRow("numero y texto") << "@IdAlmacen=1, @IdBodega='B04'" << "Almacén: 1; Bodega: B04";
+    QTest::newRow("comillas y coma dentro") << "@Almacen='O''Hara, sur', @Estado='A'"
+                                             << "Nombre: O'Hara, sur; Estado: Activo";
+    QTest::newRow("inactivo") << "@Estado='I'" << "Estado: Inactivo";
+    QTest::newRow("cambio de rack") << "@IdRack=4, @Niveles=2, @Columnas=3, @Particiones=1, UbicacionesEliminadas=8"
+                                    << "Rack: 4; Niveles: 2; Tramos: 3; Particiones: 1; Ubicaciones eliminadas: 8";
+    QTest::newRow("deshacer") << "@IdRack=4, IdGeneracion=7, UbicacionesEliminadas=12"
+                              << "Rack: 4; Generación: 7; Ubicaciones eliminadas: 12";
+    QTest::newRow("lineas") << "@IdTask=3, @Seleccion='1,2', @IdOperario='op'" << "Tarea: 3; Líneas: 1,2; Operario: op";
+    QTest::newRow("vacio") << "" << "";
+    QTest::newRow("comilla sin cerrar") << "@Almacen='abc" << "@Almacen='abc";
+    QTest::newRow("texto libre") << "cambio manual" << "cambio manual";
+}
+
+void TstAuditoria::valores()
+{
+    QFETCH(QString, escrito);
+    QFETCH(QString, mostrado);
+    QCOMPARE(TextosAuditoria::valores(escrito), mostrado);
+}
+
+// Every change the screens send has its action; one the program does not
+// know reads as it was sent.
+void TstAuditoria::acciones_data()
+{
+    QTest::addColumn<QString>("procedimiento");
+    QTest::addColumn<QString>("opcion");
+    QTest::addColumn<QString>("accion");
+    QTest::newRow("alta") << "orvSetWmsAlmacenes" << "01" << "Alta de almacén";
+    QTest::newRow("otra grafia") << "orvSetWMSAlmacenes" << "07" << "Generación de ubicaciones";
+    QTest::newRow("deshacer") << "orvSetWmsAlmacenes" << "12" << "Deshacer generación de ubicaciones";
+    QTest::newRow("operario") << "orvSetWmsAlmacenes" << "10" << "Baja de operario";
+    QTest::newRow("inicializar") << "orvSetWMSInicializar" << "" << "Inicialización de bodega";
+    QTest::newRow("lineas") << "orvSetWMSTasks" << "02" << "Asignación de líneas de tarea";
+    QTest::newRow("desconocida") << "orvSetWmsAlmacenes" << "99" << "orvSetWmsAlmacenes (opción 99)";
+}
+
+void TstAuditoria::acciones()
+{
+    QFETCH(QString, procedimiento);
+    QFETCH(QString, opcion);
+    QFETCH(QString, accion);
+    QCOMPARE(TextosAuditoria::accion(procedimiento, opcion), accion);
+}
+
+// The date boxes write dates as every other date of the program and open a
+// calendar in Spanish.
+void TstAuditoria::fechas()
+{
+    frmCat_Auditoria *f = abrir();
+    const QDate dia(2026, 12, 13);
+    f->dtpDesde->setDate(dia);
+    QCOMPARE(f->dtpDesde->text(), Fechas::dia(dia));
+    QCOMPARE(f->dtpDesde->text(), QStringLiteral("13-Dec-2026"));
+    QCalendarWidget *calendario = f->dtpHasta->calendarWidget();
+    QVERIFY(f->dtpHasta->calendarPopup());
+    QCOMPARE(calendario->locale().language(), QLocale::Spanish);
+    QCOMPARE(calendario->locale().standaloneMonthName(12), QStringLiteral("diciembre"));
+    QCOMPARE(calendario->firstDayOfWeek(), Qt::Monday);
 }
 
 PRUEBA_MAIN(TstAuditoria)

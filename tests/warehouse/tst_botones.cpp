@@ -90,7 +90,7 @@ void TstBotones::teclas_data()
         "E|inactiva|Los almacenes no se eliminan: para dejar de usar uno, ábralo con Modificar y póngalo en estado "
         "Inactivo");
     const QString eliminarRack = QStringLiteral(
-        "E|inactiva|Los racks no se eliminan: sus ubicaciones se quitan con \"Deshacer generacion\" (botón derecho "
+        "E|inactiva|Los racks no se eliminan: sus ubicaciones se quitan con \"Deshacer generación\" (botón derecho "
         "sobre el rack) o reduciendo sus niveles, tramos o particiones con Modificar");
 
     QTest::newRow("almacenes") << "almacenes"
@@ -103,7 +103,7 @@ void TstBotones::teclas_data()
                        QStringLiteral("M|inactiva|Las ubicaciones no se modifican una por una: cambie su rack en "
                                       "Infraestructura (Modificar)"),
                        QStringLiteral("E|inactiva|Las ubicaciones no se eliminan una por una: en Infraestructura, "
-                                      "\"Deshacer generacion\" (botón derecho sobre el rack) o reduzca sus niveles, "
+                                      "\"Deshacer generación\" (botón derecho sobre el rack) o reduzca sus niveles, "
                                       "tramos o particiones"),
                        QStringLiteral("S|activa")};
     for (const char *p : {"bodegas", "operarios", "administradores"})

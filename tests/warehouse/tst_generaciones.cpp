@@ -23,8 +23,8 @@ const QString Deshacer =
 // Another copy of the program taking back whatever run is last.
 const QString DeshacerOtra = QStringLiteral("Exec orvSetWmsAlmacenes @Opcion='12', @IdRack=30, @IdUsuario='supervisor'");
 const QString Generar = QStringLiteral("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=30,@IdUsuario='supervisor'");
-const QString Pregunta = QStringLiteral("Deshacer generacion?|Se eliminaran las %1 ubicaciones que genero supervisor el "
-                                        "%2 en el rack Rack Prueba.\n\nDesea continuar?");
+const QString Pregunta = QStringLiteral("Deshacer generación|Se eliminarán las %1 ubicaciones que generó supervisor el "
+                                        "%2 en el rack Rack Prueba.\n\n¿Desea continuar?");
 
 // Stock on the first n locations of rack 30.
 QString existenciasEn(int n)
@@ -44,7 +44,7 @@ frmCat_AlmacenesInfraCon *abrirRacks()
     return f;
 }
 
-// Picks the rack's row and runs "Deshacer generacion" from the grid's menu.
+// Picks the rack's row and runs "Deshacer generación" from the grid's menu.
 bool deshacerDesdeMenu(frmCat_AlmacenesInfraCon *l, const QString &idRack)
 {
     int fila = -1;
@@ -55,7 +55,7 @@ bool deshacerDesdeMenu(frmCat_AlmacenesInfraCon *l, const QString &idRack)
         return false;
     l->vsData->setRow(fila);
     for (QAction *a : l->vsData->menuContextual()->actions())
-        if (a->text() == QLatin1String("Deshacer generacion")) {
+        if (a->text() == QStringLiteral("Deshacer generación")) {
             a->trigger();
             return true;
         }
@@ -117,12 +117,12 @@ void TstGeneraciones::deshacer_data()
     QTest::newRow("no confirmada") << "30" << 0 << "No" << QStringList{pregunta} << false << "12";
     QTest::newRow("ubicaciones en uso")
         << "30" << 2 << "Si"
-        << QStringList{QStringLiteral("Error|No se puede deshacer la generacion: 2 de sus 12 ubicaciones estan en uso "
+        << QStringList{QStringLiteral("Error|No se puede deshacer la generación: 2 de sus 12 ubicaciones están en uso "
                                       "(tienen existencias)")}
         << false << "12";
     QTest::newRow("rack sin generaciones")
         << "1" << 0 << "Si"
-        << QStringList{QStringLiteral("Error|El rack Rack A - Pasillo 1 no tiene generaciones de ubicaciones que deshacer")}
+        << QStringList{QStringLiteral("Información|El rack Rack A - Pasillo 1 no tiene generaciones de ubicaciones que deshacer")}
         << false << "12";
 }
 
@@ -170,13 +170,14 @@ void TstGeneraciones::existenciasMientrasPregunta()
     frmCat_AlmacenesInfraCon *l = abrirRacks();
     env->limpiarSentencias();
     env->alMostrarCaja = [this](const Mensajes::Caja &c) {
-        if (c.titulo == QLatin1String("Deshacer generacion?"))
+        if (c.titulo == QStringLiteral("Deshacer generación"))
             env->sql(existenciasEn(1));
     };
     QVERIFY(deshacerDesdeMenu(l, QStringLiteral("30")));
     env->alMostrarCaja = nullptr;
     QCOMPARE(textosCajas(env->cajas()),
              (QStringList{Pregunta.arg(QStringLiteral("12"), cuando),
+                          // the server's own refusal, in its words
                           QStringLiteral("Error|No se puede deshacer la generacion: 1 de sus 12 ubicaciones estan en uso "
                                          "(tienen existencias)")}));
     QCOMPARE(env->sentencias(), (QStringList{Ultima.arg(30), Deshacer.arg(30).arg(1)}));
@@ -228,7 +229,7 @@ void TstGeneraciones::otraCopiaMientrasPregunta()
     env->limpiarSentencias();
     QString enviada; // the other copy's statement
     env->alMostrarCaja = [&](const Mensajes::Caja &c) {
-        if (c.titulo != QLatin1String("Deshacer generacion?"))
+        if (c.titulo != QStringLiteral("Deshacer generación"))
             return;
         if (otraCopia == QLatin1String("generar")) {
             env->sql(QStringLiteral("UPDATE Racks SET Niveles = 3 WHERE IdRack = 30"));
@@ -288,7 +289,7 @@ void TstGeneraciones::corridaPorCorrida()
     env->limpiarCajas();
     QVERIFY(deshacerDesdeMenu(l, QStringLiteral("30")));
     QCOMPARE(textosCajas(env->cajas()),
-             QStringList{QStringLiteral("Error|El rack Rack Prueba no tiene generaciones de ubicaciones que deshacer")});
+             QStringList{QStringLiteral("Información|El rack Rack Prueba no tiene generaciones de ubicaciones que deshacer")});
 }
 
 PRUEBA_MAIN(TstGeneraciones)

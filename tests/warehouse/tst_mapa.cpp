@@ -2,6 +2,7 @@
 // point at several scales) as tables of cases, and the screen against the
 // demo database, opened from the rack list and from the location list.
 #include "support/Controles.h"
+#include "support/LimiteArchivo.h"
 #include "support/Prueba.h"
 #include "support/Textos.h"
 
@@ -26,6 +27,8 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -108,6 +111,8 @@ private slots:
     void desdeListaDeRacks();
     void zoom();
     void exportar();
+    void exportarConDiscoLleno_data();
+    void exportarConDiscoLleno();
     void rackSinUbicaciones_data();
     void rackSinUbicaciones();
     void desdeListaDeUbicaciones_data();
@@ -230,7 +235,8 @@ void TstMapa::lectorPorNombre()
     QCOMPARE(m.tramos(), 3);
     QCOMPARE(m.estadoDominante(2, 3), Estado::Bloqueada);
     QCOMPARE(m.estadoDominante(1, 1), Estado::SinUbicaciones);
-    QCOMPARE(m.textoCelda(2, 3), s("Nivel 2, tramo 3\nUbicaciones 11–20 (10)\nLibres: 7, con existencias: 2, "
+    // the locations by the codes their labels print, not by their numbers
+    QCOMPARE(m.textoCelda(2, 3), s("Nivel 2, tramo 3\nUbicaciones 2-3-1 a 2-3-10 (10)\nLibres: 7, con existencias: 2, "
                                    "bloqueadas: 1\nCantidad en existencia: 12.5"));
     QCOMPARE(m.textoCelda(1, 1), s("Nivel 1, tramo 1\nSin ubicaciones"));
 }
@@ -322,10 +328,8 @@ void TstMapa::desdeListaDeRacks()
     QCOMPARE(mapa.celda(1, 1)->cantidad, 42.5);
     QCOMPARE(mapa.celda(1, 1)->desde, b + 1);
     QCOMPARE(mapa.celda(1, 1)->hasta, b + 2);
-    QCOMPARE(mapa.textoCelda(2, 3), s("Nivel 2, tramo 3\nUbicaciones %1–%2 (2)\nLibres: 0, con existencias: 1, "
-                                      "bloqueadas: 1\nCantidad en existencia: 8")
-                                        .arg(b + 11)
-                                        .arg(b + 12));
+    QCOMPARE(mapa.textoCelda(2, 3), s("Nivel 2, tramo 3\nUbicaciones 2-3-1 a 2-3-2 (2)\nLibres: 0, con existencias: 1, "
+                                      "bloqueadas: 1\nCantidad en existencia: 8"));
 
     // The picture as painted: the whole rack fits; a cell of one state in its colour, a
     // mixed one large enough in bands (blocked on the left, stock in the middle).
@@ -346,6 +350,34 @@ void TstMapa::desdeListaDeRacks()
     QCOMPARE(pixel(1, 1, 0.75), MapaRack::color(Estado::ConExistencias));
     QCOMPARE(pixel(2, 3, 0.25), MapaRack::color(Estado::Bloqueada));
     QCOMPARE(pixel(2, 3, 0.75), MapaRack::color(Estado::ConExistencias));
+
+    // Beside the picture, each level is labelled at its row ("N1" at the
+    // bottom) and each section under its column ("T1" on the left): a label
+    // is ink in its strip across from its row or column, none elsewhere.
+    QWidget *reglaNiveles = control<QWidget>(m, "reglaNiveles");
+    QWidget *reglaTramos = control<QWidget>(m, "reglaTramos");
+    QVERIFY(reglaNiveles->isVisible() && reglaTramos->isVisible());
+    const QImage niveles = reglaNiveles->grab().toImage();
+    const QImage tramos = reglaTramos->grab().toImage();
+    const QColor fondo = reglaNiveles->palette().color(QPalette::Window);
+    const auto tinta = [&](const QImage &img, QRect r) {
+        r = r.intersected(img.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (QColor(img.pixel(x, y)) != fondo)
+                    return true;
+        return false;
+    };
+    for (int nivel = 1; nivel <= 2; ++nivel) {
+        const QRectF c = mapa.rectCelda(nivel, 1, e);
+        QVERIFY(tinta(niveles, QRect(0, int(c.top()) + 2, niveles.width(), int(c.height()) - 4)));
+    }
+    QVERIFY(!tinta(niveles, QRect(0, int(mapa.tamano(e).height()) + 2, niveles.width(), niveles.height())));
+    for (int tramo = 1; tramo <= 3; ++tramo) {
+        const QRectF c = mapa.rectCelda(1, tramo, e);
+        QVERIFY(tinta(tramos, QRect(int(c.left()) + 2, 0, int(c.width()) - 4, tramos.height())));
+    }
+    QVERIFY(!tinta(tramos, QRect(int(mapa.tamano(e).width()) + 2, 0, tramos.width(), tramos.height())));
 
     capturar(m, QStringLiteral("mapa-rack"));
 
@@ -382,7 +414,10 @@ void TstMapa::zoom()
     QVERIFY(ajustada < MapaVista::EscalaMaxima / 8);
 
     // Ctrl+wheel keeps the cell under the mouse (and the point within it) where it was.
-    const QPoint raton = mapa.rectCelda(25, 37, ajustada).topLeft().toPoint() + QPoint(3, 2);
+    // The cell is in the upper part of the rack: the picture, 40 levels high,
+    // is not much taller than the view at these scales, and a point low in
+    // it cannot stay under the mouse once the view is scrolled to its end.
+    const QPoint raton = mapa.rectCelda(30, 37, ajustada).center().toPoint();
     for (const int pasos : {3, 2, -1, -2}) {
         const QPointF antes = v->aContenido(raton) / v->escala();
         QWheelEvent rueda(QPointF(raton), QPointF(v->viewport()->mapToGlobal(raton)), QPoint(), QPoint(0, 120 * pasos),
@@ -390,7 +425,7 @@ void TstMapa::zoom()
         QApplication::sendEvent(v->viewport(), &rueda);
         const auto c = mapa.celdaEn(v->aContenido(raton), v->escala());
         QVERIFY(c);
-        QCOMPARE(c->nivel, 25);
+        QCOMPARE(c->nivel, 30);
         QCOMPARE(c->tramo, 37);
         const QPointF despues = v->aContenido(raton) / v->escala();
         QVERIFY2(std::abs(despues.x() - antes.x()) * v->escala() <= 1.0
@@ -439,15 +474,40 @@ void TstMapa::exportar()
     QVERIFY(env->cajas().isEmpty());
     QVERIFY(env->sentencias().isEmpty()); // the picture is not read again
 
-    // The PNG: 32 pixels per cell (3 sections x 2 levels), level 1 at the bottom.
+    // The PNG: the sheet the PDF prints (title, rack and date, legend), the
+    // picture at 32 pixels per cell (3 sections x 2 levels), level 1 at the
+    // bottom, with its level and section labels.
     QImage png(dir.filePath(QStringLiteral("mapa.png")));
-    QCOMPARE(png.size(), QSize(96, 64));
+    if (const QString capturas = qEnvironmentVariable("TARVIXWMS_CAPTURAS"); !capturas.isEmpty())
+        png.save(capturas + QStringLiteral("/mapa-exportado.png"));
+    const QRect dibujo = m->rectMapaPng();
+    QCOMPARE(dibujo.size(), QSize(96, 64));
+    QVERIFY(QRect(QPoint(0, 0), png.size()).contains(dibujo));
     QCOMPARE(frmCat_AlmacenesMapa::ladoExportado(m->mapa()), 32);
-    QCOMPARE(QColor(png.pixel(48, 48)), MapaRack::color(Estado::Libre));          // level 1, section 2
-    QCOMPARE(QColor(png.pixel(8, 48)), MapaRack::color(Estado::Bloqueada));       // level 1, section 1, left band
-    QCOMPARE(QColor(png.pixel(24, 48)), MapaRack::color(Estado::ConExistencias)); // its right band
-    QCOMPARE(QColor(png.pixel(72, 8)), MapaRack::color(Estado::Bloqueada));       // level 2, section 3, left band
-    QCOMPARE(QColor(png.pixel(48, 31)), QColor(0x9e, 0x9e, 0x9e));                // the gap between levels
+    const auto en = [&](int x, int y) { return QColor(png.pixel(dibujo.left() + x, dibujo.top() + y)); };
+    QCOMPARE(en(48, 48), MapaRack::color(Estado::Libre));          // level 1, section 2
+    QCOMPARE(en(8, 48), MapaRack::color(Estado::Bloqueada));       // level 1, section 1, left band
+    QCOMPARE(en(24, 48), MapaRack::color(Estado::ConExistencias)); // its right band
+    QCOMPARE(en(72, 8), MapaRack::color(Estado::Bloqueada));       // level 2, section 3, left band
+    QCOMPARE(en(48, 31), QColor(0x9e, 0x9e, 0x9e));                // the gap between levels
+    // Above the picture: the title and date lines and the legend with a
+    // swatch of each state's colour; beside and below it, the labels.
+    const auto hayTinta = [&](QRect r, const std::function<bool(QColor)> &es) {
+        r = r.intersected(png.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (es(QColor(png.pixel(x, y))))
+                    return true;
+        return false;
+    };
+    const auto oscuro = [](QColor c) { return c.lightness() < 100; };
+    const QRect encima(0, 0, png.width(), dibujo.top());
+    QVERIFY(hayTinta(encima, oscuro));
+    for (Estado estado : {Estado::Libre, Estado::ConExistencias, Estado::Bloqueada, Estado::PendienteDeUbicar})
+        QVERIFY2(hayTinta(encima, [&](QColor c) { return c == MapaRack::color(estado); }),
+                 qPrintable(MapaRack::nombre(estado)));
+    QVERIFY(hayTinta(QRect(0, dibujo.top(), dibujo.left(), dibujo.height()), oscuro));       // N1, N2
+    QVERIFY(hayTinta(QRect(dibujo.left(), dibujo.bottom() + 1, dibujo.width(), 30), oscuro)); // T1..T3
 
     QFile pdf(dir.filePath(QStringLiteral("mapa.pdf")));
     QVERIFY(pdf.open(QIODevice::ReadOnly));
@@ -455,6 +515,73 @@ void TstMapa::exportar()
     QVERIFY(pdf.size() > 1000);
     // nothing half-written left beside them
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// The map's PNG and PDF on a full disk: the disk of the file's folder
+// fills up while it is written (the process's file-size limit): the user
+// is told why, an older file is kept whole, nothing else is left. The
+// system's temporary folder unusable (its path made of a file) changes
+// nothing: the picture is written whole.
+void TstMapa::exportarConDiscoLleno_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<bool>("temporal");
+    for (const char *tipo : {"png", "pdf"}) {
+        QTest::addRow("%s, destino lleno", tipo) << s(tipo) << false;
+        QTest::addRow("%s, carpeta temporal llena", tipo) << s(tipo) << true;
+    }
+}
+
+void TstMapa::exportarConDiscoLleno()
+{
+    QFETCH(QString, tipo);
+    QFETCH(bool, temporal);
+    prepararRack();
+    frmCat_AlmacenesMapa *m = abrirDesdeRacks(false);
+    QVERIFY(m);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(s("previo.") + tipo);
+    const QByteArray anterior(64 * 1024, 'p');
+    {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(anterior);
+    }
+    QTemporaryDir otra;
+    QVERIFY(QFile(otra.filePath(s("archivo"))).open(QIODevice::WriteOnly));
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    if (temporal)
+        qputenv("TMPDIR", QFile::encodeName(otra.filePath(s("archivo/temporal"))));
+    env->limpiarCajas();
+    bool hecho = false;
+    {
+        std::optional<LimiteArchivo> limite;
+        if (!temporal) {
+            limite.emplace(64);
+            LIMITE_PUESTO(*limite);
+        }
+        hecho = tipo == u"png" ? m->ExportarPng(ruta) : m->ExportarPdf(ruta);
+    }
+    if (temporal && tmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else if (temporal)
+        qputenv("TMPDIR", tmpdir);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{s("previo.") + tipo});
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray escrito = f.readAll();
+    if (temporal) {
+        QVERIFY(hecho);
+        QVERIFY(env->cajas().isEmpty());
+        QVERIFY(tipo == u"png" ? !QImage::fromData(escrito, "PNG").isNull() : escrito.startsWith("%PDF-"));
+        return;
+    }
+    QVERIFY(!hecho);
+    QCOMPARE(env->cajas().size(), 1);
+    QCOMPARE(env->cajas().first().texto,
+             s("No se pudo exportar a ") + ruta + s(": no se pudo escribir el archivo (¿disco lleno?)"));
+    capturarCaja(env->cajas().first(), s("mapa_disco_lleno_") + tipo);
+    QVERIFY(escrito == anterior);
 }
 
 void TstMapa::rackSinUbicaciones_data()

@@ -820,7 +820,7 @@ void TstRacks::listaDeUbicaciones()
     QCOMPARE(encabezadosGrilla(u->vsData),
              (QStringList{QStringLiteral("Numero"), QStringLiteral("Infraestructura"), QStringLiteral("Nivel"),
                           QStringLiteral("Tramo"), QStringLiteral("Particion"), QStringLiteral("Tipo"),
-                          QStringLiteral("Estado")}));
+                          QStringLiteral("Estado"), QStringLiteral("Código")}));
     QVERIFY(filasGrilla(u->vsData).isEmpty());
     u->close();
 
@@ -830,11 +830,22 @@ void TstRacks::listaDeUbicaciones()
     env->limpiarSentencias();
     u = abrir();
     QCOMPARE(env->sentencias(), QStringList{QStringLiteral("Exec orvGetWMSAlmacenes @Opcion='11', @IdAlmacen=3")});
-    const QStringList filas{numero(3) + QStringLiteral("|Rack Sur 1|1|1|1|Reserva|1"),
-                            numero(4) + QStringLiteral("|Rack Sur 1|2|1|1|Reserva|1"),
-                            numero(1) + QStringLiteral("|Rack Sur 2|1|1|1|Picking|1"),
-                            numero(2) + QStringLiteral("|Rack Sur 2|1|1|2|Picking|1")};
+    // The state in words and the code its label prints; the cells keep what
+    // the server sent.
+    const QStringList filas{numero(3) + QStringLiteral("|Rack Sur 1|1|1|1|Reserva|Disponible|1-1-1"),
+                            numero(4) + QStringLiteral("|Rack Sur 1|2|1|1|Reserva|Disponible|2-1-1"),
+                            numero(1) + QStringLiteral("|Rack Sur 2|1|1|1|Picking|Disponible|1-1-1"),
+                            numero(2) + QStringLiteral("|Rack Sur 2|1|1|2|Picking|Disponible|1-1-2")};
     QCOMPARE(filasGrilla(u->vsData), filas);
+    QCOMPARE(u->vsData->textMatrix(1, frmCat_AlmacenesUbicacionesCon::ColEstado), QStringLiteral("1"));
+    // A blocked location reads so (the server sends 0).
+    env->sql(QStringLiteral("UPDATE Ubicaciones SET Estado = 'I' WHERE IdUbicacion = %1").arg(numero(4)));
+    u->CargarUbicaciones();
+    QCOMPARE(filasGrilla(u->vsData).value(1), numero(4) + QStringLiteral("|Rack Sur 1|2|1|1|Reserva|Bloqueada|2-1-1"));
+    // Ctrl+F finds the rows by the words shown.
+    u->vsData->filtrar(QStringLiteral("bloq"));
+    QCOMPARE(filasGrilla(u->vsData), QStringList{numero(4) + QStringLiteral("|Rack Sur 1|2|1|1|Reserva|Bloqueada|2-1-1")});
+    u->vsData->quitarOrdenYFiltro();
 
     // Single locations are not created, changed or removed here (those keys
     // are disabled, see tst_botones); "Salida" closes the list.
