@@ -3,6 +3,7 @@
 #include "controls/Programa.h"
 
 #include "controls/BarraHerramientas.h"
+#include "controls/Colocacion.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,6 +98,13 @@ void Pantalla::mostrar()
 {
     ManejarEvento([this] {
         cargar();
+        if (!m_colocada) {
+            // the opener, else the window that asked for this one
+            QWidget *llamador = m_retorno ? m_retorno.data() : FormularioOrigen ? FormularioOrigen.data()
+                                                                                : QApplication::activeWindow();
+            Colocacion::colocar(this, llamador != this ? llamador : nullptr);
+            m_colocada = true;
+        }
         show();
         raise();
         activateWindow();
@@ -149,6 +157,7 @@ void Pantalla::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    Colocacion::recordar(this);
     m_cerrada = true;
     if (!termino && m_retorno) {
         QPointer<QWidget> destino = m_retorno;

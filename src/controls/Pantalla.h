@@ -29,7 +29,9 @@ public:
     QString Tag;
 
     // Shows the screen modeless. The first call runs alCargar() ("Form_Load")
-    // once, then shows the window, then runs activar().
+    // once, places the window (see Colocacion: where the user last left it,
+    // else centred on its opener's screen), then shows it, then runs
+    // activar().
     void mostrar();
     // Runs alActivar() now, through the event guard.
     void activar();
@@ -102,6 +104,7 @@ protected:
 private:
     bool m_cargada = false;
     bool m_cerrada = false;
+    bool m_colocada = false;
     QPointer<QWidget> m_retorno;
 };
 

@@ -20,6 +20,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 // ---------------------------------------------------------------------------
 // ModeloConsulta
 
@@ -256,6 +258,13 @@ void zConsultas::Buscar()
         }
     }
     modelo->reemplazar(std::move(codigos), std::move(nombres));
+    // Each column at least as wide as the kind sets it and as its longest
+    // text: a code is read whole ("operario1", not "operari...").
+    for (int c = 0; c < 2; ++c) {
+        const int pedido = lvData->header()->sectionSize(c);
+        lvData->resizeColumnToContents(c);
+        lvData->header()->resizeSection(c, std::max(pedido, lvData->header()->sectionSize(c)));
+    }
 }
 
 void zConsultas::lvData_DblClick()

@@ -1,5 +1,6 @@
 #include "support/Prueba.h"
 
+#include "controls/Colocacion.h"
 #include "controls/Mensajes.h"
 #include "controls/Pantalla.h"
 #include "controls/Programa.h"
@@ -7,9 +8,11 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -367,6 +370,55 @@ private slots:
         QCOMPARE(c.titulo, titulo);
         QCOMPARE(int(c.icono), icono);
         QCOMPARE(c.botones, Mensajes::Botones::Aceptar);
+    }
+
+    // A window opens centred on the screen of the window that opens it,
+    // fitting it; closed somewhere else by the user, it opens there next
+    // time, unless that place is on no screen any more.
+    void colocacion_data()
+    {
+        QTest::addColumn<QSize>("tamano");
+        QTest::addColumn<QPoint>("dejada"); // where the user leaves it before closing; (-1,-1): not moved
+        QTest::newRow("centrada") << QSize(200, 80) << QPoint(-1, -1);
+        QTest::newRow("donde la dejo") << QSize(200, 80) << QPoint(30, 40);
+        QTest::newRow("fuera de toda pantalla") << QSize(200, 80) << QPoint(-20000, -20000);
+        QTest::newRow("mayor que la pantalla") << QSize(5000, 4000) << QPoint(-1, -1);
+    }
+
+    void colocacion()
+    {
+        QFETCH(QSize, tamano);
+        QFETCH(QPoint, dejada);
+        EntornoPrueba env;
+        Colocacion::olvidar();
+        auto *lista = new PantallaPrueba(QStringLiteral("lista"));
+        lista->mostrar();
+        const QRect area = lista->screen()->availableGeometry();
+        const auto abrirEditor = [&] {
+            auto *editor = new PantallaPrueba(QStringLiteral("editor"));
+            editor->resize(tamano);
+            lista->abrir(editor);
+            return editor;
+        };
+        const auto centrada = [&](const QWidget *w) {
+            const QRect r(w->pos(), w->size());
+            QVERIFY2(area.contains(r), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+            QVERIFY(std::abs(r.center().x() - area.center().x()) <= 1);
+            QVERIFY(std::abs(r.center().y() - area.center().y()) <= 1);
+        };
+        PantallaPrueba *editor = abrirEditor();
+        centrada(editor);
+        if (dejada != QPoint(-1, -1))
+            editor->move(dejada);
+        QVERIFY(editor->close());
+        editor = abrirEditor();
+        if (dejada == QPoint(30, 40))
+            QCOMPARE(editor->pos(), dejada);
+        else
+            centrada(editor);
+        QVERIFY(editor->close());
+        lista->close();
+        Colocacion::olvidar();
     }
 };
 

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTreeView>
 
 namespace {
@@ -233,6 +234,15 @@ void TstConsultas::busquedas()
     QCOMPARE(z->Consulta->text(), visto);
     QCOMPARE(env.sentencias(), sentencias);
     QCOMPARE(filasLista(z), filas);
+    // Every code and name is read whole: no column cuts its text short.
+    const QFontMetrics fm(z->lvData->font());
+    // the room a list leaves around a cell's text, on each side
+    const int margen = z->lvData->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, z->lvData) + 1;
+    for (int fila = 0; fila < z->lvData->model()->rowCount(); ++fila)
+        for (int c = 0; c < 2; ++c) {
+            const QString texto = z->lvData->model()->index(fila, c).data().toString();
+            QVERIFY2(z->lvData->header()->sectionSize(c) >= fm.horizontalAdvance(texto) + 2 * margen, qPrintable(texto));
+        }
     QVERIFY(env.cajas().isEmpty());
     QVERIFY(z->isVisible());
     QCOMPARE(QApplication::focusWidget(), z->Consulta); // the focus stays in the search box
