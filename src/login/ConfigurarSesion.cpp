@@ -30,16 +30,22 @@ qint16 entero16(const QVariant &v, const QString &columna)
 
 enum class Regional { SinCambios, Reconfigurado, Fallido };
 
-// Checks the six regional values, rewriting those that differ.
-Regional RevisarConfiguracionRegional(QStringList &fallidos)
+// Checks the six regional values, rewriting those that differ. The names
+// that could not be written go to fallidos, why to motivos (each reason
+// once).
+Regional RevisarConfiguracionRegional(QStringList &fallidos, QStringList &motivos)
 {
     bool cambiado = false;
     for (const ValorRegional &v : ValoresRegionales()) {
         const QVariant actual = LeerRegistro(RaizRegistro::UsuarioActual, ClaveInternacional(), v.nombre);
         if (actual.isValid() && actual.typeId() == QMetaType::QString && actual.toString() == v.requerido)
             continue;
-        if (!EscribirRegistro(RaizRegistro::UsuarioActual, ClaveInternacional(), v.nombre, v.requerido))
+        QString motivo;
+        if (!EscribirRegistro(RaizRegistro::UsuarioActual, ClaveInternacional(), v.nombre, v.requerido, &motivo)) {
             fallidos.append(v.nombre);
+            if (!motivo.isEmpty() && !motivos.contains(motivo))
+                motivos.append(motivo);
+        }
         cambiado = true;
     }
     if (!fallidos.isEmpty())
@@ -93,7 +99,8 @@ void ConfigurarSesion()
 
     if (Sesion.Empresa.IdCliente != 23) {
         QStringList fallidos;
-        switch (RevisarConfiguracionRegional(fallidos)) {
+        QStringList motivos;
+        switch (RevisarConfiguracionRegional(fallidos, motivos)) {
         case Regional::SinCambios:
             break;
         case Regional::Reconfigurado:
@@ -104,8 +111,9 @@ void ConfigurarSesion()
         case Regional::Fallido:
             // Saying they were changed would end every later login the same way.
             Mensajes::mostrar({QStringLiteral("No se pudo reconfigurar las opciones de fecha e idioma (")
-                                   + fallidos.join(QStringLiteral(", "))
-                                   + QStringLiteral("); consulte con el administrador del sistema"),
+                                   + fallidos.join(QStringLiteral(", ")) + QStringLiteral(")")
+                                   + (motivos.isEmpty() ? QString() : QStringLiteral(": ") + motivos.join(QStringLiteral("; ")))
+                                   + QStringLiteral("; consulte con el administrador del sistema"),
                                QStringLiteral("Internacional"), Mensajes::Icono::Exclamacion,
                                Mensajes::Botones::Aceptar, Mensajes::Respuesta::Aceptar});
             TerminarPrograma();

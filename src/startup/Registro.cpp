@@ -80,20 +80,30 @@ QVariant LeerRegistro(RaizRegistro, const QString &ruta, const QString &nombre)
     return resultado;
 }
 
-bool EscribirRegistro(RaizRegistro, const QString &ruta, const QString &nombre, const QString &valor)
+bool EscribirRegistro(RaizRegistro, const QString &ruta, const QString &nombre, const QString &valor, QString *motivo)
 {
+    const auto fallo = [motivo](LONG codigo) {
+        if (motivo)
+            *motivo = codigo == LONG(ERROR_ACCESS_DENIED)
+                          ? QStringLiteral("no tiene permiso para cambiar el registro de Windows")
+                      : codigo == LONG(ERROR_DISK_FULL) || codigo == LONG(ERROR_HANDLE_DISK_FULL)
+                          ? QStringLiteral("no se pudo escribir el archivo (¿disco lleno?)")
+                          : QStringLiteral("el registro de Windows no aceptó el cambio (error %1)").arg(int(codigo));
+        return false;
+    };
     HKEY clave = nullptr;
     const std::wstring r = normalizarRuta(ruta).toStdWString();
     const std::wstring n = nombre.toStdWString();
     const std::wstring v = hastaNul(sinBlancos(valor)).toStdWString();
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, r.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &clave, nullptr)
-        != ERROR_SUCCESS)
-        return false;
+    const LONG creada =
+        RegCreateKeyExW(HKEY_CURRENT_USER, r.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &clave, nullptr);
+    if (creada != ERROR_SUCCESS)
+        return fallo(creada);
     const DWORD bytes = DWORD((v.size() + 1) * sizeof(wchar_t)); // with its terminating NUL
-    const bool ok = RegSetValueExW(clave, n.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(v.c_str()), bytes)
-        == ERROR_SUCCESS;
+    const LONG escrita =
+        RegSetValueExW(clave, n.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(v.c_str()), bytes);
     RegCloseKey(clave);
-    return ok;
+    return escrita == ERROR_SUCCESS || fallo(escrita);
 }
 
 #else
@@ -253,11 +263,14 @@ QVariant LeerRegistro(RaizRegistro, const QString &ruta, const QString &nombre)
     return QVariant();
 }
 
-bool EscribirRegistro(RaizRegistro, const QString &ruta, const QString &nombre, const QString &valor)
+bool EscribirRegistro(RaizRegistro, const QString &ruta, const QString &nombre, const QString &valor, QString *motivo)
 {
     const QString archivo = Ajustes::archivoRegistro();
-    if (archivo.isEmpty())
+    if (archivo.isEmpty()) {
+        if (motivo)
+            *motivo = QStringLiteral("no hay un archivo de configuración donde guardarlo");
         return false;
+    }
     QList<Clave> claves = cargar(archivo);
     const QString r = normalizarRuta(ruta);
     Clave *clave = buscar(claves, r);
@@ -286,7 +299,11 @@ bool EscribirRegistro(RaizRegistro, const QString &ruta, const QString &nombre, 
     QDir().mkpath(QFileInfo(archivo).absolutePath());
     ArchivoSeguro f(archivo);
     const QByteArray bytes = texto.toUtf8();
-    return f.abrir() && f.write(bytes) == bytes.size() && f.confirmar();
+    if (f.abrir() && f.write(bytes) == bytes.size() && f.confirmar())
+        return true;
+    if (motivo)
+        *motivo = f.error();
+    return false;
 }
 
 #endif

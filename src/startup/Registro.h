@@ -12,8 +12,11 @@ enum class RaizRegistro { UsuarioActual };
 // QVariant for any other type, a missing value or a missing key.
 QVariant LeerRegistro(RaizRegistro raiz, const QString &ruta, const QString &nombre);
 // Writes the value as text with surrounding blanks removed, creating the
-// key when missing. Returns false when it could not be written.
-bool EscribirRegistro(RaizRegistro raiz, const QString &ruta, const QString &nombre, const QString &valor);
+// key when missing. Returns false when it could not be written, and then
+// puts why in motivo (in Spanish, as the file writer tells it: a full disk,
+// no permission, ...) when one is given.
+bool EscribirRegistro(RaizRegistro raiz, const QString &ruta, const QString &nombre, const QString &valor,
+                      QString *motivo = nullptr);
 
 // valor, or porDefecto when valor is NULL.
 QVariant SiNulo(const QVariant &valor, const QVariant &porDefecto);

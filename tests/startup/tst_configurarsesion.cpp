@@ -1,5 +1,6 @@
 // Session set-up: company settings and picture, the regional check and the
 // last-login update, with the exact statements sent.
+#include "support/LimiteArchivo.h"
 #include "support/Prueba.h"
 #include "support/Sesiones.h"
 
@@ -13,6 +14,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -65,6 +69,8 @@ private slots:
     void valorDeOtroTipo();
     void sysdataVacio();
     void imagenesIncorporadas();
+    void regionalSinEscribir_data();
+    void regionalSinEscribir();
 };
 
 void tst_ConfigurarSesion::empresaSinImagen()
@@ -282,6 +288,56 @@ void tst_ConfigurarSesion::imagenesIncorporadas()
     EntornoPrueba env;
     QCOMPARE(zCommon::instancia()->ListaDeIconos.imagen(0).toImage(), sinLogo.toImage());
     QCOMPARE(zCommon::instancia()->ListaDeIconos.imagen(27).toImage(), sinLogo.toImage());
+}
+
+// The regional values cannot be written: the user is told which and why
+// (the store's own reason, a full disk among them), the program ends and
+// the store is left as it was.
+void tst_ConfigurarSesion::regionalSinEscribir_data()
+{
+    QTest::addColumn<bool>("lleno"); // else: the store's folder is a file
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("disco lleno") << true << QStringLiteral("no se pudo escribir el archivo (¿disco lleno?)");
+    QTest::newRow("carpeta que es un archivo") << false << QStringLiteral("la carpeta no existe");
+}
+
+void tst_ConfigurarSesion::regionalSinEscribir()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the regional values are kept in Windows' registry there, not in a file of ours");
+#endif
+    QFETCH(bool, lleno);
+    QFETCH(QString, motivo);
+    EntornoPrueba env;
+    EscribirRegistro(RaizRegistro::UsuarioActual, ClaveInternacional(), QStringLiteral("sDate"), QStringLiteral("/"));
+    QTemporaryDir dir;
+    const QString archivo = lleno ? QString::fromLocal8Bit(qgetenv("TARVIXWMS_REGISTRY_FILE"))
+                                  : dir.filePath(QStringLiteral("archivo/registro.ini"));
+    if (!lleno) {
+        QVERIFY(QFile(dir.filePath(QStringLiteral("archivo"))).open(QIODevice::WriteOnly));
+        qputenv("TARVIXWMS_REGISTRY_FILE", QFile::encodeName(archivo));
+    }
+    QFile antes(archivo);
+    const QByteArray contenido = antes.open(QIODevice::ReadOnly) ? antes.readAll() : QByteArray();
+    antes.close();
+    Consultar(kSysdata); // the database's own files in place before the limit
+    {
+        std::optional<LimiteArchivo> limite;
+        if (lleno) {
+            limite.emplace(16);
+            QVERIFY(limite->puesto());
+        }
+        configurar();
+    }
+    QCOMPARE(env.cajas().size(), 1);
+    const Mensajes::Caja caja = env.cajas().first();
+    QCOMPARE(caja.titulo, QStringLiteral("Internacional"));
+    QVERIFY2(caja.texto.startsWith(QStringLiteral("No se pudo reconfigurar las opciones de fecha e idioma (")), qPrintable(caja.texto));
+    QVERIFY2(caja.texto.endsWith(QStringLiteral("): ") + motivo + QStringLiteral("; consulte con el administrador del sistema")),
+             qPrintable(caja.texto));
+    QVERIFY(env.terminado());
+    QFile despues(archivo);
+    QCOMPARE(despues.open(QIODevice::ReadOnly) ? despues.readAll() : QByteArray(), contenido);
 }
 
 QTEST_MAIN(tst_ConfigurarSesion)
