@@ -5,6 +5,7 @@
 #include "controls/GrillaModelo.h"
 
 #include "data/ArchivoSeguro.h"
+#include "data/LibroXlsx.h"
 #include "data/RutaNativa.h"
 
 #include <QDir>
@@ -196,6 +197,9 @@ Resultado excel(const Grilla &g, const QString &ruta, Dialogos::Progreso &progre
     constexpr int FilasPorHoja = 1048575; // plus the header row
     lxw_worksheet *hoja = nullptr;
     int filaHoja = 0;
+    // The rows each sheet holds (a row of blank cells is not written), to
+    // read the workbook back against.
+    std::vector<qint64> filasEscritas;
     auto nuevaHoja = [&](int numero) {
         const QByteArray nombreHoja = QStringLiteral("Hoja%1").arg(numero).toUtf8();
         hoja = workbook_add_worksheet(libro, nombreHoja.constData());
@@ -204,6 +208,7 @@ Resultado excel(const Grilla &g, const QString &ruta, Dialogos::Progreso &progre
             return;
         }
         worksheet_freeze_panes(hoja, 1, 0);
+        filasEscritas.push_back(columnas.empty() ? 0 : 1);
         for (size_t k = 0; k < columnas.size() && e == LXW_NO_ERROR; ++k) {
             const auto x = static_cast<lxw_col_t>(k);
             e = worksheet_set_column(hoja, x, x, std::max(8.0, columnas[k].ancho / 7.0), nullptr);
@@ -230,6 +235,7 @@ Resultado excel(const Grilla &g, const QString &ruta, Dialogos::Progreso &progre
         }
         m->celdasFila(f, celdas.data(), ancho);
         const auto r = static_cast<lxw_row_t>(filaHoja);
+        bool escrita = false;
         for (size_t k = 0; k < columnas.size() && e == LXW_NO_ERROR; ++k) {
             const Columna &c = columnas[k];
             const auto x = static_cast<lxw_col_t>(k);
@@ -237,11 +243,13 @@ Resultado excel(const Grilla &g, const QString &ruta, Dialogos::Progreso &progre
             switch (c.tipo) {
             case GrillaModelo::Tipo::Marca:
                 e = worksheet_write_boolean(hoja, r, x, m->marcada(f, c.col), nullptr);
+                escrita = true;
                 continue;
             case GrillaModelo::Tipo::Numero: {
                 double v = 0;
                 if (c.conFormato ? FormatoGrilla::valorNumero(t, v) : numeroFiel(t, v)) {
                     e = worksheet_write_number(hoja, r, x, v, formatos[k]);
+                    escrita = true;
                     continue;
                 }
                 break;
@@ -251,6 +259,7 @@ Resultado excel(const Grilla &g, const QString &ruta, Dialogos::Progreso &progre
                 if (FormatoGrilla::leerFecha(t, d)) {
                     lxw_datetime dt{d.anio, d.mes, d.dia, d.hora, d.minuto, d.segundo};
                     e = worksheet_write_datetime(hoja, r, x, &dt, formatos[k]);
+                    escrita = true;
                     continue;
                 }
                 break;
@@ -258,9 +267,13 @@ Resultado excel(const Grilla &g, const QString &ruta, Dialogos::Progreso &progre
             case GrillaModelo::Tipo::Texto:
                 break;
             }
-            if (!t.isEmpty())
+            if (!t.isEmpty()) {
                 e = worksheet_write_string(hoja, r, x, utf8(t, b), nullptr);
+                escrita = true;
+            }
         }
+        if (escrita)
+            ++filasEscritas.back();
         ++filaHoja;
     }
     if (cancelado || e != LXW_NO_ERROR) {
@@ -273,12 +286,24 @@ Resultado excel(const Grilla &g, const QString &ruta, Dialogos::Progreso &progre
     }
     progreso.avanzar(filas);
     // the workbook is compressed as it is closed: seconds for a long list
-    if (!progreso.esperar(QStringLiteral("Comprimiendo el libro de Excel..."), [&] { e = workbook_close(libro); })) {
+    // A work file the library could not write leaves its part empty or cut
+    // short without an error: the workbook is read back whole before it
+    // replaces anything.
+    QString danado;
+    const QString escrito = archivo.rutaEscritor();
+    const auto cerrar = [&] {
+        e = workbook_close(libro);
+        if (e == LXW_NO_ERROR)
+            danado = LibroXlsx::comprobar(escrito, filasEscritas);
+    };
+    if (!progreso.esperar(QStringLiteral("Comprimiendo el libro de Excel..."), cerrar)) {
         archivo.descartar();
         return Resultado::Cancelado;
     }
     if (e != LXW_NO_ERROR)
         archivo.fallar(mensajeXlsx(e));
+    else if (!danado.isEmpty())
+        archivo.fallar(danado);
     if (!archivo.confirmar()) {
         *error = archivo.error();
         return Resultado::Error;

@@ -9,6 +9,7 @@
 #include "controls/Etiquetas.h"
 #include "controls/Grilla.h"
 #include "controls/GrillaModelo.h"
+#include "data/LibroXlsx.h"
 #include "data/Resultado.h"
 #include "startup/Registro.h"
 #include "warehouse/frmCat_AlmacenesUbicacionesCon.h"
@@ -21,8 +22,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -157,6 +161,8 @@ private slots:
     void excelEnCarpetaConNombre();
     void discoLleno_data();
     void discoLleno();
+    void libroLeidoDeNuevo_data();
+    void libroLeidoDeNuevo();
     void csvSinFormulas_data();
     void csvSinFormulas();
     void etiquetas_data();
@@ -419,18 +425,42 @@ void TstExportar::excelEnCarpetaConNombre()
     QCOMPARE(QDir(raiz.path()).entryList(todo), QStringList{s("Peña de España")});
 }
 
-// The disk fills up during the export (here: the process's file-size
-// limit): the user is told why in Spanish, the older file of that name is
-// kept whole and nothing else is left in the folder.
+// A full disk, for every kind of file the program writes from here: the
+// lists' CSV and Excel exports, the labels' PDF and the regional settings.
+// "destino": the disk of the file's folder fills up while it is written
+// (the process's file-size limit): the user is told why in Spanish, an
+// older file of that name is kept whole and nothing else is left in the
+// folder. "temporal": the system's temporary folder can take no file (its
+// path made of a file): nothing is written there, so the file is written
+// whole as usual.
 void TstExportar::discoLleno_data()
 {
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<int>("filas");
     QTest::addColumn<int>("limite");
-    QTest::newRow("csv de una fila") << s("csv") << 1 << 1;
-    QTest::newRow("csv grande") << s("csv") << 20000 << 200 * 1024;
-    QTest::newRow("xlsx") << s("xlsx") << 300 << 4096;
-    QTest::newRow("pdf") << s("pdf") << 40 << 12 * 1024;
+    QTest::addColumn<bool>("temporal");
+    QTest::addColumn<QString>("motivo"); // when the destination is full
+    const QString lleno = s("no se pudo escribir el archivo (¿disco lleno?)");
+    // The library's work files fill the disk first: it closes the workbook
+    // without an error, and reading it back finds it broken.
+    const QString danado = s("el libro escrito quedó incompleto o dañado (¿disco lleno?)");
+    const struct
+    {
+        const char *nombre, *tipo;
+        int filas, limite;
+        const QString &motivo;
+    } tipos[] = {
+        {"csv de una fila", "csv", 1, 1, lleno},
+        {"csv grande", "csv", 20000, 200 * 1024, lleno},
+        {"xlsx", "xlsx", 300, 4096, lleno},
+        {"xlsx grande", "xlsx", 20000, 64 * 1024, danado},
+        {"pdf", "pdf", 40, 12 * 1024, lleno},
+        {"configuracion regional", "reg", 0, 256, lleno},
+    };
+    for (const auto &t : tipos) {
+        QTest::addRow("%s, destino lleno", t.nombre) << s(t.tipo) << t.filas << t.limite << false << t.motivo;
+        QTest::addRow("%s, carpeta temporal llena", t.nombre) << s(t.tipo) << t.filas << t.limite << true << QString();
+    }
 }
 
 void TstExportar::discoLleno()
@@ -438,30 +468,150 @@ void TstExportar::discoLleno()
     QFETCH(QString, tipo);
     QFETCH(int, filas);
     QFETCH(int, limite);
+    QFETCH(bool, temporal);
+    QFETCH(QString, motivo);
     EntornoPrueba env;
+#ifdef Q_OS_WIN
+    if (tipo == u"reg")
+        QSKIP("the regional values are kept in Windows' registry there, not in a file of ours");
+#endif
     QTemporaryDir dir;
     const QString ruta = dir.filePath(s("previo.") + tipo);
-    const QByteArray anterior(512 * 1024, 'p');
+    if (tipo == u"reg")
+        qputenv("TARVIXWMS_REGISTRY_FILE", QFile::encodeName(ruta));
+    QByteArray anterior(512 * 1024, 'p');
+    if (tipo == u"reg") {
+        anterior = "[HKEY_CURRENT_USER\\Control Panel\\International]\n";
+        for (int i = 0; i < 100; ++i)
+            anterior += QStringLiteral("\"Valor%1\"=\"texto del valor %1\"\n").arg(i).toLatin1();
+    }
     {
         QFile f(ruta);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(anterior);
     }
+    QTemporaryDir otra;
+    const QString sinTemporal = otra.filePath(s("un archivo")) + s("/temporal");
+    QVERIFY(QFile(otra.filePath(s("un archivo"))).open(QIODevice::WriteOnly));
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    const auto devolver = qScopeGuard([&] {
+        if (tmpdir.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpdir);
+    });
+    if (temporal) {
+        qputenv("TMPDIR", QFile::encodeName(sinTemporal));
+        QVERIFY(!QFile(sinTemporal + s("/prueba")).open(QIODevice::WriteOnly)); // no file can be made there
+    }
     Respuestas r(ruta);
     Grilla g;
     ubicaciones(g, filas);
-    bool exportado = true;
+    bool hecho = true;
+    QString dicho;
     {
-        LimiteArchivo limite_(static_cast<quint64>(limite));
-        QVERIFY(limite_.puesto());
-        exportado = exportarComo(g, tipo);
+        std::optional<LimiteArchivo> limite_;
+        if (!temporal) {
+            limite_.emplace(static_cast<quint64>(limite));
+            LIMITE_PUESTO(*limite_);
+        }
+        hecho = tipo == u"reg" ? EscribirRegistro(RaizRegistro::UsuarioActual, s("Control Panel\\International"),
+                                                  s("sDate"), s("-"), &dicho)
+                               : exportarComo(g, tipo);
     }
-    QVERIFY(!exportado);
-    const QString inicio = tipo == u"pdf" ? s("No se pudieron generar las etiquetas en ") : s("No se pudo exportar a ");
-    QCOMPARE(env.cajas().size(), 1);
-    QCOMPARE(env.cajas().first().texto, inicio + ruta + s(": no se pudo escribir el archivo (¿disco lleno?)"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(ruta).fileName()});
+    if (temporal) {
+        QVERIFY2(hecho, qPrintable(env.cajas().isEmpty() ? dicho : env.cajas().first().texto));
+        QVERIFY(env.cajas().isEmpty());
+        const QByteArray escrito = leer(ruta);
+        QVERIFY(escrito != anterior);
+        if (tipo == u"xlsx")
+            QCOMPARE(LibroXlsx::comprobar(ruta, {filas + 1}), QString());
+        else if (tipo == u"csv")
+            QCOMPARE(escrito.count("\r\n"), filas + 1);
+        else if (tipo == u"pdf")
+            QVERIFY(escrito.startsWith("%PDF-") && escrito.trimmed().endsWith("%%EOF"));
+        else
+            QVERIFY(escrito.contains("\"sDate\"=\"-\""));
+        return;
+    }
+    QVERIFY(!hecho);
+    if (tipo == u"reg") {
+        QCOMPARE(dicho, motivo);
+    } else {
+        const QString inicio = tipo == u"pdf" ? s("No se pudieron generar las etiquetas en ") : s("No se pudo exportar a ");
+        QCOMPARE(env.cajas().size(), 1);
+        QCOMPARE(env.cajas().first().texto, inicio + ruta + s(": ") + motivo);
+        capturarCaja(env.cajas().first(), s("disco_lleno_") + tipo);
+    }
     QVERIFY(leer(ruta) == anterior);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{s("previo.") + tipo});
+}
+
+// The workbook is read back before it replaces an older one: whole, it
+// passes; a part left empty or cut short (what a library that could not
+// write its work files closes without an error), a changed byte, a file
+// cut short or a sheet with rows missing is told as a damaged workbook.
+void TstExportar::libroLeidoDeNuevo_data()
+{
+    QTest::addColumn<QString>("dano");
+    QTest::addColumn<int>("filasEsperadas"); // besides the header
+    QTest::addColumn<bool>("entero");
+    QTest::newRow("entero") << QString() << 3000 << true;
+    QTest::newRow("faltan filas") << QString() << 3001 << false;
+    QTest::newRow("partes vacias") << s("vacias") << 3000 << false;
+    QTest::newRow("hoja cortada") << s("hoja cortada") << 3000 << false;
+    QTest::newRow("un byte cambiado") << s("byte") << 3000 << false;
+    QTest::newRow("archivo cortado") << s("cortado") << 3000 << false;
+    QTest::newRow("archivo vacio") << s("vacio") << 3000 << false;
+}
+
+void TstExportar::libroLeidoDeNuevo()
+{
+    QFETCH(QString, dano);
+    QFETCH(int, filasEsperadas);
+    QFETCH(bool, entero);
+    EntornoPrueba env;
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(s("libro.xlsx"));
+    Respuestas r(ruta);
+    Grilla g;
+    ubicaciones(g, 3000);
+    QVERIFY(g.exportarExcel());
+    QByteArray libro = leer(ruta);
+    if (dano == u"vacias" || dano == u"hoja cortada") {
+        if (!hay("python3"))
+            QSKIP("python3 is needed to write the damaged workbook");
+        // Every part (or the sheet's second half) gone, in a zip that is
+        // itself well formed.
+        const QString programa = s("import sys, zipfile\n"
+                                   "de = zipfile.ZipFile(sys.argv[1])\n"
+                                   "a = zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED)\n"
+                                   "for i in de.infolist():\n"
+                                   "    d = de.read(i.filename)\n"
+                                   "    if sys.argv[3] == 'vacias': d = b''\n"
+                                   "    elif i.filename == 'xl/worksheets/sheet1.xml': d = d[:len(d) // 2]\n"
+                                   "    a.writestr(i.filename, d)\n"
+                                   "a.close()\n");
+        const QString danado = dir.filePath(s("danado.xlsx"));
+        QProcess p;
+        p.start(s("python3"), {s("-c"), programa, ruta, danado, dano});
+        QVERIFY(p.waitForFinished(60000) && p.exitCode() == 0);
+        libro = leer(danado);
+        QVERIFY(!libro.isEmpty());
+    } else if (dano == u"byte") {
+        libro[libro.size() / 3] = char(libro[libro.size() / 3] ^ 0x5A);
+    } else if (dano == u"cortado") {
+        libro.truncate(libro.size() - 200);
+    } else if (dano == u"vacio") {
+        libro.clear();
+    }
+    {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(libro);
+    }
+    const QString motivo = LibroXlsx::comprobar(ruta, {filasEsperadas + 1});
+    QCOMPARE(motivo, entero ? QString() : s("el libro escrito quedó incompleto o dañado (¿disco lleno?)"));
 }
 
 // A cell a spreadsheet would read as a formula goes out as text, whatever
