@@ -38,6 +38,7 @@ BEGIN
         LOGO VARBINARY(MAX) NULL,
         VJVER VARCHAR(20) NOT NULL CONSTRAINT DF_SYSDATA_VJVER DEFAULT ('')
     );
+    EXEC dbo.wmsMarcar @Objetos = N'SYSDATA';
 END;
 GO
 
@@ -66,6 +67,7 @@ BEGIN
         Orden INT NOT NULL CONSTRAINT DF_MenuGrupos_Orden DEFAULT (0),
         CONSTRAINT PK_MenuGrupos PRIMARY KEY (IdModulo, IdMenu)
     );
+    EXEC dbo.wmsMarcar @Objetos = N'MenuGrupos';
 END;
 GO
 
@@ -80,6 +82,7 @@ BEGIN
         Orden INT NOT NULL CONSTRAINT DF_MenuOpciones_Orden DEFAULT (0)
     );
     CREATE INDEX IX_MenuOpciones_Padre ON dbo.MenuOpciones (IdModulo, IdPadre, Orden);
+    EXEC dbo.wmsMarcar @Objetos = N'MenuOpciones';
 END;
 GO
 
@@ -90,6 +93,7 @@ BEGIN
         IdMenu VARCHAR(20) NOT NULL,
         CONSTRAINT PK_Permisos PRIMARY KEY (IdUsuario, IdMenu)
     );
+    EXEC dbo.wmsMarcar @Objetos = N'Permisos';
 END;
 GO
 
@@ -101,6 +105,7 @@ BEGIN
         IdOpcion INT NOT NULL CONSTRAINT FK_Favoritos_Opcion REFERENCES dbo.MenuOpciones (IdTabla),
         CONSTRAINT UQ_Favoritos UNIQUE (IdUsuario, IdOpcion)
     );
+    EXEC dbo.wmsMarcar @Objetos = N'Favoritos';
 END;
 GO
 
@@ -109,6 +114,7 @@ BEGIN
     CREATE TABLE dbo.OpcionesRestringidas (
         IdMenu VARCHAR(20) NOT NULL CONSTRAINT PK_OpcionesRestringidas PRIMARY KEY
     );
+    EXEC dbo.wmsMarcar @Objetos = N'OpcionesRestringidas';
 END;
 GO
 
@@ -121,6 +127,7 @@ BEGIN
         MensajeBloqueo NVARCHAR(400) NOT NULL CONSTRAINT DF_Modulos_Bloqueo DEFAULT (''),
         CONSTRAINT CK_Modulos_Intervalo CHECK (Intervalo BETWEEN 0 AND 65535)
     );
+    EXEC dbo.wmsMarcar @Objetos = N'Modulos';
 END;
 GO
 
@@ -130,6 +137,7 @@ BEGIN
         Clave VARCHAR(50) NOT NULL CONSTRAINT PK_Parametros PRIMARY KEY,
         Valor NVARCHAR(400) NULL
     );
+    EXEC dbo.wmsMarcar @Objetos = N'Parametros';
 END;
 GO
 
@@ -142,6 +150,7 @@ BEGIN
         IdBodega NVARCHAR(20) NOT NULL CONSTRAINT PK_Bodegas PRIMARY KEY,
         Nombre NVARCHAR(100) NOT NULL
     );
+    EXEC dbo.wmsMarcar @Objetos = N'Bodegas';
 END;
 GO
 
@@ -157,11 +166,8 @@ BEGIN
         Cantidad DECIMAL(18, 4) NOT NULL CONSTRAINT DF_Existencias_Cantidad DEFAULT (0)
     );
     CREATE INDEX IX_Existencias_Bodega ON dbo.Existencias (IdBodega);
+    EXEC dbo.wmsMarcar @Objetos = N'Existencias';
 END;
-GO
-
-EXEC dbo.wmsMarcar @Objetos = N'SYSDATA, Usuarios, MenuGrupos, MenuOpciones, Permisos, Favoritos, OpcionesRestringidas,
-    Modulos, Parametros, Bodegas, Existencias';
 GO
 
 -- Back to running, unless 00_comprobar.sql stopped the run.

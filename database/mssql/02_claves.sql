@@ -40,6 +40,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'orvIteracionesClave';
+GO
+
 -- The work factor a stored text carries; 0 when it is malformed.
 CREATE OR ALTER FUNCTION dbo.orvIteracionesDe (@guardado VARCHAR(200))
 RETURNS INT
@@ -53,6 +56,9 @@ BEGIN
         RETURN 0;
     RETURN ISNULL(TRY_CAST(SUBSTRING(@guardado, 15, @fin - 15) AS INT), 0);
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'orvIteracionesDe';
 GO
 
 -- The UTF-8 bytes of a text (surrogate pairs joined into one code point).
@@ -94,6 +100,9 @@ BEGIN
     END;
     RETURN @r;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'orvUtf8';
 GO
 
 -- PBKDF2-HMAC-SHA256, one 32-byte block.
@@ -139,6 +148,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'orvPbkdf2';
+GO
+
 -- The stored text for a password and a salt (the caller draws the salt with
 -- CRYPT_GEN_RANDOM, which a function may not call).
 CREATE OR ALTER FUNCTION dbo.orvHashClave (@clave NVARCHAR(400), @sal VARBINARY(16), @iteraciones INT)
@@ -153,6 +165,9 @@ BEGIN
         + @x.value('xs:base64Binary(sql:variable("@sal"))', 'VARCHAR(100)') + '$'
         + @x.value('xs:base64Binary(sql:variable("@llave"))', 'VARCHAR(100)');
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'orvHashClave';
 GO
 
 -- 1 when the password matches the stored text; a malformed text never matches.
@@ -194,8 +209,7 @@ BEGIN
 END;
 GO
 
-EXEC dbo.wmsMarcar @Objetos = N'orvIteracionesClave, orvIteracionesDe, orvUtf8, orvPbkdf2, orvHashClave,
-    orvVerificarClave';
+EXEC dbo.wmsMarcar @Objetos = N'orvVerificarClave';
 GO
 
 -- Back to running, unless 00_comprobar.sql stopped the run.

@@ -49,6 +49,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'orvPermisos';
+GO
+
 -- Is the option closed now: Monday to Friday 07:00-17:59, Saturday
 -- 07:00-12:59, on the server clock.
 CREATE OR ALTER PROCEDURE dbo.orvRepRestringido
@@ -73,7 +76,7 @@ BEGIN
 END;
 GO
 
-EXEC dbo.wmsMarcar @Objetos = N'orvPermisos, orvRepRestringido';
+EXEC dbo.wmsMarcar @Objetos = N'orvRepRestringido';
 GO
 
 -- Back to running, unless 00_comprobar.sql stopped the run.

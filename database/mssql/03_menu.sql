@@ -93,6 +93,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'orvGetMenu';
+GO
+
 -- Favourites: add option @IdTabla for a user (A), remove favourite @IdTabla (B).
 CREATE OR ALTER PROCEDURE dbo.orvSetMenu
     @Opcion VARCHAR(10),
@@ -129,7 +132,7 @@ BEGIN
 END;
 GO
 
-EXEC dbo.wmsMarcar @Objetos = N'orvGetMenu, orvSetMenu';
+EXEC dbo.wmsMarcar @Objetos = N'orvSetMenu';
 GO
 
 -- Back to running, unless 00_comprobar.sql stopped the run.

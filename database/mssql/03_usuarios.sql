@@ -93,6 +93,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'orvGetUsuarios';
+GO
+
 -- Password change: ERROR 0 when the current password is wrong or the new
 -- one is empty; 1 after storing the new one and clearing ResetPassword.
 CREATE OR ALTER PROCEDURE dbo.orvSetUsuarios
@@ -127,7 +130,7 @@ BEGIN
 END;
 GO
 
-EXEC dbo.wmsMarcar @Objetos = N'orvGetUsuarios, orvSetUsuarios';
+EXEC dbo.wmsMarcar @Objetos = N'orvSetUsuarios';
 GO
 
 -- Back to running, unless 00_comprobar.sql stopped the run.

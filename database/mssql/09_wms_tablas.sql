@@ -31,6 +31,7 @@ BEGIN
         FechaModifica DATETIME NULL,
         CONSTRAINT CK_Almacenes_Estado CHECK (Estado IN ('A', 'I'))
     );
+    EXEC dbo.wmsMarcar @Objetos = N'Almacenes';
 END;
 GO
 
@@ -43,6 +44,7 @@ BEGIN
         Inicializada BIT NOT NULL CONSTRAINT DF_AlmacenBodegas_Inic DEFAULT (0),
         CONSTRAINT UQ_AlmacenBodegas UNIQUE (IdAlmacen, IdBodega)
     );
+    EXEC dbo.wmsMarcar @Objetos = N'AlmacenBodegas';
 END;
 GO
 
@@ -52,6 +54,7 @@ BEGIN
         Tipo VARCHAR(10) NOT NULL CONSTRAINT PK_TiposRack PRIMARY KEY,
         Descripcion NVARCHAR(100) NOT NULL
     );
+    EXEC dbo.wmsMarcar @Objetos = N'TiposRack';
 END;
 GO
 
@@ -61,6 +64,7 @@ BEGIN
         Tipo INT NOT NULL CONSTRAINT PK_TiposUbicacion PRIMARY KEY,
         Descripcion NVARCHAR(100) NOT NULL
     );
+    EXEC dbo.wmsMarcar @Objetos = N'TiposUbicacion';
 END;
 GO
 
@@ -84,6 +88,7 @@ BEGIN
         FechaModifica DATETIME NULL
     );
     CREATE INDEX IX_Racks_Almacen ON dbo.Racks (IdAlmacen);
+    EXEC dbo.wmsMarcar @Objetos = N'Racks';
 END;
 GO
 
@@ -102,6 +107,7 @@ BEGIN
         FechaDeshace DATETIME NULL
     );
     CREATE INDEX IX_Generaciones_Rack ON dbo.Generaciones (IdRack, IdGeneracion);
+    EXEC dbo.wmsMarcar @Objetos = N'Generaciones';
 END;
 GO
 
@@ -123,6 +129,7 @@ BEGIN
         IdGeneracion INT NULL CONSTRAINT FK_Ubicaciones_Generacion REFERENCES dbo.Generaciones (IdGeneracion),
         CONSTRAINT UQ_Ubicaciones UNIQUE (IdRack, Nivel, Columna, Particion)
     );
+    EXEC dbo.wmsMarcar @Objetos = N'Ubicaciones';
 END;
 GO
 
@@ -191,6 +198,7 @@ BEGIN
         IdUsuario NVARCHAR(20) NOT NULL,
         CONSTRAINT UQ_AlmacenOperarios UNIQUE (IdAlmacen, IdUsuario)
     );
+    EXEC dbo.wmsMarcar @Objetos = N'AlmacenOperarios';
 END;
 GO
 
@@ -202,6 +210,7 @@ BEGIN
         IdUsuario NVARCHAR(20) NOT NULL,
         CONSTRAINT UQ_AlmacenAdministradores UNIQUE (IdAlmacen, IdUsuario)
     );
+    EXEC dbo.wmsMarcar @Objetos = N'AlmacenAdministradores';
 END;
 GO
 
@@ -219,6 +228,7 @@ BEGIN
         Notas NVARCHAR(400) NOT NULL CONSTRAINT DF_Tasks_Notas DEFAULT (''),
         IdOperario NVARCHAR(20) NULL
     );
+    EXEC dbo.wmsMarcar @Objetos = N'Tasks';
 END;
 GO
 
@@ -245,9 +255,6 @@ BEGIN
         IdOperario NVARCHAR(20) NULL
     );
     CREATE INDEX IX_TaskLineas_Task ON dbo.TaskLineas (IdTask);
+    EXEC dbo.wmsMarcar @Objetos = N'TaskLineas';
 END;
-GO
-
-EXEC dbo.wmsMarcar @Objetos = N'Almacenes, AlmacenBodegas, TiposRack, TiposUbicacion, Racks, Generaciones, Ubicaciones,
-    AlmacenOperarios, AlmacenAdministradores, Tasks, TaskLineas';
 GO

@@ -31,6 +31,7 @@ BEGIN
         IdAlmacen INT NULL
     );
     CREATE INDEX IX_Auditoria_Fecha ON dbo.Auditoria (Fecha);
+    EXEC dbo.wmsMarcar @Objetos = N'Auditoria';
 END;
 GO
 
@@ -79,6 +80,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'wmsAuditar';
+GO
+
 -- Option '01': the audit rows of a date range (whole days, either end left
 -- NULL is open), newest first, narrowed by user, warehouse and procedure (a
 -- NULL or blank filter, or warehouse 0, filters nothing). Read backwards on
@@ -120,7 +124,7 @@ BEGIN
 END;
 GO
 
-EXEC dbo.wmsMarcar @Objetos = N'wmsAuditar, Auditoria, orvGetWMSAuditoria';
+EXEC dbo.wmsMarcar @Objetos = N'orvGetWMSAuditoria';
 GO
 
 -- The audit list is an option of the catalogues' menu. A new database of

@@ -69,6 +69,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes01';
+GO
+
 -- '02': one warehouse for the editor. A warehouse never changed shows its
 -- creation as its last change, so no audit value is NULL.
 CREATE OR ALTER PROCEDURE dbo.wmsGetAlmacenes02
@@ -97,6 +100,9 @@ BEGIN
     FROM dbo.Almacenes AS a
     WHERE a.IdAlmacen = @IdAlmacen;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes02';
 GO
 
 -- '05': the check before the racks and locations of a warehouse are shown:
@@ -137,6 +143,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes05';
+GO
+
 -- The checks of a save, in order ('01' and '02'); NULL when the values are
 -- good. Lengths count trailing blanks.
 CREATE OR ALTER FUNCTION dbo.wmsRevisarAlmacen (
@@ -165,6 +174,9 @@ BEGIN
         SET @error = N'El estado del almacen debe ser A (activo) o I (inactivo)';
     RETURN @error;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsRevisarAlmacen';
 GO
 
 -- Set '01': a new warehouse; the server sets who and when.
@@ -199,6 +211,9 @@ BEGIN
     VALUES (@CodigoAlmacen, @Almacen, UPPER(@Tipo), UPPER(@Estado), LEFT(@IdUsuario, 20), GETDATE());
     SELECT N'' AS Error;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsSetAlmacenes01';
 GO
 
 -- Set '02': a change of a warehouse; the server sets who and when.
@@ -246,6 +261,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'wmsSetAlmacenes02';
+GO
+
 -- ---------------------------------------------------------------- storage areas
 
 -- '03': the storage areas of a warehouse.
@@ -263,6 +281,9 @@ BEGIN
     WHERE ab.IdAlmacen = @IdAlmacen
     ORDER BY ab.IdBodega, ab.IdTabla;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes03';
 GO
 
 -- '04' (lookup): storage areas of no warehouse whose code or name holds the
@@ -289,6 +310,9 @@ BEGIN
         )
     ORDER BY b.IdBodega;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes04';
 GO
 
 -- Set '03': attaches a storage area to a warehouse.
@@ -344,6 +368,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'wmsSetAlmacenes03';
+GO
+
 -- Set '04': detaches a storage area (by its attachment row) that has no
 -- racks in that warehouse and has not been initialised there.
 CREATE OR ALTER PROCEDURE dbo.wmsSetAlmacenes04
@@ -387,6 +414,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'wmsSetAlmacenes04';
+GO
+
 -- ---------------------------------------------------------------- operators
 
 -- '12': the operators of a warehouse.
@@ -404,6 +434,9 @@ BEGIN
     WHERE o.IdAlmacen = @IdAlmacen
     ORDER BY o.IdUsuario;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes12';
 GO
 
 -- '13' (lookup): active users whose code or name holds the text and who
@@ -434,6 +467,9 @@ BEGIN
         )
     ORDER BY u.IdUsuario;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes13';
 GO
 
 -- The checks of making a user an operator ('08') or an administrator ('09')
@@ -467,6 +503,9 @@ BEGIN
     END;
     RETURN @error;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsRevisarVinculo';
 GO
 
 -- Set '08': makes an active user an operator of an existing warehouse, once.
@@ -503,6 +542,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'wmsSetAlmacenes08';
+GO
+
 -- Set '10': removes an operator from a warehouse.
 CREATE OR ALTER PROCEDURE dbo.wmsSetAlmacenes10
     @IdOperario NVARCHAR(100),
@@ -527,6 +569,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'wmsSetAlmacenes10';
+GO
+
 -- ---------------------------------------------------------------- administrators
 
 -- '15': the administrators of a warehouse.
@@ -544,6 +589,9 @@ BEGIN
     WHERE d.IdAlmacen = @IdAlmacen
     ORDER BY d.IdUsuario;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes15';
 GO
 
 -- '14' (lookup): active users whose code or name holds the text and who
@@ -574,6 +622,9 @@ BEGIN
         )
     ORDER BY u.IdUsuario;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes14';
 GO
 
 -- Set '09': makes an active user an administrator of an existing warehouse,
@@ -611,6 +662,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'wmsSetAlmacenes09';
+GO
+
 -- Set '11': removes an administrator from a warehouse.
 CREATE OR ALTER PROCEDURE dbo.wmsSetAlmacenes11
     @IdAdministrador NVARCHAR(100),
@@ -635,9 +689,5 @@ BEGIN
 END;
 GO
 
-EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes01, wmsGetAlmacenes02, wmsGetAlmacenes05, wmsRevisarAlmacen,
-    wmsSetAlmacenes01, wmsSetAlmacenes02, wmsGetAlmacenes03, wmsGetAlmacenes04,
-    wmsSetAlmacenes03, wmsSetAlmacenes04, wmsGetAlmacenes12, wmsGetAlmacenes13,
-    wmsRevisarVinculo, wmsSetAlmacenes08, wmsSetAlmacenes10, wmsGetAlmacenes15, wmsGetAlmacenes14,
-    wmsSetAlmacenes09, wmsSetAlmacenes11';
+EXEC dbo.wmsMarcar @Objetos = N'wmsSetAlmacenes11';
 GO

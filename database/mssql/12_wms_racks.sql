@@ -42,6 +42,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes06';
+GO
+
 -- '07': the rack types.
 CREATE OR ALTER PROCEDURE dbo.wmsGetAlmacenes07
 AS
@@ -53,6 +56,9 @@ BEGIN
     FROM dbo.TiposRack AS t
     ORDER BY t.Descripcion, t.Tipo;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes07';
 GO
 
 -- '08': one rack, for the rack editor.
@@ -84,6 +90,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes08';
+GO
+
 -- '09': the location types.
 CREATE OR ALTER PROCEDURE dbo.wmsGetAlmacenes09
 AS
@@ -95,6 +104,9 @@ BEGIN
     FROM dbo.TiposUbicacion AS t
     ORDER BY t.Tipo;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes09';
 GO
 
 -- '10': the storage areas attached to a warehouse.
@@ -111,6 +123,9 @@ BEGIN
     WHERE ab.IdAlmacen = @IdAlmacen
     ORDER BY ab.IdBodega;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes10';
 GO
 
 -- '11': every location of a warehouse, rack by rack, in level, section and
@@ -136,6 +151,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes11';
+GO
+
 -- '17': how many generated locations of a rack lie beyond the given levels,
 -- sections and partitions (those a change of the rack to these counts
 -- removes), and how many of them hold stock (which makes '06' refuse the
@@ -157,6 +175,9 @@ BEGIN
         u.IdRack = @IdRack
         AND (u.Nivel > @Niveles OR u.Columna > @Columnas OR u.Particion > @Particiones);
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes17';
 GO
 
 -- The rules every rack meets, in the order they are checked: NULL when it
@@ -199,6 +220,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'wmsRevisarRack';
+GO
+
 -- '05': a new rack.
 CREATE OR ALTER PROCEDURE dbo.wmsSetAlmacenes05
     @Descripcion NVARCHAR(100),
@@ -235,6 +259,9 @@ BEGIN
     );
     SELECT N'' AS Error;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsSetAlmacenes05';
 GO
 
 -- '06': changes a rack. Locations generated beyond the new counts go away
@@ -328,6 +355,9 @@ BEGIN
     WHERE IdRack = @IdRack;
     SELECT N'' AS Error;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsSetAlmacenes06';
 GO
 
 -- '07': creates, in one statement, every location of the rack that does not
@@ -451,6 +481,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'wmsSetAlmacenes07';
+GO
+
 -- '20': the last run of a rack's generation not taken back: when, by whom,
 -- how many locations it created, how many of them are still there and how
 -- many of those hold stock. No row when the rack has no such run.
@@ -476,6 +509,9 @@ BEGIN
         WHERE x.IdRack = @IdRack AND x.FechaDeshace IS NULL
     );
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes20';
 GO
 
 -- '12': takes back the rack's last run: its locations go, in one statement,
@@ -548,7 +584,5 @@ BEGIN
 END;
 GO
 
-EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes06, wmsGetAlmacenes07, wmsGetAlmacenes08, wmsGetAlmacenes09,
-    wmsGetAlmacenes10, wmsGetAlmacenes11, wmsGetAlmacenes17, wmsGetAlmacenes20, wmsRevisarRack, wmsSetAlmacenes05,
-    wmsSetAlmacenes06, wmsSetAlmacenes07, wmsSetAlmacenes12';
+EXEC dbo.wmsMarcar @Objetos = N'wmsSetAlmacenes12';
 GO

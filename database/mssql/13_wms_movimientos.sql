@@ -280,6 +280,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes16';
+GO
+
 -- Moves the whole stock of the storage area to the warehouse's location
 -- "Pendiente de Ubicar" (created when missing), marks the area initialised
 -- and creates one pending put-away task whose lines are the moved stock.
@@ -407,6 +410,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'orvSetWMSInicializar';
+GO
+
 -- '01': tasks of kind @Tipo with lines not handed over yet, in the
 -- warehouses @IdUsuario administers. '02': the lines of @IdTask not handed
 -- over yet.
@@ -458,6 +464,9 @@ BEGIN
     ELSE
         RAISERROR (N'La opcion ''%s'' no es valida para orvGetWMSPendientes.', 16, 1, @Opcion);
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'orvGetWMSPendientes';
 GO
 
 -- '01': hands every line of @IdTask not handed over yet to @IdOperario.
@@ -631,5 +640,5 @@ BEGIN
 END;
 GO
 
-EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes16, orvSetWMSInicializar, orvGetWMSPendientes, orvSetWMSTasks';
+EXEC dbo.wmsMarcar @Objetos = N'orvSetWMSTasks';
 GO

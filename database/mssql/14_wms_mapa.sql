@@ -64,6 +64,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes18';
+GO
+
 -- '19': the stock of the rack's storage area in its warehouse's location
 -- "Pendiente de Ubicar" (found through UX_Ubicaciones_SinRack): one row,
 -- 0 and 0 when there is none, nor such a location, nor such a rack.
@@ -89,5 +92,5 @@ BEGIN
 END;
 GO
 
-EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes18, wmsGetAlmacenes19';
+EXEC dbo.wmsMarcar @Objetos = N'wmsGetAlmacenes19';
 GO

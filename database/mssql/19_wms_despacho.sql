@@ -65,6 +65,9 @@ BEGIN
 END;
 GO
 
+EXEC dbo.wmsMarcar @Objetos = N'orvGetWMSAlmacenes';
+GO
+
 -- 1 when the text holds a control character (below the blank, or DEL);
 -- any other character is accepted.
 CREATE OR ALTER FUNCTION dbo.wmsTieneControl (@Texto NVARCHAR(MAX))
@@ -83,6 +86,9 @@ BEGIN
     END;
     RETURN 0;
 END;
+GO
+
+EXEC dbo.wmsMarcar @Objetos = N'wmsTieneControl';
 GO
 
 CREATE OR ALTER PROCEDURE dbo.orvSetWmsAlmacenes
@@ -237,5 +243,5 @@ BEGIN
 END;
 GO
 
-EXEC dbo.wmsMarcar @Objetos = N'orvGetWMSAlmacenes, orvSetWmsAlmacenes, wmsTieneControl';
+EXEC dbo.wmsMarcar @Objetos = N'orvSetWmsAlmacenes';
 GO

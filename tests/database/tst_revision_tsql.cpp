@@ -2,7 +2,8 @@
 // on the scripts as they are, and on a copy with one fault planted it fails
 // naming the fault (a misspelt column, an undeclared variable, a parameter
 // the called procedure does not have, an answer column the embedded
-// database does not give, an object created without the module's mark).
+// database does not give, an object created without the module's mark or
+// marked only after the batch that creates it).
 // The install over an existing business database of a given shape, batch by
 // batch as SQL Server compiles them (under SET NOEXEC ON too), passes as
 // the scripts are and fails when a batch would name a column the business
@@ -139,7 +140,7 @@ void tst_RevisionTsql::fallaPlantada_data()
     QTest::newRow("variable no declarada")
         << "11_wms_almacenes.sql" << "    WHERE ab.IdAlmacen = @IdAlmacen\n    ORDER BY ab.IdBodega, ab.IdTabla;"
         << "    WHERE ab.IdAlmacen = @Almacen\n    ORDER BY ab.IdBodega, ab.IdTabla;" << false
-        << "11_wms_almacenes.sql:263: variable no declarada: @Almacen" << "";
+        << "11_wms_almacenes.sql:281: variable no declarada: @Almacen" << "";
     QTest::newRow("parametro de EXEC que el procedimiento no tiene")
         << "19_wms_despacho.sql" << "EXEC dbo.wmsGetAlmacenes08 @IdRack = @IdRack;"
         << "EXEC dbo.wmsGetAlmacenes08 @Rack = @IdRack;" << false
@@ -152,6 +153,10 @@ void tst_RevisionTsql::fallaPlantada_data()
         << "03_version.sql" << "EXEC dbo.wmsMarcar @Objetos = N'orvGetVersion';"
         << "EXEC dbo.wmsMarcar @Objetos = N'';" << false
         << "03_version.sql:33: orvGetVersion se crea sin la marca del modulo (falta en dbo.wmsMarcar)" << "";
+    QTest::newRow("tabla marcada despues de su lote")
+        << "09_wms_tablas.sql" << "    EXEC dbo.wmsMarcar @Objetos = N'TaskLineas';\nEND;\nGO\n"
+        << "END;\nGO\n\nEXEC dbo.wmsMarcar @Objetos = N'TaskLineas';\nGO\n" << false
+        << "09_wms_tablas.sql:246: TaskLineas no se marca en cuanto se crea (dbo.wmsMarcar en el mismo lote)" << "";
     QTest::newRow("columna de la respuesta distinta de la embebida")
         << "11_wms_almacenes.sql" << "        END AS TipoD,\n        a.Estado\n    FROM dbo.Almacenes AS a\n    WHERE\n"
         << "        END AS TipoDescripcion,\n        a.Estado\n    FROM dbo.Almacenes AS a\n    WHERE\n" << true
@@ -240,16 +245,16 @@ void tst_RevisionTsql::instalacionEnBaseExistente_data()
     QTest::newRow("opcion WC02 sin mirar la marca del menu: otras columnas")
         << negocio << QStringLiteral("10_wms_auditoria.sql") << guardia << sinGuardia
         << QStringList{
-               QStringLiteral("10_wms_auditoria.sql:153: la columna IdPadre no existe en dbo.MenuOpciones "
+               QStringLiteral("10_wms_auditoria.sql:157: la columna IdPadre no existe en dbo.MenuOpciones "
                               "[base existente negocio: 207 al compilar]"),
-               QStringLiteral("10_wms_auditoria.sql:158: la columna IdMenu no existe en dbo.Permisos"),
+               QStringLiteral("10_wms_auditoria.sql:162: la columna IdMenu no existe en dbo.Permisos"),
            };
     QTest::newRow("opcion WC02 sin mirar la marca del menu: las mismas columnas")
         << QStringLiteral("menuigual") << QStringLiteral("10_wms_auditoria.sql") << guardia << sinGuardia
         << QStringList{
-               QStringLiteral("10_wms_auditoria.sql:153: escribe en dbo.MenuOpciones, tabla de la base, que la "
+               QStringLiteral("10_wms_auditoria.sql:157: escribe en dbo.MenuOpciones, tabla de la base, que la "
                               "instalacion deja como esta [base existente menuigual]"),
-               QStringLiteral("10_wms_auditoria.sql:158: escribe en dbo.Permisos, tabla de la base"),
+               QStringLiteral("10_wms_auditoria.sql:162: escribe en dbo.Permisos, tabla de la base"),
            };
     QTest::newRow("columna de existencias que 00_comprobar.sql no exige")
         << negocio << QStringLiteral("00_comprobar.sql")
@@ -259,8 +264,8 @@ void tst_RevisionTsql::instalacionEnBaseExistente_data()
                                       "existencias.cantidad que se usa aqui [base existente negocio]")};
     QTest::newRow("marca del modulo sobre una tabla de la base")
         << negocio << QStringLiteral("10_wms_auditoria.sql")
-        << QStringLiteral("EXEC dbo.wmsMarcar @Objetos = N'wmsAuditar, Auditoria, orvGetWMSAuditoria';")
-        << QStringLiteral("EXEC dbo.wmsMarcar @Objetos = N'wmsAuditar, Auditoria, orvGetWMSAuditoria, Usuarios';")
+        << QStringLiteral("EXEC dbo.wmsMarcar @Objetos = N'orvGetWMSAuditoria';")
+        << QStringLiteral("EXEC dbo.wmsMarcar @Objetos = N'orvGetWMSAuditoria, Usuarios';")
         << QStringList{QStringLiteral("marca como del modulo dbo.Usuarios, tabla de la base [base existente negocio]")};
     // a procedure is bound to the tables that exist when its CREATE runs
     QTest::newRow("existencias sin IdUbicacion")
