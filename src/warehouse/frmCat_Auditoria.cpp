@@ -26,12 +26,25 @@
 
 namespace {
 
+// The days both databases take for the range (SQL Server reads it as
+// datetime): from 1753-01-01 to 9999-12-31.
+const QDate PrimerDia(1753, 1, 1);
+const QDate UltimoDia(9999, 12, 31);
+
 QDateEdit *nuevaFecha(QWidget *padre, const char *nombre)
 {
     auto *f = new QDateEdit(QDate::currentDate(), padre);
     f->setObjectName(QString::fromLatin1(nombre));
     Fechas::prepararCaja(f);
+    f->setDateRange(PrimerDia, UltimoDia);
     return f;
+}
+
+// The range's end as the statement sends it: the last day as the open end
+// (NULL), which reaches it where the day after it cannot be counted.
+QString hasta(const QDate &d)
+{
+    return d >= UltimoDia ? QStringLiteral("NULL") : Sql::texto(d.toString(QStringLiteral("yyyyMMdd")));
 }
 
 } // namespace
@@ -213,8 +226,8 @@ void frmCat_Auditoria::keyPressEvent(QKeyEvent *event)
 QString frmCat_Auditoria::sentencia() const
 {
     return QStringLiteral("Exec orvGetWMSAuditoria @Opcion='01', @Desde='")
-           + dtpDesde->date().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("', @Hasta='")
-           + dtpHasta->date().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("', @IdUsuario=")
+           + dtpDesde->date().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("', @Hasta=")
+           + hasta(dtpHasta->date()) + QStringLiteral(", @IdUsuario=")
            + Sql::texto(txtUsuario->text().trimmed()) + QStringLiteral(", @IdAlmacen=")
            + Sql::numero(cboAlmacen->currentData().toString()) + QStringLiteral(", @Procedimiento=")
            + Sql::texto(cboProcedimiento->currentData().toString());

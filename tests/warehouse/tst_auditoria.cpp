@@ -57,6 +57,8 @@ private slots:
     void cleanup();
 
     void alAbrir();
+    void limitesDeFechas_data();
+    void limitesDeFechas();
     void filtros_data();
     void filtros();
     void rangoInvertido();
@@ -192,6 +194,52 @@ void TstAuditoria::filtros()
     // A search that finds nothing says so instead of an empty grid.
     QCOMPARE(f->lblSinResultados->isVisible(), esperadas.isEmpty());
     QVERIFY(env->cajas().isEmpty());
+}
+
+// The date boxes hold the days both databases take (from 1753-01-01 to
+// 9999-12-31); the last day is sent as the open end, which reaches it on
+// both, and today's rows are found up to it.
+void TstAuditoria::limitesDeFechas_data()
+{
+    QTest::addColumn<QDate>("desde");
+    QTest::addColumn<QDate>("hasta");
+    QTest::addColumn<QDate>("desdeTomada");
+    QTest::addColumn<QString>("enviadas"); // the range as sent
+    QTest::addColumn<bool>("conFilas");
+    const QDate hoyDia = QDate::currentDate();
+    const QString d = hoyDia.toString(QStringLiteral("yyyyMMdd"));
+    QTest::newRow("hasta el 31/12/9999") << hoyDia << QDate(9999, 12, 31) << hoyDia
+                                         << QStringLiteral("@Desde='%1', @Hasta=NULL").arg(d) << true;
+    QTest::newRow("desde el 01/01/1753") << QDate(1753, 1, 1) << hoyDia << QDate(1753, 1, 1)
+                                         << QStringLiteral("@Desde='17530101', @Hasta='%1'").arg(d) << true;
+    QTest::newRow("antes de 1753: el primer dia") << QDate(1700, 6, 1) << hoyDia << QDate(1753, 1, 1)
+                                                  << QStringLiteral("@Desde='17530101', @Hasta='%1'").arg(d) << true;
+    QTest::newRow("todo el rango") << QDate(1753, 1, 1) << QDate(9999, 12, 31) << QDate(1753, 1, 1)
+                                   << QStringLiteral("@Desde='17530101', @Hasta=NULL") << true;
+    QTest::newRow("solo el 31/12/9999") << QDate(9999, 12, 31) << QDate(9999, 12, 31) << QDate(9999, 12, 31)
+                                        << QStringLiteral("@Desde='99991231', @Hasta=NULL") << false;
+}
+
+void TstAuditoria::limitesDeFechas()
+{
+    QFETCH(QDate, desde);
+    QFETCH(QDate, hasta);
+    QFETCH(QDate, desdeTomada);
+    QFETCH(QString, enviadas);
+    QFETCH(bool, conFilas);
+    frmCat_Auditoria *f = abrir();
+    env->limpiarSentencias();
+    f->dtpHasta->setDate(hasta);
+    f->dtpDesde->setDate(desde);
+    QCOMPARE(f->dtpDesde->date(), desdeTomada);
+    f->cmdBuscar->click();
+    QVERIFY(env->cajas().isEmpty());
+    QCOMPARE(env->sentencias(),
+             QStringList{QStringLiteral("Exec orvGetWMSAuditoria @Opcion='01', ") + enviadas
+                         + QStringLiteral(", @IdUsuario='', @IdAlmacen=0, @Procedimiento=''")});
+    QCOMPARE(f->vsData->rows() > 1, conFilas);
+    QCOMPARE(f->lblSinResultados->isVisible(), !conFilas);
+    capturar(f, QStringLiteral("auditoria_") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
 }
 
 void TstAuditoria::rangoInvertido()
