@@ -43,11 +43,16 @@ namespace Colocacion {
 
 void colocar(QWidget *ventana, const QWidget *llamador)
 {
+    // a window that opens maximised (or full screen) takes the whole screen
+    // as its own; moving or sizing it would undo that
+    if (ventana->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
     const auto it = recordadas().constFind(ventana->objectName());
     if (it != recordadas().cend() && !ventana->objectName().isEmpty()) {
         if (QScreen *s = QGuiApplication::screenAt(it->center())) {
             const QRect r = dentro(*it, s->availableGeometry());
-            ventana->resize(r.size());
+            if (r.size() != ventana->size())
+                ventana->resize(r.size());
             ventana->move(r.topLeft());
             return;
         }
@@ -59,7 +64,8 @@ void colocar(QWidget *ventana, const QWidget *llamador)
     QRect r(QPoint(0, 0), ventana->size());
     r.moveCenter(area.center());
     r = dentro(r, area);
-    ventana->resize(r.size());
+    if (r.size() != ventana->size())
+        ventana->resize(r.size());
     ventana->move(r.topLeft());
 }
 
