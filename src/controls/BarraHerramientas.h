@@ -28,6 +28,15 @@ public:
     // Same as a click on the button with that key (a missing or hidden key does nothing).
     void pulsar(const QString &clave);
 
+    // A button whose key is a letter is pressed with Alt and that letter
+    // (Alt+N "Nuevo") anywhere in its window; the tooltip the user sees
+    // ends with that key ("Agregar registro (Alt+N)"), unless the button is
+    // disabled (its tooltip then says why).
+    static QString ayudaMostrada(const QAction *a);
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *event) override;
+
 signals:
     void botonPulsado(const QString &clave);
 

@@ -69,9 +69,12 @@ std::unique_ptr<QMessageBox> crearCaja(const Caja &caja, QWidget *padre)
     case Botones::AceptarCancelar: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case Botones::SiNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     }
-    // The buttons read in Spanish whether Qt's translations are there or not.
-    const std::pair<QMessageBox::StandardButton, const char *> textos[] = {
-        {QMessageBox::Ok, "Aceptar"}, {QMessageBox::Cancel, "Cancelar"}, {QMessageBox::Yes, "Sí"}, {QMessageBox::No, "No"}};
+    // The buttons read in Spanish whether Qt's translations are there or not,
+    // each with its Alt letter (Alt+S "Sí", Alt+N "No", Alt+A, Alt+C).
+    const std::pair<QMessageBox::StandardButton, const char *> textos[] = {{QMessageBox::Ok, "&Aceptar"},
+                                                                          {QMessageBox::Cancel, "&Cancelar"},
+                                                                          {QMessageBox::Yes, "&Sí"},
+                                                                          {QMessageBox::No, "&No"}};
     for (const auto &[boton, texto] : textos)
         if (QAbstractButton *b = box.button(boton))
             b->setText(QString::fromUtf8(texto));

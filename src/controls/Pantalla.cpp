@@ -4,6 +4,7 @@
 
 #include "controls/BarraHerramientas.h"
 #include "controls/Colocacion.h"
+#include "controls/EstiloFoco.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,6 +85,7 @@ Pantalla::Pantalla(QWidget *parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     seguirFoco();
+    EstiloFoco::instalar();
 }
 
 void Pantalla::cargar()

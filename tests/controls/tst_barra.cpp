@@ -1,8 +1,12 @@
 #include "controls/BarraHerramientas.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 // The keyed toolbar: dispatch by key, hidden and unknown keys, pictures.
@@ -68,6 +72,61 @@ private slots:
         QCOMPARE(pulsado.size(), 4);
         QCOMPARE(pulsado.at(0).at(0).toString(), QStringLiteral("N"));
         QCOMPARE(pulsado.at(3).at(0).toString(), QStringLiteral("S"));
+    }
+
+    // By keyboard: Alt and the key's letter presses the button from any
+    // control of its window, and the tooltip the user sees says which key;
+    // a disabled or hidden button takes no key, and a disabled one's
+    // tooltip only says why.
+    void teclas_data()
+    {
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<QString>("oculta");
+        QTest::addColumn<QString>("deshabilitada");
+        QTest::addColumn<QStringList>("emitidas");
+        QTest::newRow("Alt+N") << int(Qt::Key_N) << "" << "" << QStringList{QStringLiteral("N")};
+        QTest::newRow("Alt+S") << int(Qt::Key_S) << "" << "" << QStringList{QStringLiteral("S")};
+        QTest::newRow("Alt+M deshabilitada") << int(Qt::Key_M) << "" << "M" << QStringList{};
+        QTest::newRow("Alt+E oculta") << int(Qt::Key_E) << "E" << "" << QStringList{};
+        QTest::newRow("Alt+X sin boton") << int(Qt::Key_X) << "" << "" << QStringList{};
+    }
+    void teclas()
+    {
+        QFETCH(int, tecla);
+        QFETCH(QString, oculta);
+        QFETCH(QString, deshabilitada);
+        QFETCH(QStringList, emitidas);
+        QWidget ventana;
+        auto *b = new BarraHerramientas(&ventana);
+        llenar(*b);
+        auto *caja = new QLineEdit(&ventana);
+        caja->move(0, 80);
+        if (!oculta.isEmpty())
+            b->setBotonVisible(oculta, false);
+        if (!deshabilitada.isEmpty())
+            b->boton(deshabilitada)->setEnabled(false);
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowActive(&ventana));
+        caja->setFocus();
+        QStringList vistas;
+        connect(b, &BarraHerramientas::botonPulsado, b, [&](const QString &k) { vistas << k; });
+        QTest::keyClick(caja, static_cast<Qt::Key>(tecla), Qt::AltModifier);
+        QCOMPARE(vistas, emitidas);
+        if (!emitidas.isEmpty())
+            QCOMPARE(caja->text(), QString()); // the key went to the button, not into the box
+
+        // the tooltip shown over each button
+        for (const QString &k : b->claves()) {
+            auto *boton = qobject_cast<QToolButton *>(b->widgetForAction(b->boton(k)));
+            if (!boton->isVisible())
+                continue;
+            QHelpEvent ayuda(QEvent::ToolTip, QPoint(2, 2), boton->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(boton, &ayuda);
+            const QString esperado = b->boton(k)->toolTip()
+                                     + (k == deshabilitada ? QString() : QStringLiteral(" (Alt+") + k + u')');
+            QCOMPARE(QToolTip::text(), esperado);
+            QToolTip::hideText();
+        }
     }
 
     void botones()

@@ -48,6 +48,8 @@ private slots:
     void origen();
     void cajaDePregunta_data();
     void cajaDePregunta();
+    void letrasAlt_data();
+    void letrasAlt();
     void dialogoDeArchivo();
     void menuDeCaja();
 };
@@ -104,6 +106,36 @@ void TstIdioma::cajaDePregunta()
         if (box->buttonRole(b) == QMessageBox::ActionRole)
             extras << leido(b->text());
     QCOMPARE(extras, QStringList{QStringLiteral("Mostrar los detalles...")});
+}
+
+// Each button of a box answers to its Alt letter, by keyboard alone.
+void TstIdioma::letrasAlt_data()
+{
+    QTest::addColumn<int>("botones");
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<int>("respuesta");
+    QTest::newRow("Alt+S Sí") << int(Mensajes::Botones::SiNo) << int(Qt::Key_S) << int(QMessageBox::Yes);
+    QTest::newRow("Alt+N No") << int(Mensajes::Botones::SiNo) << int(Qt::Key_N) << int(QMessageBox::No);
+    QTest::newRow("Alt+A Aceptar") << int(Mensajes::Botones::AceptarCancelar) << int(Qt::Key_A) << int(QMessageBox::Ok);
+    QTest::newRow("Alt+C Cancelar") << int(Mensajes::Botones::AceptarCancelar) << int(Qt::Key_C)
+                                    << int(QMessageBox::Cancel);
+}
+
+void TstIdioma::letrasAlt()
+{
+    QFETCH(int, botones);
+    QFETCH(int, tecla);
+    QFETCH(int, respuesta);
+    EntornoPrueba env;
+    const Mensajes::Caja caja{QStringLiteral("¿Desea continuar?"), QStringLiteral("Inicializar?"),
+                              Mensajes::Icono::Pregunta, static_cast<Mensajes::Botones>(botones),
+                              Mensajes::Respuesta::No};
+    const std::unique_ptr<QMessageBox> box = Mensajes::crearCaja(caja);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowActive(box.get()));
+    QTest::keyClick(box.get(), static_cast<Qt::Key>(tecla), Qt::AltModifier);
+    QTRY_VERIFY(box->clickedButton()); // a button's letter clicks it as the mouse does, drawn pressed a moment
+    QCOMPARE(int(box->standardButton(box->clickedButton())), respuesta);
 }
 
 // The file dialog of the exports (Qt's own, not the system's).

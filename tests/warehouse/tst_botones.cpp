@@ -19,7 +19,10 @@
 #include "warehouse/frmCat_AlmacenesUbicacionesCon.h"
 #include "warehouse/frmCat_Auditoria.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QImage>
 #include <QPointer>
 #include <QToolButton>
 
@@ -73,6 +76,8 @@ class TstBotones : public QObject
 private slots:
     void teclas_data();
     void teclas();
+    void marcaDeFoco_data();
+    void marcaDeFoco();
 };
 
 void TstBotones::teclas_data()
@@ -151,6 +156,59 @@ void TstBotones::teclas()
     QVERIFY(!p || !p->isVisible());
     QVERIFY(frmMenu::instancia()->isVisible());
     QVERIFY(frmMenu::instancia()->isEnabled());
+}
+
+// Every control the keyboard reaches shows that it has it, on each screen's
+// own background (the editors' green, the lookup's orange): the control as
+// drawn with the keyboard differs from the control as drawn without it.
+// Lists without rows are left out (nothing to mark in them).
+void TstBotones::marcaDeFoco_data()
+{
+    QTest::addColumn<QString>("pantalla");
+    QTest::addColumn<QString>("desde"); // the list it is opened from with "N" ("": opened itself)
+    QTest::newRow("editor de almacenes") << "frmCat_AlmacenesData" << "almacenes";
+    QTest::newRow("editor de racks") << "frmCat_AlmacenesInfraData" << "racks";
+    QTest::newRow("consulta de operarios") << "zConsultas" << "operarios";
+    QTest::newRow("auditoria") << "frmCat_Auditoria" << "auditoria";
+}
+
+void TstBotones::marcaDeFoco()
+{
+    QFETCH(QString, pantalla);
+    QFETCH(QString, desde);
+    EntornoPrueba env;
+    Pantalla *lista = abrir(desde);
+    QVERIFY(lista);
+    if (lista->objectName() != pantalla)
+        QVERIFY(pulsarBoton(lista, QStringLiteral("N")));
+    Pantalla *p = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == pantalla && w->isVisible())
+            p = qobject_cast<Pantalla *>(w);
+    QVERIFY(p);
+    p->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p));
+    QList<QWidget *> controles;
+    QWidget *w = p->nextInFocusChain();
+    for (int vueltas = 0; w != p && vueltas < 1000; ++vueltas, w = w->nextInFocusChain())
+        if (p->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(p)
+            && w->isEnabled()) {
+            const auto *vista = qobject_cast<QAbstractItemView *>(w);
+            if (!vista || (vista->model() && vista->model()->rowCount() > 0))
+                controles << w;
+        }
+    QVERIFY(!controles.isEmpty());
+    for (QWidget *c : std::as_const(controles)) {
+        c->clearFocus();
+        QTRY_VERIFY(!c->hasFocus());
+        const QImage sin = c->grab().toImage();
+        c->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(c->hasFocus());
+        const QImage con = c->grab().toImage();
+        QVERIFY2(sin != con, qPrintable(pantalla + u'/' + (c->objectName().isEmpty()
+                                                                ? QString::fromLatin1(c->metaObject()->className())
+                                                                : c->objectName())));
+    }
 }
 
 PRUEBA_MAIN(TstBotones)
