@@ -34,11 +34,23 @@ private:
 };
 #else
 // Windows has no per-process file-size limit: the limit is never in place
-// (puesto() is false), so the tests that need it cannot pass there.
+// (puesto() is false), and the tests that need it are skipped there.
 class LimiteArchivo
 {
 public:
     explicit LimiteArchivo(quint64) {}
     bool puesto() const { return false; }
 };
+#endif
+
+// In a test function: the limit must be in place (on Windows, where it
+// cannot be, the case is skipped and says why).
+#ifdef Q_OS_WIN
+#define LIMITE_PUESTO(limite)                                                                                     \
+    do {                                                                                                          \
+        if (!(limite).puesto())                                                                                   \
+            QSKIP("Windows has no per-process file-size limit: the full disk is tried on Linux");                 \
+    } while (false)
+#else
+#define LIMITE_PUESTO(limite) QVERIFY((limite).puesto())
 #endif
