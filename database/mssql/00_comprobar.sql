@@ -373,7 +373,39 @@ BEGIN
     SET NOEXEC ON;
 END
 ELSE IF @existente = 1
+BEGIN
     PRINT N'TarvixWMS: base de datos existente; se instalan solo los objetos del modulo de almacenes.';
+    -- The shared procedures' rights are the business database's: each one
+    -- the role TarvixWMS (20_wms_permisos.sql) may not run is named, a
+    -- notice and not a stop (permisos/conceder.sql names, for the program's
+    -- login, what it still lacks).
+    SET @texto = N'';
+    WHILE 1 = 1
+    BEGIN
+        SELECT TOP (1) @texto = x.Procedimiento
+        FROM @parametros AS x
+        WHERE
+            x.Procedimiento > @texto
+            AND NOT EXISTS (
+                SELECT 1 FROM sys.database_permissions AS d
+                WHERE
+                    d.grantee_principal_id = DATABASE_PRINCIPAL_ID(N'TarvixWMS')
+                    AND d.permission_name = N'EXECUTE' AND d.state IN ('G', 'W')
+                    AND (
+                        (d.class = 1 AND d.major_id = OBJECT_ID(N'dbo.' + x.Procedimiento))
+                        OR (d.class = 3 AND d.major_id = SCHEMA_ID(N'dbo'))
+                        OR d.class = 0
+                    )
+            )
+        ORDER BY x.Procedimiento;
+        IF @@ROWCOUNT = 0
+            BREAK;
+        RAISERROR (
+            N'  Aviso: el rol TarvixWMS no tiene EXECUTE sobre dbo.%s; los usuarios del programa lo necesitan (lo concede la administracion de la base)',
+            10, 1, @texto
+        ) WITH NOWAIT;
+    END;
+END
 ELSE
     PRINT N'TarvixWMS: base de datos nueva; se instala todo.';
 GO
