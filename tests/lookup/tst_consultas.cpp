@@ -243,6 +243,7 @@ void TstConsultas::busquedas()
             const QString texto = z->lvData->model()->index(fila, c).data().toString();
             QVERIFY2(z->lvData->header()->sectionSize(c) >= fm.horizontalAdvance(texto) + 2 * margen, qPrintable(texto));
         }
+    capturar(z, QStringLiteral("consulta-") + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-'));
     QVERIFY(env.cajas().isEmpty());
     QVERIFY(z->isVisible());
     QCOMPARE(QApplication::focusWidget(), z->Consulta); // the focus stays in the search box

@@ -19,9 +19,11 @@
 #include "warehouse/frmCat_AlmacenesUbicacionesCon.h"
 #include "warehouse/frmCat_Auditoria.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QPointer>
 #include <QToolButton>
@@ -205,9 +207,11 @@ void TstBotones::marcaDeFoco()
         c->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(c->hasFocus());
         const QImage con = c->grab().toImage();
-        QVERIFY2(sin != con, qPrintable(pantalla + u'/' + (c->objectName().isEmpty()
-                                                                ? QString::fromLatin1(c->metaObject()->className())
-                                                                : c->objectName())));
+        const QString nombre = c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className())
+                                                         : c->objectName();
+        QVERIFY2(sin != con, qPrintable(pantalla + u'/' + nombre));
+        if (qobject_cast<QComboBox *>(c) || qobject_cast<QAbstractButton *>(c))
+            capturar(p, QStringLiteral("foco-") + pantalla + u'-' + nombre);
     }
 }
 

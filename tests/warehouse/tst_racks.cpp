@@ -837,6 +837,7 @@ void TstRacks::listaDeUbicaciones()
                             numero(1) + QStringLiteral("|Rack Sur 2|1|1|1|Picking|Disponible|1-1-1"),
                             numero(2) + QStringLiteral("|Rack Sur 2|1|1|2|Picking|Disponible|1-1-2")};
     QCOMPARE(filasGrilla(u->vsData), filas);
+    capturar(u, QStringLiteral("ubicaciones"));
     QCOMPARE(u->vsData->textMatrix(1, frmCat_AlmacenesUbicacionesCon::ColEstado), QStringLiteral("1"));
     // A blocked location reads so (the server sends 0).
     env->sql(QStringLiteral("UPDATE Ubicaciones SET Estado = 'I' WHERE IdUbicacion = %1").arg(numero(4)));
