@@ -135,4 +135,9 @@ QString archivoRegistro()
                  QDir(carpeta).filePath(QStringLiteral("TarvixWMS/registry.ini")));
 }
 
+QString claveRegistro()
+{
+    return valor("TARVIXWMS_REGISTRY_KEY", QStringLiteral("RegistryKey"), QString());
+}
+
 } // namespace Ajustes

@@ -32,6 +32,11 @@ QString carpetaActualizacion();
 // File standing in for the current user's registry on systems without one
 // (TARVIXWMS_REGISTRY_FILE / RegistryFile; default in the user's config folder).
 QString archivoRegistro();
+// Key under the current user's registry that stands for its root on
+// Windows (TARVIXWMS_REGISTRY_KEY / RegistryKey; empty, the default, is the
+// root itself). Tests point it at a key of their own, so that they never
+// change the user's real settings.
+QString claveRegistro();
 
 // The environment variable that carries the user's password from the
 // program to the updater and back to the new start. A process's environment

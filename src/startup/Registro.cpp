@@ -1,9 +1,10 @@
 #include "startup/Registro.h"
 
+#include "data/Ajustes.h"
+
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
 #else
-#include "data/Ajustes.h"
 #include "data/ArchivoSeguro.h"
 
 #include <QDir>
@@ -47,10 +48,23 @@ QString normalizarRuta(QString ruta)
 
 // ---------------------------------------------------------------- Windows registry
 
+namespace {
+
+// The key's path under HKEY_CURRENT_USER (below the configured stand-in
+// root, when there is one).
+std::wstring rutaEnRegistro(const QString &ruta)
+{
+    const QString raiz = normalizarRuta(Ajustes::claveRegistro().trimmed());
+    const QString r = normalizarRuta(ruta);
+    return (raiz.isEmpty() ? r : r.isEmpty() ? raiz : raiz + QLatin1Char('\\') + r).toStdWString();
+}
+
+} // namespace
+
 QVariant LeerRegistro(RaizRegistro, const QString &ruta, const QString &nombre)
 {
     HKEY clave = nullptr;
-    const std::wstring r = normalizarRuta(ruta).toStdWString();
+    const std::wstring r = rutaEnRegistro(ruta);
     const std::wstring n = nombre.toStdWString();
     if (RegOpenKeyExW(HKEY_CURRENT_USER, r.c_str(), 0, KEY_QUERY_VALUE, &clave) != ERROR_SUCCESS)
         return QVariant();
@@ -92,7 +106,7 @@ bool EscribirRegistro(RaizRegistro, const QString &ruta, const QString &nombre, 
         return false;
     };
     HKEY clave = nullptr;
-    const std::wstring r = normalizarRuta(ruta).toStdWString();
+    const std::wstring r = rutaEnRegistro(ruta);
     const std::wstring n = nombre.toStdWString();
     const std::wstring v = hastaNul(sinBlancos(valor)).toStdWString();
     const LONG creada =

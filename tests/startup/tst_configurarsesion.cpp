@@ -2,6 +2,7 @@
 // last-login update, with the exact statements sent.
 #include "support/LimiteArchivo.h"
 #include "support/Prueba.h"
+#include "support/RegistroPrueba.h"
 #include "support/Sesiones.h"
 
 #include "controls/Programa.h"
@@ -237,16 +238,13 @@ void tst_ConfigurarSesion::valorDeOtroTipo()
     // "sDate" held as a number, as another program might leave it: not the
     // required text, so it is written again, as text.
     EntornoPrueba env;
-    Sesiones::regionalRequerido();
-    QFile f(QString::fromLocal8Bit(qgetenv("TARVIXWMS_REGISTRY_FILE")));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QByteArray contenido = f.readAll();
-    f.close();
-    QVERIFY(contenido.contains("\"sDate\"=\"-\""));
-    contenido.replace("\"sDate\"=\"-\"", "\"sDate\"=dword:0000002d");
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(contenido);
-    f.close();
+    QByteArray contenido = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\"
+                           + ClaveInternacional().toUtf8() + "]\n";
+    for (const ValorRegional &v : ValoresRegionales())
+        contenido += v.nombre == QLatin1String("sDate")
+                         ? QByteArray("\"sDate\"=dword:0000002d\n")
+                         : "\"" + v.nombre.toUtf8() + "\"=\"" + v.requerido.toUtf8() + "\"\n";
+    QVERIFY(env.registro().importar(contenido));
     QCOMPARE(LeerRegistro(RaizRegistro::UsuarioActual, ClaveInternacional(), QStringLiteral("sDate")),
              QVariant(qint32(0x2d)));
 
@@ -289,6 +287,7 @@ void tst_ConfigurarSesion::imagenesIncorporadas()
     QCOMPARE(zCommon::instancia()->ListaDeIconos.imagen(0).toImage(), sinLogo.toImage());
     QCOMPARE(zCommon::instancia()->ListaDeIconos.imagen(27).toImage(), sinLogo.toImage());
 }
+
 
 // The regional values cannot be written: the user is told which and why
 // (the store's own reason, a full disk among them), the program ends and

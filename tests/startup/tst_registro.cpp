@@ -1,6 +1,7 @@
 #include "startup/Registro.h"
 
 #include "support/LimiteArchivo.h"
+#include "support/RegistroPrueba.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,8 +10,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// The current user's settings store, through the file that stands in for
-// the registry on this system.
+#include <optional>
+
+// The current user's settings store: the file that stands in for the
+// registry, or on Windows the registry itself (below a key of the test's own).
 class TstRegistro : public QObject
 {
     Q_OBJECT
@@ -19,20 +22,13 @@ class TstRegistro : public QObject
     QString archivo() const { return m_dir.filePath(QStringLiteral("cfg/registro.reg")); }
     const QString kInternacional = QStringLiteral("Control Panel\\International");
 
-    void escribirArchivo(const QByteArray &b) const
-    {
-        QFile f(archivo());
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(b);
-    }
+    std::optional<RegistroPrueba> m_registro;
+
+    void escribirArchivo(const QByteArray &b) const { QVERIFY(m_registro->importar(b)); }
 
 private slots:
-    void init()
-    {
-        qputenv("TARVIXWMS_REGISTRY_FILE", archivo().toLocal8Bit());
-        QFile::remove(archivo());
-    }
-    void cleanupTestCase() { qunsetenv("TARVIXWMS_REGISTRY_FILE"); }
+    void init() { m_registro.emplace(archivo()); }
+    void cleanup() { m_registro.reset(); }
 
     void idaYVuelta_data()
     {
@@ -94,7 +90,7 @@ private slots:
         QFETCH(QString, nombre);
         QFETCH(QVariant, esperado);
         if (!contenido.isEmpty())
-            escribirArchivo(contenido);
+            m_registro->importar(contenido); // a broken one may be refused
         const QVariant v = LeerRegistro(RaizRegistro::UsuarioActual, ruta, nombre);
         QCOMPARE(v.isValid(), esperado.isValid());
         if (esperado.isValid()) {
@@ -120,12 +116,14 @@ private slots:
                  QVariant(qint32(2)));
         QCOMPARE(LeerRegistro(RaizRegistro::UsuarioActual, QStringLiteral("Otra"), QStringLiteral("sDate")),
                  QVariant(QStringLiteral("x")));
+#ifndef Q_OS_WIN
         // The replaced value keeps its place and the file holds no second copy.
         QFile f(archivo());
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray b = f.readAll();
         QCOMPARE(b.count("sDate"), 2);
         QVERIFY(b.indexOf("\"iDigits\"") < b.indexOf("=\"-\"") && b.indexOf("=\"-\"") < b.indexOf("\"Locale\""));
+#endif
     }
 
     // The disk fills up while the store is written (here: the process's
@@ -139,7 +137,7 @@ private slots:
         bool ok = true;
         {
             LimiteArchivo limite(256);
-            QVERIFY(limite.puesto());
+            LIMITE_PUESTO(limite);
             ok = EscribirRegistro(RaizRegistro::UsuarioActual, kInternacional, QStringLiteral("sDate"),
                                   QStringLiteral("-"));
         }
@@ -153,6 +151,9 @@ private slots:
 
     void escrituraImposible()
     {
+#ifdef Q_OS_WIN
+        QSKIP("the store is the registry, which a test cannot close to its own user");
+#endif
         // The store's folder is a file: nothing can be written, and it says so.
         const QString bloqueo = m_dir.filePath(QStringLiteral("bloqueo"));
         QFile f(bloqueo);

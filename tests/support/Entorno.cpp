@@ -1,6 +1,7 @@
 #include "Entorno.h"
 
 #include "FrenteTds.h"
+#include "RegistroPrueba.h"
 
 #include "data/Bitacora.h"
 #include "data/Conexion.h"
@@ -47,7 +48,7 @@ EntornoDatos::EntornoDatos()
     // test of its own proves the default).
     qputenv("TARVIXWMS_PASSWORD_ITERATIONS", "1000");
     qputenv("TARVIXWMS_PROGRAM_DIR", m_dir.path().toLocal8Bit());
-    qputenv("TARVIXWMS_REGISTRY_FILE", m_dir.filePath(QStringLiteral("registro.ini")).toLocal8Bit());
+    m_registro = std::make_unique<RegistroPrueba>(m_dir.filePath(QStringLiteral("registro.ini")));
     qunsetenv("TARVIXWMS_SQL_LOG");
     QFile::copy(plantilla(), rutaBase());
     QFile(rutaBase()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -79,7 +80,7 @@ EntornoDatos::~EntornoDatos()
     BaseEmbebida::fijarReloj(QDateTime());
     ReiniciarEstadoGlobal();
     qunsetenv("TARVIXWMS_PROGRAM_DIR");
-    qunsetenv("TARVIXWMS_REGISTRY_FILE");
+    m_registro.reset();
 }
 
 QString EntornoDatos::carpeta() const { return m_dir.path(); }

@@ -7,9 +7,11 @@
 #include <memory>
 
 class FrenteTds;
+class RegistroPrueba;
 
 // One test's data world, without screens: a temporary program folder
-// holding a fresh copy of the demo database and a registry file, the session
+// holding a fresh copy of the demo database and a registry of its own (a
+// file; on Windows a key of its own, RegistroPrueba.h), the session
 // reset, every statement sent recorded. The destructor undoes all.
 //
 // With TARVIXWMS_TEST_FRENTE=1 (or after porFrente()) the database is
@@ -54,8 +56,13 @@ public:
     void escribirKavoIni(const QString &contenido) const;
     QString rutaKavoIni() const;
 
+    // The test's own registry (values put in place as another program
+    // would leave them).
+    const RegistroPrueba &registro() const { return *m_registro; }
+
 private:
     QTemporaryDir m_dir;
+    std::unique_ptr<RegistroPrueba> m_registro;
     QStringList m_sentencias;
     int m_observador = 0;
     std::unique_ptr<FrenteTds> m_frente;
