@@ -198,16 +198,14 @@ void tst_General::finDelProgramaConIngresoAutomatico()
     Sesiones::regionalRequerido();
     env.sql(QStringLiteral("UPDATE SYSDATA SET VJVER='%1'; UPDATE Usuarios SET LastLogin=NULL;").arg(vjver));
     const QDir carpeta(env.carpeta());
-    // A stand-in of the updater: writes its arguments and the password it
-    // finds in its environment.
-    {
-        QFile f(carpeta.filePath(QStringLiteral("Updrun")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nprintf '%s' \"$TARVIXWMS_LOGIN_PASSWORD\" > \"$(dirname \"$0\")/clave.txt\"\n"
-                "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/argumentos.txt\"\n");
-        f.close();
-        f.setPermissions(f.permissions() | QFile::ExeOwner);
-    }
+    // A stand-in of the updater, under the updater's name: writes its
+    // arguments and the password it finds in its environment.
+#ifdef Q_OS_WIN
+    const QString nombreActualizador = QStringLiteral("Updrun.exe");
+#else
+    const QString nombreActualizador = QStringLiteral("Updrun");
+#endif
+    QVERIFY(QFile::copy(QStringLiteral(PROGRAMA_PRUEBA), carpeta.filePath(nombreActualizador)));
     const QString instancias = carpeta.filePath(QStringLiteral("instancias"));
 
     QProcess p;

@@ -66,7 +66,14 @@ public:
     }
 
     QString carpetaInstancias() const { return QDir(m_env.carpeta()).filePath(QStringLiteral("instancias")); }
-    QString actualizador() const { return QDir(m_env.carpeta()).filePath(QStringLiteral("Updrun")); }
+    QString actualizador() const
+    {
+#ifdef Q_OS_WIN
+        return QDir(m_env.carpeta()).filePath(QStringLiteral("Updrun.exe"));
+#else
+        return QDir(m_env.carpeta()).filePath(QStringLiteral("Updrun"));
+#endif
+    }
     void ponerActualizador() const
     {
         QFile f(actualizador());

@@ -57,10 +57,14 @@ QString tomarInforme(QMap<QString, QByteArray> &contenidoPrograma)
     return QString::fromUtf8(contenidoPrograma.take(QStringLiteral("Updrun.log")));
 }
 
-// A stand-in of the program: writes the password it finds in its
-// environment, then the arguments it was started with.
-const QByteArray programaNuevo = "#!/bin/sh\nprintf '%s' \"$TARVIXWMS_LOGIN_PASSWORD\" > \"$(dirname \"$0\")/clave.txt\"\n"
-                                 "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/argumentos.txt\"\n";
+// The program's file name, and a stand-in of it: writes the password it
+// finds in its environment and the arguments it was started with.
+#ifdef Q_OS_WIN
+const QString nombrePrograma = QStringLiteral("/tarvixwms.exe");
+#else
+const QString nombrePrograma = QStringLiteral("/tarvixwms");
+#endif
+const QByteArray programaNuevo = leer(QStringLiteral(PROGRAMA_PRUEBA));
 
 struct Corrida
 {
@@ -129,10 +133,10 @@ void TstUpdrun::actualizaYReinicia()
     QTemporaryDir raiz;
     const QString programa = raiz.filePath(QStringLiteral("programa"));
     const QString actualizacion = raiz.filePath(QStringLiteral("nueva"));
-    escribir(programa + QStringLiteral("/tarvixwms"), "version vieja", true);
+    escribir(programa + nombrePrograma, "version vieja", true);
     escribir(programa + QStringLiteral("/Kavo.ini"), "[Conexiones]\r\n");
     escribir(programa + QStringLiteral("/Updrun.log"), "2024-01-02 10:00:00 No se pudo reemplazar ...\r\n");
-    escribir(actualizacion + QStringLiteral("/tarvixwms"), programaNuevo, true);
+    escribir(actualizacion + nombrePrograma, programaNuevo, true);
     escribir(actualizacion + QStringLiteral("/logos/logo01.png"), "png nuevo");
 
     const Corrida c = correr(programa, &actualizacion, argumentos, claveEntorno);
@@ -140,10 +144,10 @@ void TstUpdrun::actualizaYReinicia()
     QVERIFY2(c.error.isEmpty(), qPrintable(c.error));
     QVERIFY(!QFile::exists(programa + QStringLiteral("/Updrun.log"))); // an earlier failure is past
 
-    QCOMPARE(leer(programa + QStringLiteral("/tarvixwms")), programaNuevo);
+    QCOMPARE(leer(programa + nombrePrograma), programaNuevo);
     QCOMPARE(leer(programa + QStringLiteral("/logos/logo01.png")), QByteArray("png nuevo"));
     QCOMPARE(leer(programa + QStringLiteral("/Kavo.ini")), QByteArray("[Conexiones]\r\n"));
-    QVERIFY(!QFile::exists(programa + QStringLiteral("/tarvixwms.updrun-nuevo")));
+    QVERIFY(!QFile::exists(programa + nombrePrograma + QStringLiteral(".updrun-nuevo")));
 
     // The new build starts with the user's login, each value one argument,
     // the password in its environment.
@@ -180,15 +184,17 @@ void TstUpdrun::rechazos()
 #ifdef Q_OS_WIN
     if (caso == QLatin1String("ilegible") || caso == QLatin1String("tuberia"))
         QSKIP("no owner permissions on a folder, and no named pipe in one, on Windows");
+    if (caso == QLatin1String("enlace") || caso == QLatin1String("destinoEnlazado"))
+        QSKIP("a link made by a test on Windows is a shortcut (.lnk), which the file system does not follow");
 #endif
 
     QTemporaryDir raiz;
     const QString programa = raiz.filePath(QStringLiteral("programa"));
     const QString afuera = raiz.filePath(QStringLiteral("afuera"));
     QString actualizacion = raiz.filePath(QStringLiteral("nueva"));
-    escribir(programa + QStringLiteral("/tarvixwms"), programaNuevo, true);
+    escribir(programa + nombrePrograma, programaNuevo, true);
     escribir(afuera + QStringLiteral("/secreto.txt"), "no tocar");
-    escribir(actualizacion + QStringLiteral("/tarvixwms"), "#!/bin/sh\nexit 0\n", true);
+    escribir(actualizacion + nombrePrograma, "#!/bin/sh\nexit 0\n", true);
     escribir(actualizacion + QStringLiteral("/datos.bin"), "nuevo");
 
     const QString *ajuste = &actualizacion;
