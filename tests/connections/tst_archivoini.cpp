@@ -272,7 +272,7 @@ private slots:
         bool ok = true;
         {
             LimiteArchivo limite(512);
-            QVERIFY(limite.puesto());
+            LIMITE_PUESTO(limite);
             ok = EscribirIni(ruta(), QStringLiteral("CONEXION41"), QStringLiteral("NOMBRE"), QStringLiteral("Nueva"),
                              &error);
         }

@@ -17,8 +17,8 @@
 #include <sys/stat.h>
 #ifndef Q_OS_WIN
 #include <sys/wait.h>
-#endif
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -54,7 +54,9 @@ private slots:
         QTemporaryDir dir;
         const QString ruta = dir.filePath(QStringLiteral("lista.csv"));
         escribirCrudo(ruta, "anterior");
+#ifndef Q_OS_WIN
         ::chmod(QFile::encodeName(ruta).constData(), 0640);
+#endif
         ArchivoSeguro a(ruta);
         QVERIFY(a.abrir());
         QVERIFY(QFileInfo(a.rutaTemporal()).fileName().startsWith(QLatin1String(".escribiendo-")));
@@ -65,9 +67,11 @@ private slots:
         QVERIFY(a.error().isEmpty());
         QCOMPARE(leer(ruta), QByteArray("nuevo ") + QByteArray(100000, 'x'));
         QCOMPARE(contenido(dir.path()), QStringList{QStringLiteral("lista.csv")});
+#ifndef Q_OS_WIN // (a Windows file takes its folder's access list)
         struct stat s;
         QCOMPARE(::stat(QFile::encodeName(ruta).constData(), &s), 0);
         QCOMPARE(int(s.st_mode & 07777), 0640); // the older file's permissions
+#endif
     }
 
     // A disk that fills up (here: the file-size limit of the process) in
@@ -91,7 +95,7 @@ private slots:
         QVERIFY(a.abrir());
         {
             LimiteArchivo limite_(static_cast<quint64>(limite));
-            QVERIFY(limite_.puesto());
+            LIMITE_PUESTO(limite_);
             for (int i = 0; i < trozos; ++i)
                 a.write(QByteArray(4096, 'b'));
             QVERIFY(!a.confirmar());
@@ -115,6 +119,10 @@ private slots:
     {
         QFETCH(QString, nombre);
         QFETCH(QString, mensaje);
+#ifdef Q_OS_WIN
+        if (nombre.startsWith(u"cerrada"))
+            QSKIP("a folder's permissions are access lists Qt does not change");
+#endif
         if (nombre.startsWith(u"cerrada") && esSuperusuario())
             QSKIP("permissions do not bind the superuser");
         QTemporaryDir dir;

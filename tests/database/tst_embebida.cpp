@@ -63,6 +63,17 @@ struct Otra
 
 } // namespace
 
+// Windows lets no one remove or rename a file that a program holds open:
+// the kept handles are let go first, and what tells the new file from the
+// old one there is its identity (volume and file number) alone.
+static void soltarSiWindows()
+{
+#ifdef Q_OS_WIN
+    CerrarConexion();
+    BaseEmbebida::cerrarConexionesLibres();
+#endif
+}
+
 class TstEmbebida : public QObject
 {
     Q_OBJECT
@@ -444,6 +455,9 @@ private slots:
     // the password hashes.
     void archivoNuevoSoloDelDueno()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a new Windows file takes its folder's access list (the user's own profile)");
+#endif
         Sesion.CadenaConexion = CadenaConexionPara(QStringLiteral("sqlite:nueva.db"));
         Consultar(QStringLiteral("Exec orvGetMenu @Opcion = 'A', @IdModulo = 'VJ'"));
         const QFileDevice::Permissions ajenos = QFileDevice::ReadGroup | QFileDevice::WriteGroup
@@ -574,10 +588,12 @@ private slots:
         const QString copia = m_entorno->carpeta() + QStringLiteral("/copia.db");
         QVERIFY(QFile::copy(m_entorno->rutaBase(), copia));
         Otra(copia).exec("UPDATE SYSDATA SET NOMCORP = 'Reemplazo'");
+        soltarSiWindows();
         QVERIFY(QFile::remove(m_entorno->rutaBase()));
         QVERIFY(QFile::rename(copia, m_entorno->rutaBase()));
         QCOMPARE(Consultar(QStringLiteral("SELECT * FROM SYSDATA")).texto(0, QStringLiteral("NOMCORP")),
                  QStringLiteral("Reemplazo"));
+        soltarSiWindows();
         QVERIFY(QFile::remove(m_entorno->rutaBase()));
         QCOMPARE(Consultar(QStringLiteral("SELECT * FROM SYSDATA")).texto(0, QStringLiteral("NOMCORP")),
                  QStringLiteral("Distribuidora Tarvix, S.A.")); // created again with demo data
@@ -664,7 +680,7 @@ private slots:
         long numero = 0;
         {
             LimiteArchivo limite(static_cast<quint64>(tamano + 64 * 1024));
-            QVERIFY(limite.puesto());
+            LIMITE_PUESTO(limite);
             numero = numeroError(
                 [] { Consultar(QStringLiteral("Exec orvSetWMSAlmacenes @Opcion='07', @Tipo=1, @IdRack=4, @IdUsuario='admin'")); },
                 &descripcion);

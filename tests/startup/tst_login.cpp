@@ -431,6 +431,9 @@ void tst_Login::servidorInalcanzable()
     EntornoPrueba env;
     PuertoMudo mudo;
     QString servidor;
+    // the driver this machine has (on Windows the default is Microsoft's)
+    qputenv("TARVIXWMS_ODBC_DRIVER", "FreeTDS");
+    const auto restaurar = qScopeGuard([] { qunsetenv("TARVIXWMS_ODBC_DRIVER"); });
     if (odbc) {
         QVERIFY(mudo.puerto() > 0);
         servidor = QStringLiteral("127.0.0.1,") + QString::number(mudo.puerto());

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
+#include <QThread>
 #include <QStringView>
 
 #include <atomic>
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <list>
 #include <mutex>
-#include <thread>
 
 using namespace tds;
 using Tipo = FrenteTds::Tipo;
@@ -572,10 +572,35 @@ struct FallaProgramada
     FrenteTds::Momento momento;
 };
 
+// A thread of Qt's (not std::thread): built with MinGW, a std::thread that
+// matched a QRegularExpression crashes as it ends, when the C++ runtime frees
+// Qt's per-thread matching stack after that thread's storage is gone.
+class Hilo
+{
+public:
+    Hilo() = default;
+    template <typename F>
+    explicit Hilo(F f)
+        : m_hilo(QThread::create(std::move(f)))
+    {
+        m_hilo->start();
+    }
+    void join()
+    {
+        if (m_hilo) {
+            m_hilo->wait();
+            m_hilo.reset();
+        }
+    }
+
+private:
+    std::unique_ptr<QThread> m_hilo;
+};
+
 struct Enlace
 {
     std::atomic<int> socket{-1};
-    std::thread hilo;
+    Hilo hilo;
     std::atomic<bool> terminado{false};
 };
 
@@ -593,7 +618,7 @@ struct FrenteTds::Datos
     std::atomic<bool> parar{false};
     std::atomic<int> logins{0};
     std::atomic<int> abiertos{0};
-    std::thread aceptar;
+    Hilo aceptar;
     mutable std::mutex mutex;
     std::list<std::unique_ptr<Enlace>> enlaces;
     QStringList lotes;
@@ -1008,7 +1033,7 @@ void FrenteTds::Datos::atender()
         e->socket = c;
         ++abiertos;
         Enlace *p = e.get();
-        e->hilo = std::thread([this, p] { conversar(*p); });
+        e->hilo = Hilo([this, p] { conversar(*p); });
         enlaces.push_back(std::move(e));
     }
 }
@@ -1027,7 +1052,7 @@ FrenteTds::FrenteTds(const QString &cadenaEmbebida, const QString &usuario, cons
     if (d->escucha >= 0 && ::bind(d->escucha, reinterpret_cast<sockaddr *>(&dir), sizeof dir) == 0
         && ::listen(d->escucha, 64) == 0 && ::getsockname(d->escucha, reinterpret_cast<sockaddr *>(&dir), &largo) == 0)
         d->puerto = ntohs(dir.sin_port);
-    d->aceptar = std::thread([this] { d->atender(); });
+    d->aceptar = Hilo([this] { d->atender(); });
 }
 
 FrenteTds::~FrenteTds()
