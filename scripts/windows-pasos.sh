@@ -70,8 +70,9 @@ probar_windows() {
   # links between operations (tst_odbc_tds, the screen tests' runs over the
   # front) are left out here: the kept-link check of Windows looks for the
   # link's connection among the process's own rows of the TCP table, and
-  # the connection FreeTDS opens on the Linux side is not a Windows
-  # process's, so Wine cannot show it (a reuse then waits for ever).
+  # Wine 8's table names no process (every owner reads 0), so no kept link
+  # is ever found down there (a reuse of a link the server dropped then
+  # waits for ever).
   (cd "$BUILD_WIN" && ctest --output-on-failure -j"$JOBS" --timeout 300 -E '^tst_odbc_tds$|_frente$' "$@")
   echo "Pruebas bajo Wine: $(( SECONDS - inicio )) s"
 }

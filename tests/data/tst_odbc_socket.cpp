@@ -44,6 +44,18 @@ int conectar(quint16 puerto)
     return -1;
 }
 
+// Wine's TCP table names no process (every connection's owner reads 0), so
+// a process cannot find its own connections there: on real Windows it can.
+bool bajoWine()
+{
+#ifdef Q_OS_WIN
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+    return false;
+#endif
+}
+
 quint16 puertoLocal(int s)
 {
     sockaddr_in dir{};
@@ -57,6 +69,12 @@ class TstOdbcSocket : public QObject
 {
     Q_OBJECT
 private slots:
+    void init()
+    {
+        if (bajoWine())
+            QSKIP("Wine's TCP table names no process (every owner reads 0): a link's connection cannot be found");
+    }
+
     // The link's connection is the one new connection to the server's
     // port; one to another port does not count, and two new ones name none.
     void conexionNueva()
