@@ -53,6 +53,9 @@ public:
     {
 #ifdef Q_OS_WIN
         QString texto = QString::fromUtf8(reg);
+        // reg.exe takes nothing without the registry editor's first line
+        if (!texto.startsWith(QLatin1String("Windows Registry Editor")) && !texto.startsWith(QLatin1String("REGEDIT4")))
+            texto.prepend(QStringLiteral("Windows Registry Editor Version 5.00\n\n"));
         texto.replace(QStringLiteral("[HKEY_CURRENT_USER\\"), QStringLiteral("[HKEY_CURRENT_USER\\") + m_clave + u'\\');
         QTemporaryDir dir;
         const QString ruta = dir.filePath(QStringLiteral("importar.reg"));
