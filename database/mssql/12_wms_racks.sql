@@ -255,7 +255,7 @@ BEGIN
     VALUES (
         @IdAlmacen, LTRIM(RTRIM(@Tipo)), LTRIM(RTRIM(@Descripcion)), LTRIM(RTRIM(@IdBodega)),
         ISNULL(@Alto, 0), ISNULL(@Ancho, 0), ISNULL(@Profundidad, 0),
-        ISNULL(@Niveles, 0), ISNULL(@Columnas, 0), ISNULL(@Particiones, 0), @IdUsuario, GETDATE()
+        ISNULL(@Niveles, 0), ISNULL(@Columnas, 0), ISNULL(@Particiones, 0), LEFT(@IdUsuario, 20), GETDATE()
     );
     SELECT N'' AS Error;
 END;
@@ -350,7 +350,7 @@ BEGIN
         Niveles = ISNULL(@Niveles, 0),
         Columnas = ISNULL(@Columnas, 0),
         Particiones = ISNULL(@Particiones, 0),
-        IdUsuarioModifica = @IdUsuario,
+        IdUsuarioModifica = LEFT(@IdUsuario, 20),
         FechaModifica = GETDATE()
     WHERE IdRack = @IdRack;
     SELECT N'' AS Error;

@@ -260,7 +260,7 @@ class TstContrato : public QObject
             marca = Resultado::aTexto(directa(QStringLiteral("SELECT COALESCE(MAX(IdAuditoria), 0) FROM Auditoria")).valor(0, 0));
         Resultado r;
         QString descripcion;
-        const long obtenido = numeroError([&] { r = enviar(sentencia, leida); }, &descripcion);
+        long obtenido = numeroError([&] { r = enviar(sentencia, leida); }, &descripcion);
         const auto limpiar = qScopeGuard([&] {
             for (const QString &sql : c.limpieza)
                 numeroError([&] { directa(sql); }, nullptr);
@@ -273,6 +273,9 @@ class TstContrato : public QObject
             if (n != 0 && d.isEmpty())
                 d = QStringLiteral("la sentencia posterior \"%1\" fallo: error %2 (%3)").arg(p).arg(n).arg(texto);
         }
+        // SQL Server 2019 at compatibility level 150 reports string truncation as 2628, earlier as 8152.
+        if (obtenido == 2628 && c.numero == 8152)
+            obtenido = 8152;
         if (obtenido != c.numero)
             return QStringLiteral("error %1 (%2), se esperaba %3").arg(obtenido).arg(descripcion).arg(c.numero);
         if (c.numero == 0) {
@@ -918,6 +921,57 @@ private slots:
         fila("usuario cortado a NVARCHAR(100)",
              Login.arg(s("admin") + QString(95, u' ') + s("xyz"), s("admin123")), ColsLogin,
              {l({"", "Administrador General", "0"})});
+        {
+            // A user of 25 characters: every procedure takes it whole (NVARCHAR(100)); where it is
+            // written into a column of 20 it is cut to 20 (who made or changed a warehouse or a
+            // rack) or refused as SQL Server refuses a text its column cannot hold (a favourite:
+            // 8152, nothing written); the audit row and a generation keep it whole (NVARCHAR(100));
+            // a link or a hand-over looks it up among the users (NVARCHAR(20)) and finds none.
+            const QString largo = s("supervisorABCDEFGHIJKLMNO");
+            const QString cortado = largo.left(20);
+            const QString rackLargo =
+                s("Exec orvSetWmsAlmacenes @Opcion='05',@Descripcion='Rack Usuario Largo',@Tipo='SEL',@IdBodega='B01',"
+                  "@IdAlmacen=1,@Alto=1,@Ancho=0,@Profundidad=0,@Niveles=1,@Columnas=1,@Particiones=1,@IdUsuario='%1'");
+            struct Escritura { const char *nombre; QString sentencia; QString lectura; Filas leidas; QStringList limpieza; };
+            const Escritura escrituras[] = {
+                {"usuario de 25 cortado a 20: rack nuevo", rackLargo.arg(largo),
+                 s("SELECT IdUsuarioCrea FROM Racks WHERE Descripcion = 'Rack Usuario Largo'"), {QStringList{cortado}},
+                 {s("DELETE FROM Racks WHERE Descripcion = 'Rack Usuario Largo'")}},
+                {"usuario de 25 entero en la auditoria: rack nuevo", rackLargo.arg(largo),
+                 s("SELECT IdUsuario FROM Auditoria WHERE IdAuditoria > {auditoria}"), {QStringList{largo}},
+                 {s("DELETE FROM Racks WHERE Descripcion = 'Rack Usuario Largo'")}},
+                {"usuario de 25 cortado a 20: rack cambiado",
+                 QString(rack1).replace(s("@IdUsuario='admin'"), s("@IdUsuario='%1'").arg(largo)),
+                 s("SELECT IdUsuarioModifica FROM Racks WHERE IdRack = 1"), {QStringList{cortado}}, {}},
+                {"usuario de 25 cortado a 20: almacen nuevo",
+                 s("Exec orvSetWmsAlmacenes @Opcion='01',@CodigoAlmacen='USL01',@Almacen='ALMACEN USUARIO LARGO',"
+                   "@Tipo='W',@Estado='A',@IdUsuario='%1'").arg(largo),
+                 s("SELECT IdUsuarioCrea FROM Almacenes WHERE CodigoAlmacen = 'USL01'"), {QStringList{cortado}},
+                 {s("DELETE FROM Almacenes WHERE CodigoAlmacen = 'USL01'")}},
+            };
+            for (const Escritura &e : escrituras) {
+                Caso c = caso(e.nombre, e.sentencia, colError, {l({""})});
+                if (QString::fromLatin1(e.nombre).contains(s("rack cambiado")))
+                    c.preparacion = {rack1};
+                c.lectura = e.lectura;
+                c.leidas = e.leidas;
+                c.limpieza = e.limpieza;
+                agregar(c);
+            }
+            {
+                Caso c = caso("usuario de 25 rechazado: favorito",
+                              s("Exec orvSetMenu @Opcion='A', @IdUsuario='%1', @IdTabla=1").arg(largo), {}, {}, 8152);
+                c.lectura = s("SELECT COUNT(*) FROM Favoritos WHERE IdUsuario LIKE 'supervisorABCDEFGHIJ%'");
+                c.leidas = {l({"0"})};
+                agregar(c);
+            }
+            fila("usuario de 25 rechazado: administrador",
+                 s("Exec orvSetWmsAlmacenes @Opcion='09', @IdAlmacen=21, @IdAdministrador='%1', @IdUsuario='admin'").arg(largo),
+                 colError, {QStringList{s("El usuario %1 no existe").arg(largo)}});
+            fila("usuario de 25 rechazado: operario",
+                 s("Exec orvSetWmsAlmacenes @Opcion='08', @IdAlmacen=21, @IdOperario='%1', @IdUsuario='admin'").arg(largo),
+                 colError, {QStringList{s("El usuario %1 no existe").arg(largo)}});
+        }
         // Codes of the start-up procedures compare as the server's "=" compares them in a
         // case-insensitive collation: without regard to case or blanks at their end.
         fila("codigos de modulo y grupo en minusculas con blanco",

@@ -756,17 +756,26 @@ private slots:
         const Resultado busqueda = Consultar(QStringLiteral("Exec orvGetMenu @Opcion = 'C', @Consulta = ") + Sql::texto(v)
                                              + QStringLiteral(", @IdModulo = 'VJ'"));
         QCOMPARE(busqueda.filas(), v.isEmpty() ? 7 : 0);
-        // Favourite of a user named v: stored and found under exactly that name
-        // (its first 100 characters: the parameter is NVARCHAR(100)).
-        Consultar(QStringLiteral("Exec orvSetMenu @Opcion='A', @IdUsuario=") + Sql::texto(v) + QStringLiteral(", @IdTabla=")
-                  + Sql::numero(QStringLiteral("2")));
+        // Favourite of a user named v: stored and found under exactly that name;
+        // a name the column (NVARCHAR(20)) cannot hold, blanks at its end aside,
+        // is refused as SQL Server refuses it (8152) and nothing is stored.
+        QString sinBlancos = v;
+        while (sinBlancos.endsWith(QLatin1Char(' ')))
+            sinBlancos.chop(1);
+        const bool cabe = sinBlancos.size() <= 20;
+        const long numeroFavorito = numeroError([&] {
+            Consultar(QStringLiteral("Exec orvSetMenu @Opcion='A', @IdUsuario=") + Sql::texto(v) + QStringLiteral(", @IdTabla=")
+                      + Sql::numero(QStringLiteral("2")));
+        });
+        QCOMPARE(numeroFavorito, cabe ? 0L : 8152L);
         const Resultado fav = BaseEmbebida::consultaDirecta(
             m_entorno->rutaBase(), QStringLiteral("SELECT IdUsuario, IdOpcion FROM Favoritos WHERE IdTabla > 1"));
-        QCOMPARE(filasDe(fav), (Filas{{v.toLower().left(100), QStringLiteral("2")}}));
+        QCOMPARE(filasDe(fav), cabe ? (Filas{{v.toLower(), QStringLiteral("2")}}) : Filas{});
         const Resultado suyos = Consultar(QStringLiteral("Exec orvGetMenu @Opcion = 'B', @IdPadre = 'FV', @IdUsuario=")
                                           + Sql::texto(v) + QStringLiteral(", @IdModulo = 'VJ'"));
-        QCOMPARE(suyos.filas(), 1);
-        QCOMPARE(suyos.texto(0, QStringLiteral("IdMenu")), QStringLiteral("WM01"));
+        QCOMPARE(suyos.filas(), cabe ? 1 : 0);
+        if (cabe)
+            QCOMPARE(suyos.texto(0, QStringLiteral("IdMenu")), QStringLiteral("WM01"));
         // Last login of v: nobody else touched.
         Ejecutar(QStringLiteral("Update Usuarios Set LastLogin=GetDate() Where IdUsuario=") + Sql::texto(v));
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Usuarios WHERE LastLogin IS NOT NULL")), QStringLiteral("0"));
@@ -781,7 +790,7 @@ private slots:
         QCOMPARE(valor(QStringLiteral("SELECT group_concat(name) FROM sqlite_master")), esquema);
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Usuarios")), QStringLiteral("6"));
         QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Permisos")), QStringLiteral("19"));
-        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Favoritos")), QStringLiteral("2"));
+        QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM Favoritos")), cabe ? QStringLiteral("2") : QStringLiteral("1"));
     }
 
     // Favourites: no duplicates, removal by the favourite's own number.

@@ -51,6 +51,10 @@ QVariant numero(const Parametros &p, const QString &nombre)
 }
 
 // A NULL option is no option; a NULL user cannot hold a favourite (515).
+// The user (NVARCHAR(100)) goes into Favoritos.IdUsuario, NVARCHAR(20):
+// one longer than that (blanks at its end aside, which SQL Server drops
+// without a word) is refused as SQL Server refuses it, string truncation
+// (8152; 2628 on SQL Server 2019 at level 150), and nothing is written.
 Resultado agregarFavorito(const Parametros &p, Base &b)
 {
     const QVariant usuario = p.esNulo(QStringLiteral("IdUsuario"))
@@ -59,6 +63,12 @@ Resultado agregarFavorito(const Parametros &p, Base &b)
     const QVariant opcion = numero(p, QStringLiteral("IdTabla"));
     if (b.valor("SELECT count(*) FROM MenuOpciones WHERE IdTabla = ?1", {opcion}).toLongLong() == 0)
         return estado(QStringLiteral("La opcion seleccionada no existe"));
+    constexpr qsizetype LargoColumnaUsuario = 20;
+    QString recortado = usuario.toString();
+    while (recortado.endsWith(QLatin1Char(' ')))
+        recortado.chop(1);
+    if (recortado.size() > LargoColumnaUsuario)
+        errorProcedimiento(8152, QStringLiteral("Los datos de cadena o binarios se truncarían."));
     if (b.valor("SELECT count(*) FROM Favoritos WHERE IdUsuario = ?1 AND IdOpcion = ?2", {usuario, opcion}).toLongLong() == 0)
         b.ejecutar("INSERT INTO Favoritos (IdUsuario, IdOpcion) VALUES (?1, ?2)", {usuario, opcion});
     return estado();

@@ -26,6 +26,15 @@ constexpr double LimiteColumnaMedida = 1e8;
 
 using Wms::numero;
 
+// The user kept as the rack's creator or last modifier: the call's user
+// (NVARCHAR(100)) cut to the columns' NVARCHAR(20), as the warehouses'
+// columns keep it; NULL stays NULL.
+QVariant usuarioRack(const Parametros &p)
+{
+    const QString nombre = QStringLiteral("IdUsuario");
+    return p.esNulo(nombre) ? QVariant() : QVariant(p.texto(nombre).left(20));
+}
+
 QString miles(qint64 n)
 {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(n);
@@ -191,8 +200,8 @@ Resultado nuevoRack(const Parametros &p, Base &b)
                " Columnas, Particiones, IdUsuarioCrea, FechaCrea)"
                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
                {qlonglong(*d.almacen), d.tipo, d.descripcion, d.bodega, d.alto, d.ancho, d.profundidad,
-                qlonglong(d.niveles), qlonglong(d.columnas), qlonglong(d.particiones),
-                p.comoTexto(QStringLiteral("IdUsuario")), b.relojTexto()});
+                qlonglong(d.niveles), qlonglong(d.columnas), qlonglong(d.particiones), usuarioRack(p),
+                b.relojTexto()});
     return estado();
 }
 
@@ -233,8 +242,8 @@ Resultado cambiarRack(const Parametros &p, Base &b)
                " Profundidad = ?7, Niveles = ?8, Columnas = ?9, Particiones = ?10, IdUsuarioModifica = ?11,"
                " FechaModifica = ?12 WHERE IdRack = ?1",
                {idRack, d.tipo, d.descripcion, d.bodega, d.alto, d.ancho, d.profundidad,
-                qlonglong(d.niveles), qlonglong(d.columnas), qlonglong(d.particiones),
-                p.comoTexto(QStringLiteral("IdUsuario")), b.relojTexto()});
+                qlonglong(d.niveles), qlonglong(d.columnas), qlonglong(d.particiones), usuarioRack(p),
+                b.relojTexto()});
     return estado();
 }
 
